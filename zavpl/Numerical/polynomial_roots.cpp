@@ -19,8 +19,8 @@ Real midpoint(Real a, Real b) {
 }
 
 // An interval is split only while it is wider than the accuracy and its
-// midpoint lies strictly inside, so a zero, negative or NaN accuracy, or one
-// finer than doubles resolve, still ends at adjacent doubles.
+// midpoint lies strictly inside, so a zero or negative accuracy, or one finer
+// than doubles resolve, ends at adjacent doubles; a NaN one splits nothing.
 bool can_split(Real a, Real b, Real accuracy, Real *mid) {
     *mid = midpoint(a, b);
     return b - a > accuracy && a < *mid && *mid < b;

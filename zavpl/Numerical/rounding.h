@@ -11,9 +11,9 @@
 BOOLEAN numerically_close(Real n1, Real n2, Real threshold_ratio);
 
 // A round number near value, keeping its sign: with r the power of ten of
-// |value|'s decimal exponent truncated towards zero, the larger of r and the
-// 5 * r or 0.5 * r not above |value| (7 gives 5, 3 gives 1, 0.3 gives 1).
-// 0 stays 0; NaN and infinities come back as they are.
+// |value|'s decimal exponent truncated towards zero, the larger of r and
+// either 5 * r (when |value| reaches it) or r / 2 (7 gives 5, 3 gives 1, 0.3
+// gives 1). 0 stays 0; NaN and infinities come back as they are.
 Real get_good_round_value(Real value);
 
 // The multiple of |multiple_value| nearest to value (halves upwards). value
