@@ -107,6 +107,19 @@ class Ivsnap : public ::testing::Test {
         return image;
     }
 
+    // A unit sphere after the given nodes, as Inventor text.
+    std::string sphere_scene(const std::string &name, const std::string &nodes) {
+        return text_scene(dir, name, "Separator {\n  " + nodes + "\n  Sphere { radius 1 }\n}");
+    }
+
+    // Renders at 160 by 120 from azimuth 0 and the given elevation; *drawn
+    // is what differs from the background.
+    PngImage render_small(const std::string &scene, const char *elevation, Region *drawn) {
+        PngImage image = render(scene, {"-size", "160", "120", "-view", "0", elevation});
+        *drawn = foreground(image);
+        return image;
+    }
+
     TempDir dir;
     // The program must not need a display.
     ScopedEnv no_display{"DISPLAY", nullptr};
@@ -277,15 +290,10 @@ TEST_F(Ivsnap, DefaultsAreEightHundredBySixHundredBesideTheScene) {
 // still lights it.
 TEST_F(Ivsnap, SceneCameraIsUsedAndGetsAHeadlight) {
     std::string scene =
-        text_scene(dir, "camera.iv",
-                   "Separator {\n"
-                   "  PerspectiveCamera { position 10 0 2 orientation 0 1 0 1.5708 }\n"
-                   "  BaseColor { rgb 1 0 0 }\n"
-                   "  Sphere { radius 1 }\n"
-                   "}");
-    PngImage image = render(scene, {"-size", "160", "120", "-view", "0", "90"});
-    ASSERT_TRUE(image.ok);
-    Region sphere = foreground(image);
+        sphere_scene("camera.iv", "PerspectiveCamera { position 10 0 2 "
+                                  "orientation 0 1 0 1.5708 } BaseColor { rgb 1 0 0 }");
+    Region sphere;
+    PngImage image = render_small(scene, "90", &sphere);
     ASSERT_GT(sphere.count, 0);
     EXPECT_GT(sphere.left, 80);
     EXPECT_NEAR((sphere.top + sphere.bottom) / 2.0, 60, 2);
@@ -296,15 +304,10 @@ TEST_F(Ivsnap, SceneCameraIsUsedAndGetsAHeadlight) {
 // A scene with a light of its own gets no headlight: lit from the -x side,
 // the sphere's left half is bright and its right half dark.
 TEST_F(Ivsnap, SceneLightIsUsedWithoutAHeadlight) {
-    std::string scene = text_scene(dir, "light.iv",
-                                   "Separator {\n"
-                                   "  DirectionalLight { direction 1 0 0 }\n"
-                                   "  BaseColor { rgb 1 1 1 }\n"
-                                   "  Sphere { radius 1 }\n"
-                                   "}");
-    PngImage image = render(scene, {"-size", "160", "120", "-view", "0", "0"});
-    ASSERT_TRUE(image.ok);
-    Region sphere = foreground(image);
+    std::string scene =
+        sphere_scene("light.iv", "DirectionalLight { direction 1 0 0 } BaseColor { rgb 1 1 1 }");
+    Region sphere;
+    PngImage image = render_small(scene, "0", &sphere);
     ASSERT_GT(sphere.count, 0);
     int y = (sphere.top + sphere.bottom) / 2;
     int quarter = sphere.width() / 4;
