@@ -240,6 +240,20 @@ TEST_F(Ivsnap, PolygonMeshesAndPolylinesAreDrawn) {
     EXPECT_GT(red_top, 60);
 }
 
+// The shorter side frames the scene whichever way round the image is.
+TEST_F(Ivsnap, TallAndWideImagesFrameTheSceneAlike) {
+    std::string scene =
+        object_scene(dir, "one", {sphere_marker(0, 0, 0, 1, make_Colour(255, 0, 0))});
+    PngImage wide = render(scene, {"-size", "160", "60"}, "wide.png");
+    PngImage tall = render(scene, {"-size", "60", "160"}, "tall.png");
+    Region in_wide = foreground(wide), in_tall = foreground(tall);
+    ASSERT_GT(in_wide.count, 0);
+    ASSERT_GT(in_tall.count, 0);
+    EXPECT_GT(in_wide.height(), 30);
+    EXPECT_NEAR(in_tall.width(), in_wide.height(), 3);
+    EXPECT_NEAR(in_tall.height(), in_wide.width(), 3);
+}
+
 TEST_F(Ivsnap, BackgroundTakesTheColourTextForms) {
     std::string scene =
         object_scene(dir, "one", {sphere_marker(0, 0, 0, 1, make_Colour(255, 0, 0))});
