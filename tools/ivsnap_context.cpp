@@ -11,6 +11,12 @@ namespace {
 
 // One context and the colour buffer it draws into.
 struct MemoryContext {
+    // The Inventor library's window-system glue reads every off-screen
+    // context it is handed, ours too, as one of its own pixel-buffer records
+    // when it sizes its tiles: 64 bytes in, a flag saying whether the context
+    // is a pixel buffer. Leading zero bytes answer no and keep its reads
+    // inside this record.
+    unsigned char zeroed_for_glue[256] = {};
     OSMesaContext context = nullptr;
     unsigned char *pixels = nullptr;
     unsigned int width = 0;
@@ -37,7 +43,7 @@ void *create_context(unsigned int width, unsigned int height) {
     }
     size_t bytes = (size_t)width * height * 4;
     unsigned char *pixels = new (std::nothrow) unsigned char[bytes];
-    MemoryContext *memory = pixels != nullptr ? new (std::nothrow) MemoryContext : nullptr;
+    MemoryContext *memory = pixels != nullptr ? new (std::nothrow) MemoryContext() : nullptr;
     if (memory == nullptr) {
         delete[] pixels;
         OSMesaDestroyContext(context);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <Inventor/SbBox3f.h>
+#include <Inventor/SbVec3f.h>
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
@@ -80,7 +81,15 @@ SoSeparator *stage_scene(SoSeparator *scene, const SbViewportRegion &viewport, d
                          double elevation) {
     SoGetBoundingBoxAction bounds(viewport);
     bounds.apply(scene);
-    if (bounds.getBoundingBox().isEmpty()) return nullptr;
+    SbBox3f box = bounds.getBoundingBox();
+    if (box.isEmpty()) return nullptr;
+    float dx, dy, dz;
+    box.getSize(dx, dy, dz);
+    // A lone point has no extent to frame; the camera would sit on it.
+    if (dx == 0 && dy == 0 && dz == 0) {
+        SbVec3f centre = box.getCenter();
+        box.setBounds(centre - SbVec3f(1, 1, 1), centre + SbVec3f(1, 1, 1));
+    }
 
     SoSeparator *root = new SoSeparator;
     root->ref();
@@ -97,7 +106,7 @@ SoSeparator *stage_scene(SoSeparator *scene, const SbViewportRegion &viewport, d
         camera->aspectRatio = viewport.getViewportAspectRatio();
         root->addChild(camera);
         root->addChild(scene);
-        camera->viewAll(scene, viewport);
+        camera->viewBoundingBox(box, viewport.getViewportAspectRatio(), 1.0f);
     } else {
         root->addChild(scene);
     }

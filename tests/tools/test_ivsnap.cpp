@@ -254,6 +254,17 @@ TEST_F(Ivsnap, TallAndWideImagesFrameTheSceneAlike) {
     EXPECT_NEAR(in_tall.height(), in_wide.width(), 3);
 }
 
+// A scene of one point has no size, but is still framed and drawn.
+TEST_F(Ivsnap, ALonePointIsDrawnInTheMiddle) {
+    std::string scene = text_scene(dir, "point.iv",
+                                   "Separator { Coordinate3 { point 1 2 3 } DrawStyle { pointSize "
+                                   "5 } BaseColor { rgb 1 0 0 } PointSet { } }");
+    PngImage image = render(scene, {"-size", "41", "31"});
+    ASSERT_TRUE(image.ok);
+    EXPECT_TRUE(is_red(image.at(20, 15)));
+    EXPECT_EQ(brightness(image.at(0, 0)), 0);
+}
+
 TEST_F(Ivsnap, BackgroundTakesTheColourTextForms) {
     std::string scene =
         object_scene(dir, "one", {sphere_marker(0, 0, 0, 1, make_Colour(255, 0, 0))});
