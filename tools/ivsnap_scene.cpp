@@ -99,9 +99,9 @@ SoSeparator *stage_scene(SoSeparator *scene, const SbViewportRegion &viewport, d
     if (!contains(scene, SoCamera::getClassTypeId())) {
         SoPerspectiveCamera *camera = new SoPerspectiveCamera;
         camera->orientation.setValue(view_orientation(azimuth, elevation));
-        // viewAll already backs off for an image taller than wide; left to
-        // adjust itself to the viewport, the camera would widen its angle
-        // for that once more and draw the scene far too small.
+        // Framing the box already backs off for an image taller than wide;
+        // left to adjust itself to the viewport, the camera would widen its
+        // angle for that once more and draw the scene far too small.
         camera->viewportMapping = SoCamera::LEAVE_ALONE;
         camera->aspectRatio = viewport.getViewportAspectRatio();
         root->addChild(camera);
