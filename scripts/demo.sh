@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, makes a Release build in build/, and shows tarvex
-# converting the project's own sample object file to an Inventor scene.
+# Installs what is missing, makes a Release build in build/, shows tarvex
+# converting the project's own sample object file to an Inventor scene, and
+# ivsnap rendering that scene to a picture.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +22,12 @@ if [ -f "$sample" ]; then
   "$tarvex" "$sample" -out_file "$scene"
   echo "Wrote the scene to $scene ($(wc -c <"$scene") bytes):"
   head -n 20 "$scene"
+
+  ivsnap=build/bin/ivsnap
+  image=build/sample.png
+  echo "== $ivsnap $scene -out_file $image"
+  "$ivsnap" "$scene" -out_file "$image"
+  echo "Wrote the picture of the scene to $image"
 else
   echo "== $tarvex (no file)"
   "$tarvex" || true

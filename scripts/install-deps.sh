@@ -8,6 +8,7 @@ packages=(
   libcoin-dev libhdf5-dev libnetcdf-dev netcdf-bin hdf5-tools zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   gzip bzip2
+  libosmesa6-dev libpng-dev
 )
 
 missing=()

@@ -1,0 +1,9 @@
+// Consulted only in builds with the leak checker: the Inventor library keeps
+// a few blocks of its type system, and Mesa a few of its off-screen buffers,
+// until the process ends.
+extern "C" const char *__lsan_default_suppressions() {
+    return "leak:libCoin.so\nleak:libOSMesa.so\n";
+}
+extern "C" const char *__lsan_default_options() {
+    return "print_suppressions=0";
+}
