@@ -77,6 +77,23 @@ TEST_F(Talairach, DefaultGridToMillimetresAndBack) {
     }
 }
 
+// The grid conversions give exactly what the per-axis maps give for the
+// default settings.
+TEST_F(Talairach, GridConversionsAreThePerAxisMaps) {
+    for (int i = -300; i <= 300; ++i) {
+        Real tal = i * 0.37, x, y, z;
+        convert_talairach_to_mm(tal, tal, tal, &x, &y, &z);
+        EXPECT_EQ(x, convert_to_mm(tal, 128, -1.28, 1.28, -67, 67, -1, 1));
+        EXPECT_EQ(y, convert_to_mm(tal, 128, -1.28, 1.28, -86, 86, -1, 1) - 16.0);
+        EXPECT_EQ(z, convert_to_mm(tal, 80, -0.5, 1.1, 0, 75, 0, 1));
+        Real mm = i * 0.41;
+        convert_mm_to_talairach(mm, mm, mm, &x, &y, &z);
+        EXPECT_EQ(x, convert_from_mm(mm, 128, -1.28, 1.28, -67, 67, -1, 1));
+        EXPECT_EQ(y, convert_from_mm(mm + 16.0, 128, -1.28, 1.28, -86, 86, -1, 1));
+        EXPECT_EQ(z, convert_from_mm(mm, 80, -0.5, 1.1, 0, 75, 0, 1));
+    }
+}
+
 TEST_F(Talairach, VoxelsAndGridByProportion) {
     Real x, y, z;
     convert_voxel_to_talairach(32, 16, 10, 64, 32, 20, &x, &y, &z);
