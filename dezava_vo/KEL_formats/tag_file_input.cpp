@@ -6,6 +6,7 @@
 
 #include "KEL_formats/kel_numbers.h"
 #include "KEL_formats/kel_tokens.h"
+#include "KEL_formats/tag_file_format.h"
 #include "KEL_formats/tag_points.h"
 #include "Prog_utils/alloc.h"
 #include "Prog_utils/file_open.h"
@@ -13,10 +14,6 @@
 #include "Prog_utils/string_funcs.h"
 
 namespace {
-
-const char TAG_FILE_HEADER[] = "KEL Tag Point File";
-const char VOLUMES_STRING[] = "Volumes";
-const char TAG_POINTS_STRING[] = "Points";
 
 bool is_space_or_tab(char ch) {
     return ch == ' ' || ch == '\t';

@@ -5,15 +5,12 @@
 
 #include "KEL_formats/kel_numbers.h"
 #include "KEL_formats/kel_tokens.h"
+#include "KEL_formats/tag_file_format.h"
 #include "KEL_formats/tag_points.h"
 #include "Prog_utils/file_open.h"
 #include "Prog_utils/messages.h"
 
 namespace {
-
-const char TAG_FILE_HEADER[] = "KEL Tag Point File";
-const char VOLUMES_STRING[] = "Volumes";
-const char TAG_POINTS_STRING[] = "Points";
 
 bool check_n_volumes(int n_volumes) {
     if (n_volumes == 1 || n_volumes == 2) return true;
