@@ -1,6 +1,7 @@
 #include "Volumes/talairach.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -60,7 +61,7 @@ void discard_message(const char *) {}
 // Skips the rest of the first line and n_skip more; false when the file
 // ends first.
 bool skip_lines(FILE *file, int n_skip) {
-    for (int i = 0; i <= n_skip; ++i) {
+    for (int64_t i = 0; i <= n_skip; ++i) {
         if (skip_input_until(file, '\n') != OK) return false;
     }
     return true;
