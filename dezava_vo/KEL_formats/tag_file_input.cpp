@@ -323,7 +323,9 @@ Status input_tag_points(FILE *file, int *n_volumes, int *n_tag_points, Real ***t
             stored = block2 != nullptr;
         }
         if (!stored) {
-            // Out of memory: the arrays no longer agree, so the list is given up.
+            // Out of memory (or of int counts): the arrays no longer agree, so
+            // the list is given up.
+            if (n_tags == INT_MAX) print_error("input_tag_points(): too many tags.\n");
             if (block1 != nullptr) FREE(block1);
             delete_string(label);
             arrays.release(n_tags);
