@@ -23,5 +23,7 @@
 #include "Prog_utils/progress.h"
 #include "Volumes/data_types.h"
 #include "Volumes/multidim_array.h"
+#include "KEL_formats/kel_tokens.h"
+#include "KEL_formats/tag_points.h"
 
 #endif

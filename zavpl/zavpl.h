@@ -46,5 +46,8 @@
 #include "Objects/object_io.h"
 #include "Objects/geometry_io.h"
 #include "Objects/graphics_file.h"
+#include "Volumes/colour_coding.h"
+#include "Volumes/col_code_io.h"
+#include "Volumes/talairach.h"
 
 #endif
