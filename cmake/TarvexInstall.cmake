@@ -8,4 +8,5 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/tarvexConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_BINARY_DIR}/tarvexConfig.cmake
   ${CMAKE_BINARY_DIR}/tarvexConfigVersion.cmake
+  ${CMAKE_SOURCE_DIR}/cmake/TarvexDependencies.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/tarvex)

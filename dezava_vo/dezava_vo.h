@@ -18,6 +18,8 @@
 #include "Geometry/transform_2d.h"
 #include "Geometry/point_geometry.h"
 #include "Numerical/least_squares.h"
+#include "Numerical/newton.h"
+#include "Numerical/interpolating_splines.h"
 #include "Prog_utils/time_funcs.h"
 #include "Prog_utils/progress.h"
 #include "Volumes/data_types.h"

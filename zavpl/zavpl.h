@@ -22,6 +22,10 @@
 #include "Geometry/subdivide_polygons.h"
 #include "Geometry/unit_solids.h"
 #include "Numerical/quadratic.h"
+#include "Numerical/cubic.h"
+#include "Numerical/polynomial.h"
+#include "Numerical/polynomial_roots.h"
+#include "Numerical/rounding.h"
 
 #include "Objects/objects.h"
 #include "Objects/object_ops.h"

@@ -6,6 +6,7 @@
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
 #include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/nodes/SoBaseColor.h>
 #include <Inventor/nodes/SoCoordinate3.h>
 #include <Inventor/nodes/SoCube.h>
 #include <Inventor/nodes/SoIndexedFaceSet.h>
@@ -227,6 +228,38 @@ TEST_F(TarvexConvert, EveryKindInBothEncodingsReadsBackThroughInventor) {
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(scene_checked_against_write_action(dir, input), tarvex_test::read_file(scene));
         expect_every_kind_converted(read_scene(scene));
+        scene_->unref();
+        scene_ = nullptr;
+    }
+}
+
+TEST_F(TarvexConvert, MarkersOfOtherTypesConvertWithoutAShape) {
+    const File_formats formats[] = {ASCII_FORMAT, BINARY_FORMAT};
+    for (File_formats format : formats) {
+        SCOPED_TRACE(format == ASCII_FORMAT ? "ascii" : "binary");
+        std::string input = dir.file(format == ASCII_FORMAT ? "a.obj" : "b.obj");
+        std::string scene = dir.file(format == ASCII_FORMAT ? "a.iv" : "b.iv");
+        write_objects(input, format,
+                      {marker(BOX_MARKER, 1, 2, 3, 2.0), marker(SPHERE_MARKER, 0, 0, 0, 0.5),
+                       marker((Marker_types)7, 4, 5, 6, 1.5)});
+        RunResult result = run_tarvex(dir, "tarvex", {input, "-out_file", scene});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, "Cannot handle marker type 7\n");
+        SoSeparator *root = read_scene(scene);
+        ASSERT_NE(root, nullptr);
+        ASSERT_EQ(root->getNumChildren(), 3);
+        EXPECT_NE(find_first<SoCube>(root->getChild(0)), nullptr);
+        EXPECT_NE(find_first<SoSphere>(root->getChild(1)), nullptr);
+        // The third group keeps its colour and place but has no shape.
+        SoNode *other = root->getChild(2);
+        EXPECT_EQ(find_first<SoCube>(other), nullptr);
+        EXPECT_EQ(find_first<SoSphere>(other), nullptr);
+        EXPECT_NE(find_first<SoBaseColor>(other), nullptr);
+        SoTransform *place = find_first<SoTransform>(other);
+        ASSERT_NE(place, nullptr);
+        EXPECT_EQ(place->translation.getValue(), SbVec3f(4, 5, 6));
+        EXPECT_EQ(static_cast<SoSeparator *>(other)->getNumChildren(),
+                  static_cast<SoSeparator *>(root->getChild(0))->getNumChildren() - 1);
         scene_->unref();
         scene_ = nullptr;
     }

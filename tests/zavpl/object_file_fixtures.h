@@ -113,10 +113,11 @@ inline object_struct *make_file_quadmesh(int m = 3, int n = 4) {
     return object;
 }
 
-inline object_struct *make_file_marker(const char *label = "left hippocampus") {
+inline object_struct *make_file_marker(const char *label = "left hippocampus",
+                                       Marker_types type = SPHERE_MARKER) {
     object_struct *object = create_object(MARKER);
     marker_struct *marker = &object->specific.marker;
-    initialize_marker(marker, SPHERE_MARKER, test_colour(9));
+    initialize_marker(marker, type, test_colour(9));
     marker->size = 2.75;
     marker->position = file_point(-12.5f, 7.25f, 0.0f);
     marker->structure_id = 42;

@@ -108,7 +108,6 @@ const DamagedCase damaged_cases[] = {
      binary_lines(1, {3}, {0, 1, 2})
          .data.replace(1 + 4 + 4 + 36 + 4, 4, std::string("\x07\0\0\0", 4)),
      "Error inputting colour flag.\n"},
-    {"UnknownMarkerType", "M 5 1 1 1 1 1 0 0 0 0 0 \"\"", "unrecognized marker type 5"},
     {"UnknownFont", "T 3 1 1 1 1 1 0 0 0 \"x\"", "unrecognized font type 3"},
     {"IndexPastThePoints", binary_lines(1, {3}, {0, 1, 3}).data, "point index 3"},
     {"NegativeIndex", binary_lines(1, {3}, {0, -1, 2}).data, "point index -1"},

@@ -45,6 +45,10 @@ TEST_P(ObjectFileRoundTrip, EveryKindReadsBackFieldForField) {
         make_file_quadmesh(),
         make_file_marker(),
         make_file_marker(""),
+        // Types this system does not draw are kept as they are.
+        make_file_marker("other", (Marker_types)7),
+        make_file_marker("negative", (Marker_types)-3),
+        make_file_marker("largest", (Marker_types)INT32_MAX),
         make_file_text(),
         make_file_pixels(COLOUR_INDEX_8BIT_PIXEL, 5, 3),
         make_file_pixels(RGB_PIXEL, 300, 1),

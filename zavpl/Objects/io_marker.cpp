@@ -4,7 +4,6 @@
 #include "Objects/geometry_io.h"
 #include "Objects/markers.h"
 #include "Objects/object_io.h"
-#include "Prog_utils/messages.h"
 #include "Prog_utils/string_funcs.h"
 #include "Prog_utils/value_io.h"
 
@@ -18,13 +17,10 @@ Status io_marker(FILE *file, IO_types io_flag, File_formats format, marker_struc
     if (io_object_type(file, io_flag, format, MARKER) != OK ||
         io_int(file, io_flag, format, &type) != OK)
         return ERROR;
-    if (io_flag == READ_FILE) {
-        if (type < 0 || type >= N_MARKER_TYPES) {
-            print_error("Error, unrecognized marker type %d.\n", type);
-            return ERROR;
-        }
+    // Any int is kept: files from other programs carry more marker types than
+    // the two drawn here, and the converter notes the ones it cannot draw.
+    if (io_flag == READ_FILE)
         marker->type = (Marker_types)type;
-    }
 
     if (io_real(file, io_flag, format, &marker->size) != OK ||
         io_colour(file, io_flag, format, &marker->colour) != OK ||

@@ -28,6 +28,7 @@ typedef enum : int {
 // How many colours an object carries: 1, one per item, or one per point.
 typedef enum : int { ONE_COLOUR = 0, PER_ITEM_COLOURS = 1, PER_VERTEX_COLOURS = 2 } Colour_flags;
 
+// Object files may carry other int types as well; they are kept as read.
 typedef enum : int { BOX_MARKER = 0, SPHERE_MARKER = 1, N_MARKER_TYPES = 2 } Marker_types;
 
 typedef enum : int {

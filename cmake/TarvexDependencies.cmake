@@ -1,0 +1,48 @@
+# Finds the outside libraries the toolkit links, for its own build and for
+# projects that use the installed package. Nothing here needs a language
+# enabled, so a consumer that enables only C++ finds everything.
+#
+# HDF5 comes from its pkg-config file (CMake's own HDF5 module try-compiles C);
+# the others from the CMake files their packages ship, or from CMake's modules
+# that only search for files.
+
+include(CMakeFindDependencyMacro)
+
+# Inside the package's configuration a missing dependency makes find_package
+# fail with a message; in the toolkit's own build it stops the configuration.
+macro(tarvex_dependency)
+  if(CMAKE_FIND_PACKAGE_NAME)
+    find_dependency(${ARGN})
+  else()
+    find_package(${ARGN} REQUIRED)
+  endif()
+endmacro()
+
+if(NOT TARGET HDF5::HDF5)
+  tarvex_dependency(PkgConfig)
+  pkg_check_modules(TARVEX_HDF5 QUIET IMPORTED_TARGET hdf5)
+  if(NOT TARVEX_HDF5_FOUND)
+    pkg_check_modules(TARVEX_HDF5 QUIET IMPORTED_TARGET hdf5-serial)
+  endif()
+  if(NOT TARVEX_HDF5_FOUND)
+    if(NOT CMAKE_FIND_PACKAGE_NAME)
+      message(FATAL_ERROR "HDF5 was not found through pkg-config (hdf5.pc)")
+    endif()
+    set(${CMAKE_FIND_PACKAGE_NAME}_NOT_FOUND_MESSAGE
+        "HDF5 was not found through pkg-config (hdf5.pc)")
+    set(${CMAKE_FIND_PACKAGE_NAME}_FOUND FALSE)
+    return()
+  endif()
+  add_library(HDF5::HDF5 INTERFACE IMPORTED)
+  set_target_properties(HDF5::HDF5 PROPERTIES INTERFACE_LINK_LIBRARIES PkgConfig::TARVEX_HDF5)
+endif()
+
+if(NOT TARGET netCDF::netcdf)
+  tarvex_dependency(netCDF CONFIG)
+endif()
+if(NOT TARGET ZLIB::ZLIB)
+  tarvex_dependency(ZLIB)
+endif()
+if(NOT TARGET Coin::Coin)
+  tarvex_dependency(Coin CONFIG)
+endif()
