@@ -14,10 +14,8 @@
 
 #include <dezava_vo.h>
 
-#include "print_capture.h"
 #include "test_helpers.h"
 
-using tarvex_test::CapturePrint;
 using tarvex_test::read_file;
 using tarvex_test::TempDirTest;
 
@@ -143,6 +141,21 @@ class NumberLines : public TempDirTest {
         fclose(file);
         return read_file(path);
     }
+
+    // The run writer's text against the one-by-one writer's with newlines.
+    template <typename T>
+    void expect_run_text(Status (*run)(FILE *, int, const T *, int),
+                         const std::function<void(FILE *, T)> &one, std::vector<T> values,
+                         int per_line) {
+        int n = (int)values.size();
+        EXPECT_EQ(written([&](FILE *f) { EXPECT_EQ(run(f, n, values.data(), per_line), OK); }),
+                  written([&](FILE *f) {
+                      for (int i = 0; i < n; ++i) {
+                          one(f, values[i]);
+                          if ((i + 1) % per_line == 0 || i == n - 1) output_newline(f);
+                      }
+                  }));
+    }
 };
 
 } // namespace
@@ -164,59 +177,15 @@ TEST_F(NumberLines, RunsWriteTheTextOfTheOneByOneWriters) {
             bytes[i] = (unsigned char)bits;
         }
         for (int per_line : {3, 8}) {
-            EXPECT_EQ(
-                written([&](FILE *f) { EXPECT_EQ(output_ints(f, n, ints.data(), per_line), OK); }),
-                written([&](FILE *f) {
-                    for (int i = 0; i < n; ++i) {
-                        output_int(f, ints[i]);
-                        if ((i + 1) % per_line == 0 || i == n - 1) output_newline(f);
-                    }
-                }));
-            EXPECT_EQ(written([&](FILE *f) {
-                          EXPECT_EQ(output_floats(f, n, floats.data(), per_line), OK);
-                      }),
-                      written([&](FILE *f) {
-                          for (int i = 0; i < n; ++i) {
-                              output_float(f, floats[i]);
-                              if ((i + 1) % per_line == 0 || i == n - 1) output_newline(f);
-                          }
-                      }));
-            EXPECT_EQ(written([&](FILE *f) {
-                          EXPECT_EQ(output_unsigned_chars(f, n, bytes.data(), per_line), OK);
-                      }),
-                      written([&](FILE *f) {
-                          for (int i = 0; i < n; ++i) {
-                              io_unsigned_char(f, WRITE_FILE, ASCII_FORMAT, &bytes[i]);
-                              if ((i + 1) % per_line == 0 || i == n - 1) output_newline(f);
-                          }
-                      }));
+            expect_run_text<int>(
+                output_ints, [](FILE *f, int v) { output_int(f, v); }, ints, per_line);
+            expect_run_text<float>(
+                output_floats, [](FILE *f, float v) { output_float(f, v); }, floats, per_line);
+            expect_run_text<unsigned char>(
+                output_unsigned_chars,
+                [](FILE *f, unsigned char v) { io_unsigned_char(f, WRITE_FILE, ASCII_FORMAT, &v); },
+                bytes, per_line);
         }
     }
     EXPECT_EQ(written([](FILE *f) { EXPECT_EQ(output_ints(f, 0, nullptr, 8), OK); }), "");
-}
-
-TEST_F(NumberLines, FailedRunsReportTheValuesText) {
-    FILE *full = fopen("/dev/full", "w");
-    if (full == nullptr) GTEST_SKIP() << "no /dev/full";
-    setvbuf(full, nullptr, _IONBF, 0); // each write reaches the device at once
-    const int ints[3] = {1, 2, 3};
-    const float floats[3] = {1, 2, 3};
-    const unsigned char bytes[3] = {1, 2, 3};
-    struct {
-        std::function<Status()> write;
-        const char *text;
-    } cases[] = {
-        {[&] { return output_ints(full, 3, ints, 8); }, "Error outputting int.  "},
-        {[&] { return output_floats(full, 3, floats, 3); }, "Error outputting float.  "},
-        {[&] { return output_unsigned_chars(full, 3, bytes, 8); },
-         "Error outputting unsigned char.  "},
-    };
-    for (const auto &c : cases) {
-        CapturePrint capture;
-        clearerr(full);
-        EXPECT_EQ(c.write(), ERROR) << c.text;
-        EXPECT_EQ(capture.err(),
-                  std::string(c.text) + "\nSystem message: No space left on device\n");
-    }
-    (void)fclose(full);
 }

@@ -25,6 +25,8 @@
 
 #include "run_tarvex.h"
 
+using tarvex_test::run_program;
+
 namespace {
 
 object_struct *triangle_pair(void) {
@@ -104,20 +106,6 @@ void write_objects(const std::string &path, File_formats format,
 bool file_exists(const std::string &path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0;
-}
-
-// Runs a program found on PATH, waiting for it; its exit status or -1.
-int run_program(const std::vector<std::string> &words) {
-    std::vector<char *> argv;
-    std::vector<std::string> copy = words;
-    for (std::string &word : copy)
-        argv.push_back(&word[0]);
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
 }
 
 // Converts args' input with the program's own scene writer and again with
@@ -245,6 +233,7 @@ TEST_F(TarvexConvert, MarkersOfOtherTypesConvertWithoutAShape) {
         RunResult result = run_tarvex(dir, "tarvex", {input, "-out_file", scene});
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, "Cannot handle marker type 7\n");
+        EXPECT_EQ(scene_checked_against_write_action(dir, input), tarvex_test::read_file(scene));
         SoSeparator *root = read_scene(scene);
         ASSERT_NE(root, nullptr);
         ASSERT_EQ(root->getNumChildren(), 3);

@@ -207,7 +207,10 @@ TEST_F(IvSceneText, EveryConvertedKindIsWrittenAsTheWriteActionWritesIt) {
          [](Objects &o) {
              add_marker(o, BOX_MARKER, 2.0, point(1, 2, 3));
              add_marker(o, SPHERE_MARKER, 0.5, point(-1, 0, 1e-7f));
+             // Types of other programs: a group without a shape.
              add_marker(o, 7, 1.0, point(0, 0, 0));
+             add_marker(o, -3, 1.0, point(4, 5, 6));
+             add_marker(o, INT32_MAX, 1.0, point(-4, -5, -6));
          }},
         {"skipped kinds between the others",
          [](Objects &o) {

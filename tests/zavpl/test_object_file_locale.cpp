@@ -8,17 +8,13 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include <zavpl.h>
 
 #include "object_file_fixtures.h"
 #include "test_helpers.h"
-
-extern char **environ;
 
 using namespace tarvex_test;
 
@@ -28,19 +24,6 @@ bool comma_is_decimal_point() {
     char text[16];
     snprintf(text, sizeof text, "%g", 1.5);
     return std::string(text) == "1,5";
-}
-
-// Runs a program found on PATH and waits for it; its exit status or -1.
-int run_program(std::vector<std::string> words) {
-    std::vector<char *> argv;
-    for (std::string &word : words)
-        argv.push_back(&word[0]);
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
 }
 
 // Sets a locale whose decimal point is a comma for its life, then the C
