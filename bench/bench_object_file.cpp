@@ -1,22 +1,28 @@
 // links: zavpl
 // Reading and writing a 327,680-triangle sphere mesh with per-vertex colours
 // as an object file in both encodings, against the floor of reading the same
-// file's bytes. Each iteration times the floor and the candidate back to
-// back, so the ratio compares runs under the same machine load; the ratio is
-// also given in thread CPU time, which other processes on a busy machine do
-// not inflate. Peak memory and the cold time come from one run in a forked
+// file's bytes; ASCII reading also against a plain loop that parses the
+// file's numbers with from_chars, ASCII writing against a plain loop that
+// formats the same numbers with to_chars into memory and writes the buffer.
+// Each iteration times the floors and the candidate back to back, so the
+// ratios compare runs under the same machine load; the ratio is also given
+// in thread CPU time, which other processes on a busy machine do not
+// inflate. Peak memory and the cold time come from one run in a forked
 // child on memory fresh from the system, where a second floor reads the
 // bytes into a newly allocated block (whose pages are touched for the first
 // time, as a reader's results are).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <malloc.h>
 #include <string>
 #include <sys/wait.h>
@@ -92,6 +98,7 @@ struct Fixture {
         for (const std::string &name : file)
             unlink(name.c_str());
         unlink((directory + "/written.obj").c_str());
+        unlink((directory + "/plain.txt").c_str());
         rmdir(directory.c_str());
     }
 };
@@ -128,6 +135,100 @@ void allocating_read(const std::string &name) {
     benchmark::DoNotOptimize(got);
     benchmark::DoNotOptimize(block);
     free(block);
+}
+
+// The numbers of the sphere's ASCII file in file order, by kind: runs of
+// floats and of ints.
+struct NumberRun {
+    bool is_float;
+    size_t count;
+};
+
+std::vector<NumberRun> sphere_layout() {
+    const polygons_struct *p = get_polygons_ptr(fixture().sphere);
+    size_t n_points = (size_t)p->n_points, n_items = (size_t)p->n_items;
+    size_t n_indices = (size_t)p->end_indices[p->n_items - 1];
+    return {{true, 5},         {false, 1},           {true, 6 * n_points},
+            {false, 2},        {true, 4 * n_points}, {false, n_items},
+            {false, n_indices}};
+}
+
+// The floor of ASCII reading: the file's bytes read into memory and its
+// numbers parsed with from_chars, one after another, into arrays.
+void from_chars_loop(const std::string &name) {
+    static std::vector<float> floats;
+    static std::vector<int> ints;
+    FILE *file = fopen(name.c_str(), "rb");
+    fseek(file, 0, SEEK_END);
+    std::vector<char> bytes((size_t)ftell(file));
+    rewind(file);
+    if (fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) abort();
+    fclose(file);
+    const char *p = bytes.data(), *end = p + bytes.size();
+    while (p < end && *p != 'P')
+        ++p;
+    ++p;
+    size_t n_floats = 0, n_ints = 0;
+    for (const NumberRun &run : sphere_layout()) {
+        if (run.is_float)
+            floats.resize(std::max(floats.size(), n_floats + run.count));
+        else
+            ints.resize(std::max(ints.size(), n_ints + run.count));
+        for (size_t i = 0; i < run.count; ++i) {
+            while (*p == ' ' || *p == '\n')
+                ++p;
+            std::from_chars_result result = run.is_float
+                                                ? std::from_chars(p, end, floats[n_floats++])
+                                                : std::from_chars(p, end, ints[n_ints++]);
+            if (result.ec != std::errc()) abort();
+            p = result.ptr;
+        }
+    }
+    benchmark::DoNotOptimize(floats.data());
+    benchmark::DoNotOptimize(ints.data());
+}
+
+// The floor of ASCII writing: the sphere's numbers (colours as the four
+// floats the file holds) formatted as " %g" and " %d" with to_chars into
+// memory, a newline after each line's worth, and the buffer written.
+void to_chars_loop() {
+    static std::vector<float> floats;
+    static std::vector<int> ints;
+    static std::vector<char> text;
+    if (floats.empty()) {
+        const polygons_struct *p = get_polygons_ptr(fixture().sphere);
+        const float surfprop[] = {p->surfprop.a, p->surfprop.d, p->surfprop.s, p->surfprop.se,
+                                  p->surfprop.t};
+        floats.assign(surfprop, surfprop + 5);
+        // Points and vectors are three floats each, one after another.
+        floats.insert(floats.end(), p->points[0].coords, p->points[0].coords + 3 * p->n_points);
+        floats.insert(floats.end(), p->normals[0].coords, p->normals[0].coords + 3 * p->n_points);
+        for (int i = 0; i < p->n_points; ++i) {
+            Colour c = p->colours[i];
+            const float rgba[] = {(float)get_Colour_r_0_1(c), (float)get_Colour_g_0_1(c),
+                                  (float)get_Colour_b_0_1(c), (float)get_Colour_a_0_1(c)};
+            floats.insert(floats.end(), rgba, rgba + 4);
+        }
+        ints.assign(p->end_indices, p->end_indices + p->n_items);
+        ints.insert(ints.end(), p->indices, p->indices + p->end_indices[p->n_items - 1]);
+        text.resize(16 * floats.size() + 12 * ints.size() + 64);
+    }
+    char *out = text.data();
+    *out++ = 'P';
+    for (size_t i = 0; i < floats.size(); ++i) {
+        *out++ = ' ';
+        out = std::to_chars(out, out + 16, floats[i], std::chars_format::general, 6).ptr;
+        if (i % 3 == 2) *out++ = '\n';
+    }
+    for (size_t i = 0; i < ints.size(); ++i) {
+        *out++ = ' ';
+        out = std::to_chars(out, out + 12, ints[i]).ptr;
+        if (i % 8 == 7) *out++ = '\n';
+    }
+    FILE *file = fopen((fixture().directory + "/plain.txt").c_str(), "w");
+    if (fwrite(text.data(), 1, (size_t)(out - text.data()), file) != (size_t)(out - text.data()))
+        abort();
+    fclose(file);
 }
 
 void read_object_file(const std::string &name) {
@@ -193,15 +294,23 @@ double mesh_megabytes(const polygons_struct *p) {
     return bytes / 1e6;
 }
 
-// Times the floor and the operation back to back in every iteration.
+// Times the floors and the operation back to back in every iteration;
+// plain_loop (when given) is the plain alternative named plain_name.
 template <typename Operation>
-void run(benchmark::State &state, const std::string &floor_file, Operation operation) {
-    Timing raw, measured;
+void run(benchmark::State &state, const std::string &floor_file, Operation operation,
+         const std::function<void()> &plain_loop = nullptr, const std::string &plain_name = "") {
+    Timing raw, plain, measured;
     for (auto _ : state) {
         raw += time_call([&] { raw_read(floor_file); });
+        if (plain_loop) plain += time_call(plain_loop);
         Timing t = time_call(operation);
         measured += t;
         state.SetIterationTime(t.wall);
+    }
+    if (plain_loop) {
+        state.counters["ratio_to_" + plain_name] = measured.wall / plain.wall;
+        state.counters["cpu_ratio_to_" + plain_name] = measured.cpu / plain.cpu;
+        state.counters[plain_name + "_ms"] = 1000 * plain.wall / (double)state.iterations();
     }
     double megabytes = file_megabytes(floor_file);
     double n = (double)state.iterations();
@@ -221,14 +330,24 @@ void run(benchmark::State &state, const std::string &floor_file, Operation opera
 
 void BM_ReadObjectFile(benchmark::State &state) {
     const std::string &name = fixture().file[state.range(0)];
-    run(state, name, [&] { read_object_file(name); });
+    if (state.range(0) == ASCII_FORMAT)
+        run(
+            state, name, [&] { read_object_file(name); }, [&] { from_chars_loop(name); },
+            "from_chars_loop");
+    else
+        run(state, name, [&] { read_object_file(name); });
     state.counters["mesh_MB"] = mesh_megabytes(get_polygons_ptr(fixture().sphere));
     state.SetLabel(state.range(0) == ASCII_FORMAT ? "ascii" : "binary");
 }
 
 void BM_WriteObjectFile(benchmark::State &state) {
     File_formats format = (File_formats)state.range(0);
-    run(state, fixture().file[format], [&] { write_object_file(format); });
+    if (format == ASCII_FORMAT)
+        run(
+            state, fixture().file[format], [&] { write_object_file(format); }, to_chars_loop,
+            "to_chars_loop");
+    else
+        run(state, fixture().file[format], [&] { write_object_file(format); });
     state.SetLabel(format == ASCII_FORMAT ? "ascii" : "binary");
 }
 

@@ -10,6 +10,7 @@
 #include "Prog_utils/string_funcs.h"
 #include "Prog_utils/files.h"
 #include "Prog_utils/value_io.h"
+#include "Prog_utils/number_text.h"
 #include "Geometry/colour_pack.h"
 #include "Geometry/transforms.h"
 #include "Geometry/gaussian_elimination.h"

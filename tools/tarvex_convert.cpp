@@ -1,12 +1,11 @@
 #include "tarvex_convert.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <Inventor/SoDB.h>
-#include <Inventor/SoOutput.h>
-#include <Inventor/actions/SoWriteAction.h>
 
 #include <zavInventor.h>
 
@@ -34,11 +33,15 @@ class PrintToStderrWhile {
 };
 
 // Writes the scene to an open stream; false when any byte failed to go out.
+// Our own writer gives the write action's text many times faster; the
+// action writes what it does not know, and everything when
+// "TARVEX_USE_WRITE_ACTION" is set.
 bool write_scene(SoNode *root, FILE *file) {
-    SoWriteAction writer;
-    writer.getOutput()->setFilePointer(file);
-    writer.apply(root);
-    return fflush(file) == 0 && ferror(file) == 0;
+    if (getenv("TARVEX_USE_WRITE_ACTION") == nullptr) {
+        Iv_text_status status = write_iv_scene_text(root, file);
+        if (status != IV_TEXT_UNKNOWN) return status == IV_TEXT_WRITTEN;
+    }
+    return write_iv_scene_with_action(root, file);
 }
 
 // A partly written regular file must not be left behind looking complete;

@@ -6,5 +6,6 @@
 #include <zavpl.h>
 
 #include "zav_to_iv.h"
+#include "iv_scene_text.h"
 
 #endif

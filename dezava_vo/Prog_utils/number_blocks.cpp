@@ -1,16 +1,18 @@
-// Long runs of ASCII numbers parsed from blocks of the file instead of one
-// stream call per character: the point, normal, colour and index lists of
-// object files hold millions of numbers. The grammar and the rounding are
-// those of input_float and input_int; the stream is left just after the
-// last number, as the one-by-one readers leave it.
+// Long runs of ASCII numbers parsed from a buffered view of the file instead
+// of one stream call per character: the point, normal, colour and index
+// lists of object files hold millions of numbers. The short forms that the
+// writers give are parsed in place; everything else goes to from_chars. The
+// grammar and the rounding are those of input_float and input_int; the
+// stream is left just after the last number, as the one-by-one readers
+// leave it.
 
+#include <charconv>
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
+#include "Prog_utils/number_text.h"
 #include "Prog_utils/value_io.h"
 
 namespace {
@@ -27,9 +29,6 @@ constexpr size_t PADDING = 8;
 
 bool is_space(unsigned char ch) {
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f';
-}
-bool is_digit(unsigned char ch) {
-    return (unsigned)(ch - '0') < 10u;
 }
 
 // A window on a seekable stream, read through a buffer of our own and
@@ -62,6 +61,8 @@ class Window {
     }
 
     const char *at(size_t pos) const { return &buffer_[pos]; }
+    // The end of the data read so far, where the NUL lies.
+    const char *data_end() const { return &buffer_[len_]; }
     size_t offset(const char *p) const { return (size_t)(p - &buffer_[0]); }
     // True when p is the end of the data read so far and more may follow.
     bool cut_short(const char *p) const { return offset(p) == len_ && !at_end_; }
@@ -117,7 +118,7 @@ bool match_word(const char *&p, const char *rest) {
 
 const float float_powers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
-bool parse_float_any(const char *&p, float *value);
+bool parse_float_any(const char *&p, const char *last, float *value);
 
 // The common short form, as " %g" writes it: at most 7 digits before and
 // after the point and no exponent. Returns false, with p unchanged, for
@@ -152,81 +153,42 @@ bool parse_short_float(const char *&p, float *value) {
     return true;
 }
 
-bool parse_float(const char *&p, float *value) {
-    return parse_short_float(p, value) || parse_float_any(p, value);
+bool parse_float(const char *&p, const char *last, float *value) {
+    return parse_short_float(p, value) || parse_float_any(p, last, value);
 }
 
-// A float at p: optional sign, digits with an optional point, an optional
-// exponent; or inf, infinity, nan in any case. A mantissa of at most 2^24
-// and a power of ten of at most 10 are exact in float, so one operation
-// rounds correctly; anything else goes to the library conversion.
-bool parse_float_any(const char *&p, float *value) {
-    const float *powers = float_powers;
+// Any other float at p: an optional sign, then digits with an optional
+// point and exponent, converted by from_chars; or inf, infinity or nan in
+// any case. An exponent without digits is refused, as the stream readers
+// refuse it.
+bool parse_float_any(const char *&p, const char *last, float *value) {
     const char *start = p;
-    bool negative = *p == '-';
-    if (*p == '+' || *p == '-') ++p;
-
-    bool exact = true;
-    if ((*p | 0x20) == 'i' || (*p | 0x20) == 'n') {
-        bool is_nan = (*p | 0x20) == 'n';
-        ++p;
-        if (!match_word(p, is_nan ? "an" : "nf")) return false;
-        if (!is_nan && (*p | 0x20) == 'i' && !match_word(++p, "nity")) return false;
-        exact = false;
-    } else {
-        uint64_t mantissa = 0;
-        int n_significant = 0, n_digits = 0;
-        long exponent = 0;
-        for (; is_digit((unsigned char)*p); ++p, ++n_digits) {
-            if (mantissa == 0 && *p == '0') continue;
-            if (n_significant < 19) {
-                mantissa = mantissa * 10 + (uint64_t)(*p - '0');
-                ++n_significant;
-            } else {
-                exact = false;
-            }
-        }
-        if (*p == '.') {
-            for (++p; is_digit((unsigned char)*p); ++p, ++n_digits) {
-                if (mantissa == 0 && *p == '0') {
-                    --exponent;
-                } else if (n_significant < 19) {
-                    mantissa = mantissa * 10 + (uint64_t)(*p - '0');
-                    ++n_significant;
-                    --exponent;
-                } else {
-                    exact = false;
-                }
-            }
-        }
-        if (n_digits == 0) return false;
-        if ((*p | 0x20) == 'e') {
-            ++p;
-            bool negative_exponent = *p == '-';
-            if (*p == '+' || *p == '-') ++p;
-            if (!is_digit((unsigned char)*p)) return false;
-            long stated = 0;
-            for (; is_digit((unsigned char)*p); ++p) {
-                if (stated < 100000) stated = stated * 10 + (*p - '0');
-            }
-            exponent += negative_exponent ? -stated : stated;
-        }
-        if (exact && mantissa <= (UINT64_C(1) << 24) && exponent >= -10 && exponent <= 10) {
-            float result = (float)mantissa;
-            result = exponent < 0 ? result / powers[-exponent] : result * powers[exponent];
-            *value = negative ? -result : result;
-            return true;
-        }
-        exact = false;
+    const char *q = p + (int)(*p == '+' || *p == '-');
+    if ((*q | 0x20) == 'i' || (*q | 0x20) == 'n') {
+        bool is_nan = (*q | 0x20) == 'n';
+        ++q;
+        if (!match_word(q, is_nan ? "an" : "nf")) return false;
+        if (!is_nan && (*q | 0x20) == 'i' && !match_word(++q, "nity")) return false;
+        *value = float_from_text(start, q);
+        p = q;
+        return true;
     }
-
-    std::string text(start, (size_t)(p - start));
-    *value = strtof(text.c_str(), nullptr);
+    if (*q == '+' || *q == '-') return false;
+    float magnitude = 0;
+    std::from_chars_result result = std::from_chars(q, last, magnitude, std::chars_format::general);
+    if (result.ec == std::errc::invalid_argument) return false;
+    if ((*result.ptr | 0x20) == 'e' && memchr(q, 'e', (size_t)(result.ptr - q)) == nullptr &&
+        memchr(q, 'E', (size_t)(result.ptr - q)) == nullptr)
+        return false;
+    // Out of range: from_chars leaves the value alone.
+    if (result.ec != std::errc()) magnitude = float_from_text(q, result.ptr);
+    *value = *start == '-' ? -magnitude : magnitude;
+    p = result.ptr;
     return true;
 }
 
 // An optionally signed decimal int at p.
-bool parse_int(const char *&p, int *value) {
+bool parse_int(const char *&p, const char *last, int *value) {
     bool negative = *p == '-';
     if (*p == '+' || *p == '-') ++p;
     uint64_t word = load_eight(p);
@@ -238,13 +200,12 @@ bool parse_int(const char *&p, int *value) {
         *value = (int)(negative ? -magnitude : magnitude);
         return true;
     }
-    const int64_t limit = (int64_t)INT_MAX + 1;
-    int64_t magnitude = 0;
-    for (; is_digit((unsigned char)*p); ++p) {
-        if (magnitude <= limit) magnitude = magnitude * 10 + (*p - '0');
-    }
-    if (magnitude > (negative ? limit : (int64_t)INT_MAX)) return false;
-    *value = (int)(negative ? -magnitude : magnitude);
+    uint64_t magnitude = 0;
+    std::from_chars_result result = std::from_chars(p, last, magnitude);
+    const uint64_t limit = (uint64_t)INT_MAX + (negative ? 1 : 0);
+    if (result.ec != std::errc() || magnitude > limit) return false;
+    p = result.ptr;
+    *value = negative ? (int)(-(int64_t)magnitude) : (int)magnitude;
     return true;
 }
 
@@ -262,7 +223,8 @@ void skip_blanks(Window &window, size_t &pos) {
 }
 
 // The parser is a template argument so that it is inlined in the loop.
-template <typename T, bool (*parse)(const char *&, T *), Status (*input_one)(FILE *, T *)>
+template <typename T, bool (*parse)(const char *&, const char *, T *),
+          Status (*input_one)(FILE *, T *)>
 Status input_run(FILE *file, int n, T values[]) {
     if (n < MIN_BLOCK_RUN || ftell(file) < 0) {
         for (int i = 0; i < n; ++i) {
@@ -286,7 +248,7 @@ Status input_run(FILE *file, int n, T values[]) {
             p = window.at(pos);
         }
         const char *end = p;
-        ok = parse(end, &values[i]);
+        ok = parse(end, window.data_end(), &values[i]);
         // The number must end inside the window: a number running into its
         // end is parsed again in a larger one.
         for (size_t want = 2 * NUMBER_WINDOW; window.cut_short(end); want *= 2) {
@@ -294,7 +256,7 @@ Status input_run(FILE *file, int n, T values[]) {
             window.ensure(pos, want);
             p = window.at(pos);
             end = p;
-            ok = parse(end, &values[i]);
+            ok = parse(end, window.data_end(), &values[i]);
         }
         p = end;
     }

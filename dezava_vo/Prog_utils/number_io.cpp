@@ -1,13 +1,16 @@
 // Numbers and flags as ASCII text. Numbers are scanned straight from the
-// stream's buffer rather than with fscanf: ASCII object files hold millions
-// of them, and the per-call cost of fscanf dominates their reading.
+// stream's buffer rather than with fscanf, and formatted with to_chars
+// rather than fprintf: ASCII object files hold millions of them, and the
+// per-call cost of the formatted calls dominates their reading and writing.
+// Neither depends on the process's locale.
 
+#include <charconv>
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "Prog_utils/messages.h"
+#include "Prog_utils/number_text.h"
 #include "Prog_utils/value_io.h"
 
 namespace {
@@ -24,10 +27,9 @@ class NumberText {
         if (spill_.empty()) spill_.assign(local_, length_);
         spill_ += (char)ch;
     }
-    const char *c_str() {
-        if (!spill_.empty()) return spill_.c_str();
-        local_[length_] = '\0';
-        return local_;
+    const char *begin() const { return spill_.empty() ? local_ : spill_.data(); }
+    const char *end() const {
+        return spill_.empty() ? local_ + length_ : spill_.data() + spill_.size();
     }
 
   private:
@@ -202,7 +204,7 @@ bool scan_double(FILE *file, double *value) {
             real.exponent < 0 ? result / powers[-real.exponent] : result * powers[real.exponent];
         *value = real.negative ? -result : result;
     } else {
-        *value = strtod(real.text.c_str(), nullptr);
+        *value = double_from_text(real.text.begin(), real.text.end());
     }
     return true;
 }
@@ -219,18 +221,35 @@ bool scan_float(FILE *file, float *value) {
             real.exponent < 0 ? result / powers[-real.exponent] : result * powers[real.exponent];
         *value = real.negative ? -result : result;
     } else {
-        *value = strtof(real.text.c_str(), nullptr);
+        *value = float_from_text(real.text.begin(), real.text.end());
     }
     return true;
 }
 
-Status report_output(int written, const char *failure_text) {
-    if (written < 0) {
+Status report_output(bool written, const char *failure_text) {
+    if (!written) {
         print_error("%s", failure_text);
         print_system_error();
         return ERROR;
     }
     return OK;
+}
+
+// One value's text, preceded by its blank.
+bool put_text(FILE *file, const char *text, const char *end) {
+    size_t length = (size_t)(end - text);
+    return fwrite_unlocked(text, 1, length, file) == length;
+}
+
+bool put_int(FILE *file, int value) {
+    char text[16] = {' '};
+    return put_text(file, text, std::to_chars(text + 1, text + sizeof text, value).ptr);
+}
+
+// " %g" of a float or double.
+bool put_general(FILE *file, double value) {
+    char text[1 + NUMBER_TEXT_MAX] = {' '};
+    return put_text(file, text, format_general(text + 1, value, 6, 2));
 }
 
 } // namespace
@@ -248,7 +267,8 @@ Status input_boolean(FILE *file, BOOLEAN *b) {
 }
 
 Status output_boolean(FILE *file, BOOLEAN b) {
-    return report_output(fprintf(file, " %s", b ? "T" : "F"), "Error outputting BOOLEAN.  ");
+    const char *text = b ? " T" : " F";
+    return report_output(put_text(file, text, text + 2), "Error outputting BOOLEAN.  ");
 }
 
 Status input_int(FILE *file, int *i) {
@@ -256,7 +276,7 @@ Status input_int(FILE *file, int *i) {
 }
 
 Status output_int(FILE *file, int i) {
-    return report_output(fprintf(file, " %d", i), "Error outputting int.  ");
+    return report_output(put_int(file, i), "Error outputting int.  ");
 }
 
 Status input_short(FILE *file, short *s) {
@@ -267,7 +287,7 @@ Status input_short(FILE *file, short *s) {
 }
 
 Status output_short(FILE *file, short s) {
-    return report_output(fprintf(file, " %d", s), "Error outputting short.  ");
+    return report_output(put_int(file, s), "Error outputting short.  ");
 }
 
 Status input_unsigned_short(FILE *file, unsigned short *s) {
@@ -278,7 +298,7 @@ Status input_unsigned_short(FILE *file, unsigned short *s) {
 }
 
 Status output_unsigned_short(FILE *file, unsigned short s) {
-    return report_output(fprintf(file, " %d", s), "Error outputting unsigned short.  ");
+    return report_output(put_int(file, s), "Error outputting unsigned short.  ");
 }
 
 Status input_float(FILE *file, float *f) {
@@ -286,7 +306,7 @@ Status input_float(FILE *file, float *f) {
 }
 
 Status output_float(FILE *file, float f) {
-    return report_output(fprintf(file, " %g", (double)f), "Error outputting float.  ");
+    return report_output(put_general(file, f), "Error outputting float.  ");
 }
 
 Status input_double(FILE *file, double *d) {
@@ -294,7 +314,7 @@ Status input_double(FILE *file, double *d) {
 }
 
 Status output_double(FILE *file, double d) {
-    return report_output(fprintf(file, " %g", d), "Error outputting double.  ");
+    return report_output(put_general(file, d), "Error outputting double.  ");
 }
 
 BOOLEAN real_is_double(void) {

@@ -2,6 +2,7 @@
 // either encoding.
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -85,11 +86,12 @@ Status io_quoted_string_contents(FILE *file, IO_types io_flag, File_formats form
 
 // The array functions share their loop: T is int or unsigned char, io_one
 // the matching single-value function, input_run (when given) a reader of a
-// whole ASCII run.
+// whole ASCII run, output_run a writer of one.
 template <typename T>
 Status io_array(FILE *file, IO_types io_flag, File_formats format, int n, T **array,
                 Status (*io_one)(FILE *, IO_types, File_formats, T *),
-                Status (*input_run)(FILE *, int, T *)) {
+                Status (*input_run)(FILE *, int, T *),
+                Status (*output_run)(FILE *, int, const T *, int)) {
     if (io_flag == READ_FILE) {
         *array = nullptr;
         if (n <= 0) return OK;
@@ -109,12 +111,11 @@ Status io_array(FILE *file, IO_types io_flag, File_formats format, int n, T **ar
         if (n > 0) status = io_binary_data(file, io_flag, *array, sizeof(T), n);
     } else if (io_flag == READ_FILE && input_run != nullptr) {
         status = input_run(file, n, *array);
+    } else if (io_flag != READ_FILE) {
+        status = output_run(file, n, *array, 8);
     } else {
-        for (int i = 0; i < n && status == OK; ++i) {
+        for (int i = 0; i < n && status == OK; ++i)
             status = io_one(file, io_flag, format, &(*array)[i]);
-            if (status == OK && ((i + 1) % 8 == 0 || i == n - 1))
-                status = io_newline(file, io_flag, format);
-        }
     }
 
     if (status != OK && io_flag == READ_FILE && *array != nullptr) FREE(*array);
@@ -171,7 +172,9 @@ Status io_unsigned_short(FILE *file, IO_types io_flag, File_formats format, unsi
 Status io_unsigned_char(FILE *file, IO_types io_flag, File_formats format, unsigned char *c) {
     if (format == BINARY_FORMAT) return io_binary_value(file, io_flag, c);
     if (io_flag != READ_FILE) {
-        if (fprintf(file, " %d", (int)*c) <= 0) {
+        char text[8] = {' '};
+        size_t length = (size_t)(std::to_chars(text + 1, text + sizeof text, *c).ptr - text);
+        if (fwrite_unlocked(text, 1, length, file) != length) {
             print_error("Error outputting unsigned char.  ");
             print_system_error();
             return ERROR;
@@ -215,11 +218,11 @@ Status io_quoted_string(FILE *file, IO_types io_flag, File_formats format, STRIN
 }
 
 Status io_ints(FILE *file, IO_types io_flag, File_formats format, int n, int **ints) {
-    return io_array(file, io_flag, format, n, ints, io_int, input_ints);
+    return io_array(file, io_flag, format, n, ints, io_int, input_ints, output_ints);
 }
 
 Status io_unsigned_chars(FILE *file, IO_types io_flag, File_formats format, int n,
                          unsigned char **unsigned_chars) {
     return io_array<unsigned char>(file, io_flag, format, n, unsigned_chars, io_unsigned_char,
-                                   nullptr);
+                                   nullptr, output_unsigned_chars);
 }

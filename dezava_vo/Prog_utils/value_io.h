@@ -76,6 +76,15 @@ Status output_binary_data(FILE *file, const void *data, size_t element_size, int
 Status input_floats(FILE *file, int n, float values[]);
 Status input_ints(FILE *file, int n, int values[]);
 
+// n ASCII numbers, each a blank and its text, with a newline after every
+// per_line'th value and after the last: the text of n calls of output_int
+// (output_float, io_unsigned_char) with output_newline between, formatted
+// in memory and written in large pieces. A failed write reports the single
+// value's failure text.
+Status output_ints(FILE *file, int n, const int values[], int per_line);
+Status output_floats(FILE *file, int n, const float values[], int per_line);
+Status output_unsigned_chars(FILE *file, int n, const unsigned char values[], int per_line);
+
 // Direction- and encoding-neutral forms.
 Status io_binary_data(FILE *file, IO_types io_flag, void *data, size_t element_size, int n);
 // Writes a newline in ASCII; nothing otherwise.

@@ -6,11 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+extern char **environ;
 
 namespace tarvex_test {
 
@@ -19,10 +25,9 @@ class TempDir {
   public:
     TempDir() {
         const char *base = getenv("TMPDIR");
-        std::string buffer = std::string(base != nullptr && base[0] ? base : "/tmp") +
-                             "/tarvex-test-XXXXXX";
-        if (mkdtemp(&buffer[0]) == nullptr)
-            ADD_FAILURE() << "cannot make a temporary directory";
+        std::string buffer =
+            std::string(base != nullptr && base[0] ? base : "/tmp") + "/tarvex-test-XXXXXX";
+        if (mkdtemp(&buffer[0]) == nullptr) ADD_FAILURE() << "cannot make a temporary directory";
         path_ = buffer;
     }
     ~TempDir() {
@@ -63,8 +68,7 @@ class ScopedEnv {
     ScopedEnv(const char *name, const char *value) : name_(name) {
         const char *old = getenv(name);
         had_value_ = old != nullptr;
-        if (had_value_)
-            old_value_ = old;
+        if (had_value_) old_value_ = old;
         if (value != nullptr)
             setenv(name, value, 1);
         else
@@ -84,6 +88,21 @@ class ScopedEnv {
     bool had_value_ = false;
     std::string old_value_;
 };
+
+// Runs a program found on PATH with the given words and this process's
+// environment, waiting for it; its exit status, or -1 when it could not run
+// or did not exit.
+inline int run_program(std::vector<std::string> words) {
+    std::vector<char *> argv;
+    for (std::string &word : words)
+        argv.push_back(&word[0]);
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
 
 } // namespace tarvex_test
 

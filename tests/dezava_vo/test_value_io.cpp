@@ -501,6 +501,22 @@ TEST_F(ValueText, OutputFailuresReportTheirTexts) {
              return output_binary_data(full, values, sizeof(int), 2);
          },
          "Error outputting binary data.\n     (0 out of 2 items of size 4).  "},
+        // Runs report the text of their values.
+        {[&] {
+             const int values[3] = {1, 2, 3};
+             return output_ints(full, 3, values, 8);
+         },
+         "Error outputting int.  "},
+        {[&] {
+             const float values[3] = {1, 2, 3};
+             return output_floats(full, 3, values, 3);
+         },
+         "Error outputting float.  "},
+        {[&] {
+             const unsigned char values[3] = {1, 2, 3};
+             return output_unsigned_chars(full, 3, values, 8);
+         },
+         "Error outputting unsigned char.  "},
     };
     for (const auto &c : cases) {
         CapturePrint capture;

@@ -18,9 +18,14 @@
 
 #include <sys/stat.h>
 
+#include <cfloat>
+#include <cmath>
+
 #include <zavInventor.h>
 
 #include "run_tarvex.h"
+
+using tarvex_test::run_program;
 
 namespace {
 
@@ -103,18 +108,26 @@ bool file_exists(const std::string &path) {
     return stat(path.c_str(), &info) == 0;
 }
 
-// Runs a program found on PATH, waiting for it; its exit status or -1.
-int run_program(const std::vector<std::string> &words) {
-    std::vector<char *> argv;
-    std::vector<std::string> copy = words;
-    for (std::string &word : copy)
-        argv.push_back(&word[0]);
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+// Converts args' input with the program's own scene writer and again with
+// the write action chosen: both runs must give the same status, notes and
+// scene, byte for byte. The scene goes to standard output; it is returned.
+std::string scene_checked_against_write_action(const tarvex_test::TempDir &dir,
+                                               const std::string &input) {
+    RunResult ours, action;
+    {
+        tarvex_test::ScopedEnv own_writer("TARVEX_USE_WRITE_ACTION", nullptr);
+        ours = run_tarvex(dir, "tarvex", {input});
+    }
+    {
+        tarvex_test::ScopedEnv write_action("TARVEX_USE_WRITE_ACTION", "1");
+        action = run_tarvex(dir, "tarvex", {input});
+    }
+    EXPECT_EQ(ours.status, 0) << ours.err;
+    EXPECT_EQ(ours.status, action.status);
+    EXPECT_EQ(ours.err, action.err);
+    EXPECT_FALSE(ours.out.empty());
+    EXPECT_TRUE(ours.out == action.out) << "the scenes differ";
+    return ours.out;
 }
 
 class TarvexConvert : public tarvex_test::TempDirTest {
@@ -201,6 +214,7 @@ TEST_F(TarvexConvert, EveryKindInBothEncodingsReadsBackThroughInventor) {
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, "Skipping text object.\n");
         EXPECT_EQ(result.out, "");
+        EXPECT_EQ(scene_checked_against_write_action(dir, input), tarvex_test::read_file(scene));
         expect_every_kind_converted(read_scene(scene));
         scene_->unref();
         scene_ = nullptr;
@@ -219,6 +233,7 @@ TEST_F(TarvexConvert, MarkersOfOtherTypesConvertWithoutAShape) {
         RunResult result = run_tarvex(dir, "tarvex", {input, "-out_file", scene});
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, "Cannot handle marker type 7\n");
+        EXPECT_EQ(scene_checked_against_write_action(dir, input), tarvex_test::read_file(scene));
         SoSeparator *root = read_scene(scene);
         ASSERT_NE(root, nullptr);
         ASSERT_EQ(root->getNumChildren(), 3);
@@ -245,6 +260,7 @@ TEST_F(TarvexConvert, SceneGoesToStandardOutputWithoutTheLibraryNotes) {
     RunResult result = run_tarvex(dir, "tarvex", {input});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out.rfind("#Inventor V2.1 ascii", 0), 0u);
+    EXPECT_EQ(scene_checked_against_write_action(dir, input), result.out);
     tarvex_test::write_file(dir.file("from_stdout.iv"), result.out);
     SoSeparator *root = read_scene(dir.file("from_stdout.iv"));
     ASSERT_NE(root, nullptr);
@@ -262,6 +278,8 @@ TEST_F(TarvexConvert, CompressedInputAndDefaultSuffixAreFound) {
     RunResult zipped = run_tarvex(dir, "tarvex", {dir.file("mesh.obj"), "-o", dir.file("z.iv")});
     EXPECT_EQ(zipped.status, 0) << zipped.err;
     EXPECT_EQ(tarvex_test::read_file(dir.file("z.iv")), tarvex_test::read_file(dir.file("p.iv")));
+    EXPECT_EQ(scene_checked_against_write_action(dir, dir.file("mesh.obj")),
+              tarvex_test::read_file(dir.file("p.iv")));
     SoSeparator *root = read_scene(dir.file("z.iv"));
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->getNumChildren(), 2);
@@ -277,6 +295,7 @@ TEST_F(TarvexConvert, ModelsAreSkippedWithTheirObjects) {
         run_tarvex(dir, "tarvex", {dir.file("scene.obj"), "-out_file", dir.file("s.iv")});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "Skipping model object.\n");
+    scene_checked_against_write_action(dir, dir.file("scene.obj"));
     SoSeparator *root = read_scene(dir.file("s.iv"));
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->getNumChildren(), 1);
@@ -342,8 +361,49 @@ TEST_F(TarvexConvert, TheProjectSampleConverts) {
     std::string sample = std::string(TARVEX_SOURCE_DIR) + "/data/sample.obj";
     RunResult result = run_tarvex(dir, "tarvex", {sample, "-out_file", dir.file("sample.iv")});
     EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(scene_checked_against_write_action(dir, sample),
+              tarvex_test::read_file(dir.file("sample.iv")));
     SoSeparator *root = read_scene(dir.file("sample.iv"));
     ASSERT_NE(root, nullptr);
     // Sphere, torus, polylines and two markers; the model is skipped.
     EXPECT_EQ(root->getNumChildren(), 5);
+}
+
+TEST_F(TarvexConvert, EmptyObjectsAndExtremeNumbersGiveTheWriteActionsScene) {
+    // Objects without points, as a file may hold them (the writer skips
+    // them), and a file of only skipped kinds, whose scene is an empty root.
+    tarvex_test::write_file(dir.file("empty.obj"), "L 1 0\n\n 0\n 0 1 1 1 1\n\n\n"
+                                                   "P 0.3 0.3 0.4 10 1 0\n\n\n 0\n 2\n\n\n"
+                                                   "Q 0.3 0.3 0.4 10 1 0 0 F F\n 0 1 1 1 1\n");
+    scene_checked_against_write_action(dir, dir.file("empty.obj"));
+    write_objects(dir.file("text.obj"), ASCII_FORMAT, {text()});
+    EXPECT_EQ(scene_checked_against_write_action(dir, dir.file("text.obj")),
+              "#Inventor V2.1 ascii\n\n\nSeparator {\n\n}\n");
+
+    const float extremes[] = {
+        0.0f,  -0.0f, 1e-45f,      FLT_MIN, FLT_MAX, -FLT_MAX,    INFINITY,    -INFINITY,   NAN,
+        1e-5f, 1e-4f, 99999999.0f, 1e8f,    0.1f,    -12.345678f, 1.19344e-9f, 16777217.0f, 7.0f};
+    const int n = sizeof extremes / sizeof extremes[0];
+    for (File_formats format : {ASCII_FORMAT, BINARY_FORMAT}) {
+        SCOPED_TRACE(format == ASCII_FORMAT ? "ascii" : "binary");
+        std::vector<object_struct *> objects;
+        object_struct *object = create_object(LINES);
+        lines_struct *lines = get_lines_ptr(object);
+        initialize_lines(lines, make_rgba_Colour(0, 0, 0, 0));
+        start_new_line(lines);
+        for (int k = 0; k < n; ++k) {
+            Point p;
+            fill_Point(p, extremes[k], extremes[(k + 1) % n], extremes[(k + 7) % n]);
+            add_point_to_line(lines, &p);
+        }
+        objects.push_back(object);
+        for (int k = 0; k < n; ++k)
+            objects.push_back(marker(k % 2 ? BOX_MARKER : SPHERE_MARKER, extremes[k], -extremes[k],
+                                     extremes[(k + 3) % n], extremes[k]));
+        std::string input = dir.file(format == ASCII_FORMAT ? "x_a.obj" : "x_b.obj");
+        write_objects(input, format, objects);
+        std::string scene = scene_checked_against_write_action(dir, input);
+        EXPECT_NE(scene.find("e+038"), std::string::npos); // FLT_MAX, or near it in ASCII
+        EXPECT_NE(scene.find("nan"), std::string::npos);
+    }
 }

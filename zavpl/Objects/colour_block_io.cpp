@@ -41,11 +41,31 @@ Status input_ascii_colours(FILE *file, int n, Colour colours[]) {
     return OK;
 }
 
+// ASCII colours are written four floats to a line, a run at a time.
+Status output_ascii_colours(FILE *file, int n, const Colour colours[]) {
+    const int run = 1 << 16;
+    std::vector<float> rgba((size_t)4 * (size_t)(n < run ? n : run));
+    for (int start = 0; start < n; start += run) {
+        int count = n - start < run ? n - start : run;
+        for (int i = 0; i < count; ++i) {
+            float *c = &rgba[4 * (size_t)i];
+            Colour colour = colours[start + i];
+            c[0] = (float)get_Colour_r_0_1(colour);
+            c[1] = (float)get_Colour_g_0_1(colour);
+            c[2] = (float)get_Colour_b_0_1(colour);
+            c[3] = (float)get_Colour_a_0_1(colour);
+        }
+        if (output_floats(file, 4 * count, rgba.data(), 4) != OK) return ERROR;
+    }
+    return OK;
+}
+
 Status io_colour_list(FILE *file, IO_types io_flag, File_formats format, int n, Colour colours[]) {
     if (format == BINARY_FORMAT && host_is_little_endian())
         return io_binary_data(file, io_flag, colours, sizeof(Colour), n);
-    if (format == ASCII_FORMAT && io_flag == READ_FILE)
-        return input_ascii_colours(file, n, colours);
+    if (format == ASCII_FORMAT)
+        return io_flag == READ_FILE ? input_ascii_colours(file, n, colours)
+                                    : output_ascii_colours(file, n, colours);
     for (int i = 0; i < n; ++i) {
         if (io_colour(file, io_flag, format, &colours[i]) != OK ||
             io_newline(file, io_flag, format) != OK)

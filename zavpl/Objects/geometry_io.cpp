@@ -34,20 +34,22 @@ Status io_triples(FILE *file, IO_types io_flag, File_formats format, int n, T *v
         if (check_array_to_write(*values, n, what) != OK) return ERROR;
     }
 
+    // Long ASCII lists are read and written in runs whose float count fits
+    // an int.
     Status status = OK;
     if (format == BINARY_FORMAT) {
         status = io_binary_data(file, io_flag, *values, sizeof(T), n);
     } else if (io_flag == READ_FILE) {
-        // Long lists are parsed in runs; each run's float count fits an int.
         const int run = 1 << 20;
         for (int start = 0; start < n && status == OK; start += run) {
             int count = n - start < run ? n - start : run;
             status = input_floats(file, 3 * count, (*values)[start].coords);
         }
     } else {
-        for (int i = 0; i < n && status == OK; ++i) {
-            status = io_three_floats(file, io_flag, format, (*values)[i].coords);
-            if (status == OK) status = io_newline(file, io_flag, format);
+        const int run = 1 << 20;
+        for (int start = 0; start < n && status == OK; start += run) {
+            int count = n - start < run ? n - start : run;
+            status = output_floats(file, 3 * count, (*values)[start].coords, 3);
         }
     }
     if (status != OK && io_flag == READ_FILE) FREE(*values);
