@@ -22,6 +22,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "vr_convert.h"
@@ -153,43 +155,172 @@ struct unit_run {
     int64_t units, src_step, dst_step;
     const int64_t *src_table, *dst_table;
     int64_t src_entries, dst_entries;
+    // The means only need to round to the right integer: they may be
+    // multiplied by the reciprocal of their count instead of divided.
+    bool integer_means;
 };
 
-template <typename Src, typename Dst> void copy_run(const unit_run &r, const value_rules &rules) {
-    for (int64_t u = 0; u < r.units; u++) {
-        const unsigned char *src = r.src + u * r.src_step;
-        unsigned char *dst = r.dst + u * r.dst_step;
+// Units are moved in two passes over a short stretch: the values of the
+// stretch (means, filled or scaled) into doubles, then those into the
+// destination. Each pass is specialised for its one value type, and the
+// first for the use of the fill test and for small numbers of entries.
+const int64_t stretch_units = 512;
+
+// Means of Entries integers each, multiplied by the reciprocal.
+template <typename Src, int Entries>
+void gather_integer_means(const unsigned char *src, int64_t step, const int64_t offsets[],
+                          int64_t units, double *values) {
+    const double inverse = 1.0 / Entries;
+    bool packed = step == Entries * static_cast<int64_t>(sizeof(Src));
+    for (int k = 0; k < Entries; k++)
+        packed = packed && offsets[k] == k * static_cast<int64_t>(sizeof(Src));
+    if (packed) {
+        // Entries side by side, as vector components are: one typed array,
+        // which the compiler can vectorise.
+        Src block[stretch_units * Entries];
+        memcpy(block, src, static_cast<size_t>(units * Entries) * sizeof(Src));
+        for (int64_t u = 0; u < units; u++) {
+            int64_t sum = 0;
+            for (int k = 0; k < Entries; k++)
+                sum += block[u * Entries + k];
+            values[u] = static_cast<double>(sum) * inverse;
+        }
+        return;
+    }
+    for (int64_t u = 0; u < units; u++, src += step) {
+        int64_t sum = 0;
+        for (int k = 0; k < Entries; k++) {
+            Src value;
+            memcpy(&value, src + offsets[k], sizeof(Src));
+            sum += value;
+        }
+        values[u] = static_cast<double>(sum) * inverse;
+    }
+}
+
+// Fields are copied to locals first: stores through byte pointers could
+// alias them, which would reload them for every unit. Without the fill test
+// every entry counts, and integer values are summed exactly as integers.
+template <typename Src, bool Fill, int Entries>
+void gather_values(const unit_run &r, int64_t first, int64_t units, const value_rules &rules,
+                   double *values) {
+    const int64_t entries = Entries > 0 ? Entries : r.src_entries;
+    int64_t table[Entries > 0 ? Entries : 1];
+    for (int k = 0; k < Entries; k++)
+        table[k] = r.src_table[k];
+    const int64_t *offsets = Entries > 0 ? table : r.src_table;
+    const int64_t step = r.src_step;
+    const value_rules rule = rules;
+    const unsigned char *src = r.src + first * step;
+    if constexpr (!Fill && Entries > 0 && std::is_integral_v<Src> && sizeof(Src) < 8) {
+        // A mean of integers is a multiple of 1 / Entries, so a last bit
+        // lost to the reciprocal never moves it across a rounding point
+        // (Entries of 2 and 4 have exact reciprocals).
+        if (r.integer_means && !rule.do_scale) {
+            gather_integer_means<Src, Entries>(src, step, offsets, units, values);
+            return;
+        }
+        const double count = Entries;
+        for (int64_t u = 0; u < units; u++, src += step) {
+            int64_t sum = 0;
+            for (int k = 0; k < Entries; k++) {
+                Src value;
+                memcpy(&value, src + offsets[k], sizeof(Src));
+                sum += value;
+            }
+            double mean = static_cast<double>(sum) / count;
+            values[u] = rule.do_scale ? mean * rule.scale + rule.offset : mean;
+        }
+        return;
+    }
+    for (int64_t u = 0; u < units; u++, src += step) {
         double sum = 0.0;
         int64_t counted = 0;
         bool filled = false;
-        for (int64_t k = 0; k < r.src_entries; k++) {
-            double value = vr_values::load<Src>(src + r.src_table[k]);
-            if (rules.out_of_range(value)) {
+        for (int64_t k = 0; k < entries; k++) {
+            double value = vr_values::load<Src>(src + offsets[k]);
+            if (Fill && rule.out_of_range(value)) {
                 filled = true;
             } else {
                 sum += value;
                 counted++;
             }
         }
-        double value = rules.finish(sum, counted, filled);
-        for (int64_t k = 0; k < r.dst_entries; k++)
-            vr_values::store_value<Dst>(dst + r.dst_table[k], value);
+        values[u] = rule.finish(sum, counted, filled);
     }
 }
 
-typedef void (*run_func)(const unit_run &, const value_rules &);
+// InRange: the values are known to be numbers within Dst's range (means
+// of integers that Dst holds), and need no clamping.
+template <typename Dst, bool InRange>
+void store_values(const unit_run &r, int64_t first, int64_t units, const double *values) {
+    const int64_t step = r.dst_step, entries = r.dst_entries;
+    const int64_t *table = r.dst_table;
+    unsigned char *dst = r.dst + first * step;
+    if (entries == 1 && step == static_cast<int64_t>(sizeof(Dst))) {
+        // Side by side: converted as one array, then copied.
+        Dst converted[stretch_units];
+        for (int64_t u = 0; u < units; u++)
+            converted[u] = InRange ? vr_values::to_value_in_range<Dst>(values[u])
+                                   : vr_values::to_value<Dst>(values[u]);
+        memcpy(dst + table[0], converted, static_cast<size_t>(units) * sizeof(Dst));
+        return;
+    }
+    if (entries == 1) {
+        dst += table[0];
+        for (int64_t u = 0; u < units; u++, dst += step)
+            vr_values::store_value<Dst>(dst, values[u]);
+        return;
+    }
+    for (int64_t u = 0; u < units; u++, dst += step)
+        for (int64_t k = 0; k < entries; k++)
+            vr_values::store_value<Dst>(dst + table[k], values[u]);
+}
 
-template <size_t Src, size_t... Dst>
-constexpr std::array<run_func, type_count> runs_from(std::index_sequence<Dst...>) {
-    return {&copy_run<typename value_type<Src>::type, typename value_type<Dst>::type>...};
+typedef void (*gather_func)(const unit_run &, int64_t, int64_t, const value_rules &, double *);
+typedef void (*store_func_run)(const unit_run &, int64_t, int64_t, const double *);
+
+// Gathers by source type, fill use and entries 1 to 4 (0: any number).
+const int small_entries = 5;
+template <typename Src, bool Fill, size_t... E>
+constexpr std::array<gather_func, small_entries> gathers_of(std::index_sequence<E...>) {
+    return {&gather_values<Src, Fill, static_cast<int>(E)>...};
 }
-template <size_t... Src>
-constexpr std::array<std::array<run_func, type_count>, type_count>
-all_runs(std::index_sequence<Src...>) {
-    return {runs_from<Src>(std::make_index_sequence<type_count>())...};
+template <size_t... T>
+constexpr std::array<std::array<std::array<gather_func, small_entries>, 2>, type_count>
+all_gathers(std::index_sequence<T...>) {
+    return {{{gathers_of<typename value_type<T>::type, false>(
+                  std::make_index_sequence<small_entries>()),
+              gathers_of<typename value_type<T>::type, true>(
+                  std::make_index_sequence<small_entries>())}...}};
 }
-const std::array<std::array<run_func, type_count>, type_count> run_of =
-    all_runs(std::make_index_sequence<type_count>());
+const std::array<std::array<std::array<gather_func, small_entries>, 2>, type_count> gather_of =
+    all_gathers(std::make_index_sequence<type_count>());
+
+template <size_t... T>
+constexpr std::array<std::array<store_func_run, 2>, type_count>
+all_stores(std::index_sequence<T...>) {
+    return {{{&store_values<typename value_type<T>::type, false>,
+              &store_values<typename value_type<T>::type, true>}...}};
+}
+const std::array<std::array<store_func_run, 2>, type_count> store_run_of =
+    all_stores(std::make_index_sequence<type_count>());
+
+void copy_run(const unit_run &r, int src_index, int dst_index, const value_rules &rules) {
+    size_t entries = r.src_entries < small_entries ? static_cast<size_t>(r.src_entries) : 0;
+    gather_func gather = gather_of[static_cast<size_t>(src_index)][rules.do_fill ? 1 : 0][entries];
+    bool in_range =
+        !rules.do_scale && !rules.do_fill && vr_values::integers_within(src_index, dst_index);
+    unit_run run = r;
+    run.integer_means = in_range && vr_values::is_integer_index(dst_index);
+    store_func_run store = store_run_of[static_cast<size_t>(dst_index)][in_range ? 1 : 0];
+    double values[stretch_units];
+    for (int64_t first = 0; first < r.units; first += stretch_units) {
+        int64_t units = std::min(stretch_units, r.units - first);
+        gather(run, first, units, rules, values);
+        store(run, first, units, values);
+    }
+}
 
 // Everything the copy of one piece needs.
 struct piece_copy {
@@ -389,19 +520,19 @@ void copy_units_in_place(const piece_copy &c, int64_t j[], int64_t from, int64_t
     int64_t usr_step = (w.kind == ENLARGED_DIM ? w.scale : 1) * c.cstride[f];
     int64_t units = to - from + 1;
     if (c.get) {
-        unit_run r{c.piece + var_at, c.caller + usr_at, units,         var_step,     usr_step,
-                   c.var_table,      c.usr_table,       c.var_entries, c.usr_entries};
-        run_of[static_cast<size_t>(c.var_index)][static_cast<size_t>(c.usr_index)](r, c.rules);
+        unit_run r{c.piece + var_at, c.caller + usr_at, units,         var_step,      usr_step,
+                   c.var_table,      c.usr_table,       c.var_entries, c.usr_entries, false};
+        copy_run(r, c.var_index, c.usr_index, c.rules);
     } else {
-        unit_run r{c.caller + usr_at, c.piece + var_at, units,         usr_step,     var_step,
-                   c.usr_table,       c.var_table,      c.usr_entries, c.var_entries};
-        run_of[static_cast<size_t>(c.usr_index)][static_cast<size_t>(c.var_index)](r, c.rules);
+        unit_run r{c.caller + usr_at, c.piece + var_at, units,         usr_step,      var_step,
+                   c.usr_table,       c.var_table,      c.usr_entries, c.var_entries, false};
+        copy_run(r, c.usr_index, c.var_index, c.rules);
     }
 }
 
 // Walks every unit of the piece, the fastest walked dimension innermost.
 void copy_piece(const piece_copy &c) {
-    int64_t j[VR_MAX_VAR_DIMS];
+    int64_t j[VR_MAX_VAR_DIMS] = {};
     for (int d = 0; d < c.nwalk; d++) {
         if (c.dims[d].first > c.dims[d].last) return;
         j[d] = c.dims[d].first;
