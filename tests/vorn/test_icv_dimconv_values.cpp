@@ -191,6 +191,58 @@ TEST_P(IcvDimconvValuesTest, IntegerValuesAreScaledRoundedAndFilled) {
     }
 }
 
+TEST_P(IcvDimconvValuesTest, IntegerMeansRoundHalfAwayFromZero) {
+    // Shorts read as stored (no scaling) into shorts, bytes and floats:
+    // means of 2, 3 and 4 values, of both signs and on exact halves.
+    const struct {
+        const char *label;
+        std::vector<axis> axes;
+        int xsize, ysize;
+        presentation pr;
+    } cases[] = {
+        {"vectors of 2",
+         {{"yspace", 3}, {"xspace", 40}, {"vector_dimension", 2}},
+         -1,
+         -1,
+         {{unconverted(3), unconverted(40)}, 2}},
+        {"vectors of 3",
+         {{"yspace", 3}, {"xspace", 40}, {"vector_dimension", 3}},
+         -1,
+         -1,
+         {{unconverted(3), unconverted(40)}, 3}},
+        {"blocks of 2 by 2",
+         {{"yspace", 6}, {"xspace", 40}},
+         20,
+         3,
+         {{{6, 3, false, 2, 0, false}, {40, 20, false, 2, 0, false}}, 1}},
+    };
+    const value_kind callers[] = {stored_short, {NC_FLOAT, true, "float"}, {NC_INT, true, "int"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        make_image(c.axes, stored_short);
+        std::vector<double> values(voxels());
+        for (size_t i = 0; i < values.size(); i++)
+            values[i] = static_cast<double>(static_cast<long>((i * 7919) % 65536) - 32768);
+        std::vector<double> stored = write_stored(values);
+        for (const value_kind &caller : callers) {
+            SCOPED_TRACE(caller.name);
+            int icv = create_icv(caller);
+            ASSERT_EQ(vricv_setint(icv, VR_ICV_DO_RANGE, FALSE), 0);
+            ASSERT_EQ(vricv_setint(icv, VR_ICV_DO_DIM_CONV, TRUE), 0);
+            ASSERT_EQ(vricv_setint(icv, VR_ICV_ADIM_SIZE, c.xsize), 0);
+            ASSERT_EQ(vricv_setint(icv, VR_ICV_BDIM_SIZE, c.ysize), 0);
+            ASSERT_EQ(vricv_attach(icv, fd_, image_), 0);
+            std::vector<long> start{0, 0}, count{c.pr.dims[0].n, c.pr.dims[1].n};
+            std::vector<double> expected = expected_get(c.pr, stored, start, count);
+            raw_values got(caller, expected.size());
+            ASSERT_EQ(vricv_get(icv, start.data(), count.data(), got.data()), 0);
+            for (size_t k = 0; k < expected.size(); k++)
+                ASSERT_EQ(got.get(k), converted(expected[k], caller)) << k;
+            EXPECT_EQ(vricv_free(icv), 0);
+        }
+    }
+}
+
 TEST_P(IcvDimconvValuesTest, SliceRangesOverAConvertedDimension) {
     // Three image dimensions; "image-max" and "image-min" vary over z, so
     // the access goes slice by slice along a converted dimension.
