@@ -22,6 +22,8 @@
 #include <netcdf.h>
 #include <vorn.h>
 
+#include "vorn_bench_dir.h"
+
 namespace {
 
 const long nz = 16, n = 512, half = n / 2, components = 3;
@@ -58,16 +60,7 @@ void write_image(const std::string &path, int version_mode, bool vector) {
 
 void make_files() {
     if (!files.dir.empty()) return;
-    const char *base = getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && base[0] ? base : "/tmp") + "/bench-dimconv-XXXXXX";
-    if (mkdtemp(&pattern[0]) == nullptr) abort();
-    files.dir = pattern;
-    // Plain, contiguous datasets: no configuration from the environment or
-    // a personal file.
-    setenv("HOME", files.dir.c_str(), 1);
-    for (const char *name : {"VORN_COMPRESS", "VORN_CHUNKING", "VORN_FORCE_V2"})
-        unsetenv(name);
+    files.dir = make_vorn_bench_dir("bench-dimconv");
     files.vector1 = files.dir + "/vector1.vr";
     files.vector2 = files.dir + "/vector2.vr";
     files.image1 = files.dir + "/image1.vr";

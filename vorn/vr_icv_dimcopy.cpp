@@ -166,6 +166,18 @@ struct unit_run {
 // first for the use of the fill test and for small numbers of entries.
 const int64_t stretch_units = 512;
 
+// The sum of the Entries integers at src plus each offset.
+template <typename Src, int Entries>
+int64_t integer_sum(const unsigned char *src, const int64_t offsets[]) {
+    int64_t sum = 0;
+    for (int k = 0; k < Entries; k++) {
+        Src value;
+        memcpy(&value, src + offsets[k], sizeof(Src));
+        sum += value;
+    }
+    return sum;
+}
+
 // Means of Entries integers each, multiplied by the reciprocal.
 template <typename Src, int Entries>
 void gather_integer_means(const unsigned char *src, int64_t step, const int64_t offsets[],
@@ -187,15 +199,8 @@ void gather_integer_means(const unsigned char *src, int64_t step, const int64_t 
         }
         return;
     }
-    for (int64_t u = 0; u < units; u++, src += step) {
-        int64_t sum = 0;
-        for (int k = 0; k < Entries; k++) {
-            Src value;
-            memcpy(&value, src + offsets[k], sizeof(Src));
-            sum += value;
-        }
-        values[u] = static_cast<double>(sum) * inverse;
-    }
+    for (int64_t u = 0; u < units; u++, src += step)
+        values[u] = static_cast<double>(integer_sum<Src, Entries>(src, offsets)) * inverse;
 }
 
 // Fields are copied to locals first: stores through byte pointers could
@@ -222,13 +227,7 @@ void gather_values(const unit_run &r, int64_t first, int64_t units, const value_
         }
         const double count = Entries;
         for (int64_t u = 0; u < units; u++, src += step) {
-            int64_t sum = 0;
-            for (int k = 0; k < Entries; k++) {
-                Src value;
-                memcpy(&value, src + offsets[k], sizeof(Src));
-                sum += value;
-            }
-            double mean = static_cast<double>(sum) / count;
+            double mean = static_cast<double>(integer_sum<Src, Entries>(src, offsets)) / count;
             values[u] = rule.do_scale ? mean * rule.scale + rule.offset : mean;
         }
         return;
