@@ -19,6 +19,8 @@
 #include <netcdf.h>
 #include <vorn.h>
 
+#include "vorn_bench_dir.h"
+
 namespace {
 
 const long n = 256;
@@ -61,16 +63,7 @@ void write_image(const std::string &path, int version_mode) {
 
 void make_files() {
     if (!files.dir.empty()) return;
-    const char *base = getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && base[0] ? base : "/tmp") + "/bench-icv-XXXXXX";
-    if (mkdtemp(&pattern[0]) == nullptr) abort();
-    files.dir = pattern;
-    // Plain, contiguous datasets: no configuration from the environment or
-    // a personal file.
-    setenv("HOME", files.dir.c_str(), 1);
-    for (const char *name : {"VORN_COMPRESS", "VORN_CHUNKING", "VORN_FORCE_V2"})
-        unsetenv(name);
+    files.dir = make_vorn_bench_dir("bench-icv");
     files.version1 = files.dir + "/image1.vr";
     files.version2 = files.dir + "/image2.vr";
     write_image(files.version1, VR_CREATE_V1);

@@ -1,14 +1,12 @@
 #include "vr_convert.h"
 
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
-#include <type_traits>
 
 #include "vr_dispatch.h"
 #include "vr_log.h"
+#include "vr_typed_values.h"
 
 int VR_get_sign(nc_type datatype, int sign) {
     if (datatype == NC_FLOAT || datatype == NC_DOUBLE) return VR_PRIV_SIGNED;
@@ -27,37 +25,9 @@ int VR_get_sign_from_string(nc_type datatype, const char *sign) {
 
 namespace {
 
-// Buffers need not be aligned for their type: values move through memcpy.
-template <typename T> double load(const unsigned char *at) {
-    T value;
-    memcpy(&value, at, sizeof(T));
-    return static_cast<double>(value);
-}
-
-template <typename T> void store(unsigned char *at, T value) {
-    memcpy(at, &value, sizeof(T));
-}
-
-// Clamps to [low, high] and rounds half away from zero; NaN gives 0.
-int64_t round_clamped(double value, double low, double high) {
-    if (std::isnan(value)) return 0;
-    if (value < low) value = low;
-    if (value > high) value = high;
-    return static_cast<int64_t>(value >= 0.0 ? value + 0.5 : value - 0.5);
-}
-
-template <typename T> void store_value(unsigned char *at, double value) {
-    if constexpr (std::is_same_v<T, double>) {
-        store(at, value);
-    } else if constexpr (std::is_same_v<T, float>) {
-        if (value < -FLT_MAX) value = -FLT_MAX;
-        if (value > FLT_MAX) value = FLT_MAX;
-        store(at, static_cast<float>(value));
-    } else {
-        store(at, static_cast<T>(round_clamped(value, std::numeric_limits<T>::min(),
-                                               std::numeric_limits<T>::max())));
-    }
-}
+using vr_values::load;
+using vr_values::store_value;
+using vr_values::type_index;
 
 struct conversion {
     double scale, offset;
@@ -79,23 +49,6 @@ void convert_run(long n, const unsigned char *in, unsigned char *out, const conv
 }
 
 typedef void (*run_func)(long, const unsigned char *, unsigned char *, const conversion &);
-
-// Index of a value type: NC_BYTE, NC_SHORT, NC_INT signed and unsigned, then
-// NC_FLOAT and NC_DOUBLE.
-int type_index(nc_type type, bool is_signed) {
-    switch (type) {
-    case NC_BYTE:
-        return is_signed ? 0 : 1;
-    case NC_SHORT:
-        return is_signed ? 2 : 3;
-    case NC_INT:
-        return is_signed ? 4 : 5;
-    case NC_FLOAT:
-        return 6;
-    default:
-        return 7;
-    }
-}
 
 template <typename In, bool Scale, bool Fill> run_func run_for_output(int out) {
     switch (out) {

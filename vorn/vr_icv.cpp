@@ -43,6 +43,8 @@ static void reset_dimension_state(vr_icv_type *icvp) {
     free(icvp->derv_usr_pix_off);
     icvp->derv_var_pix_off = nullptr;
     icvp->derv_usr_pix_off = nullptr;
+    icvp->derv_var_pix_num = 0;
+    icvp->derv_usr_pix_num = 0;
     for (int i = 0; i < VR_MAX_IMGDIMS; i++) {
         icvp->derv_dim_flip[i] = FALSE;
         icvp->derv_dim_grow[i] = TRUE;
@@ -154,7 +156,6 @@ int vricv_detach(int icvid) {
 }
 
 namespace {
-
 
 int quiet_varid(int cdfid, const char *name) {
     VR_ncopts_scope quiet(0);

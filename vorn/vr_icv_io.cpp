@@ -2,6 +2,7 @@
 // each slice with the linear conversion that maps its stored values onto the
 // caller's range.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -143,6 +144,40 @@ int fill_with_zero(const vr_icv_type *icvp, unsigned char *values, int64_t nvalu
     return VR_NOERROR;
 }
 
+// Fills the caller's buffer before a read with dimension conversion, in the
+// ICV's coordinates, with the converted value of a stored 0. Slices whose
+// scale varies are filled one presented slice at a time, each with the
+// scale of the stored slice nearest to it: presented slices need not match
+// stored ones, and those in a margin have none.
+int fill_converted_with_zero(vr_icv_type *icvp, int icv_ndims, const long start[],
+                             const long count[], const std::vector<long> &var_start,
+                             slice_range_coords *coords, unsigned char *values) {
+    int stepped = icvp->do_scale ? std::min(icvp->derv_firstdim, icv_ndims - 1) : -1;
+    int64_t block = 1;
+    for (int i = stepped + 1; i < icv_ndims; i++)
+        block *= count[i];
+    std::vector<long> at(start, start + icv_ndims), slice_start(var_start);
+    unsigned char *slice = values;
+    while (true) {
+        for (int i = 0; i <= stepped; i++)
+            slice_start[static_cast<size_t>(i)] =
+                VR_icv_nearest_stored(icvp, i, at[static_cast<size_t>(i)]);
+        if (icvp->do_scale &&
+            compute_slice_scale(icvp, VR_PRIV_GET, slice_start.data(), coords) < 0)
+            return VR_ERROR;
+        if (fill_with_zero(icvp, slice, block) < 0) return VR_ERROR;
+        slice += block * icvp->user_typelen;
+
+        int i = stepped;
+        for (; i >= 0; i--) {
+            size_t k = static_cast<size_t>(i);
+            if (++at[k] < start[i] + count[i]) break;
+            at[k] = start[i];
+        }
+        if (i < 0) return VR_NOERROR;
+    }
+}
+
 // Checks a region of the variable itself against its dimensions; a put may
 // extend the unlimited dimension.
 bool region_in_variable(const vr_icv_type *icvp, int operation, const long start[],
@@ -191,8 +226,9 @@ int icv_access(int operation, int icvid, const long start[], const long count[],
     std::vector<long> var_start(n + 1, 0), var_count(n + 1, 1);
     if (VR_icv_coords_tovar(icvp, start, count, var_start.data(), var_count.data()) < 0)
         return VR_ERROR;
-    if (!icvp->do_dimconvert &&
-        !region_in_variable(icvp, operation, var_start.data(), var_count.data())) {
+    // Converted image dimensions are checked and clipped by the mapping; the
+    // other dimensions keep the caller's coordinates and are checked here.
+    if (!region_in_variable(icvp, operation, var_start.data(), var_count.data())) {
         vrlog_message(VR_MSG_ICVCOORDS);
         return VR_ERROR;
     }
@@ -226,6 +262,13 @@ int icv_access(int operation, int icvid, const long start[], const long count[],
     if (icvp->do_scale && icvp->imgmaxid >= 0 && icvp->imgminid >= 0 &&
         !prepare_range_coords(icvp, &coords))
         return VR_ERROR;
+    if (operation == VR_PRIV_GET && icvp->do_dimconvert && icvp->derv_do_zero &&
+        fill_converted_with_zero(icvp, icv_ndims, start, count, var_start, &coords, values) < 0)
+        return VR_ERROR;
+    // A region wholly in the margins of converted dimensions has nothing
+    // stored to move.
+    for (int i = 0; i < ndims; i++)
+        if (var_count[i] == 0) return VR_NOERROR;
     const int *bufsize_step = icvp->derv_do_bufsize_step ? icvp->derv_bufsize_step : nullptr;
     bool in_place =
         operation == VR_PRIV_GET && !icvp->do_dimconvert && icvp->var_typelen <= icvp->user_typelen;
@@ -239,7 +282,7 @@ int icv_access(int operation, int icvid, const long start[], const long count[],
             return VR_ERROR;
 
         unsigned char *slice = values + slice_index * slice_bytes;
-        if (operation == VR_PRIV_GET && icvp->derv_do_zero &&
+        if (operation == VR_PRIV_GET && icvp->derv_do_zero && !icvp->do_dimconvert &&
             fill_with_zero(icvp, slice, slice_values) < 0)
             return VR_ERROR;
         int status;

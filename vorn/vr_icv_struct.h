@@ -6,6 +6,8 @@
 // from both when it is attached or accessed (derv_*). The value conversion
 // reads its scale, offset and fill settings.
 
+#include <cstdint>
+
 #include <netcdf.h>
 
 // Signs of values: the type's default, signed, unsigned.
@@ -75,10 +77,12 @@ struct vr_icv_struct {
     int derv_bufsize_step[VR_MAX_VAR_DIMS];
     int derv_var_compress, derv_usr_compress;
     int derv_dimconv_fastdim;
-    int derv_var_pix_num;
-    int *derv_var_pix_off; // owned
-    int derv_usr_pix_num;
-    int *derv_usr_pix_off; // owned
+    // Byte offsets of the stored values averaged into one presented value and
+    // of the presented pixels filled from one stored value.
+    int64_t derv_var_pix_num;
+    int64_t *derv_var_pix_off; // owned
+    int64_t derv_usr_pix_num;
+    int64_t *derv_usr_pix_off; // owned
     long derv_icv_start[VR_MAX_VAR_DIMS], derv_icv_count[VR_MAX_VAR_DIMS];
     int derv_dim_flip[VR_MAX_IMGDIMS];
     int derv_dim_grow[VR_MAX_IMGDIMS];

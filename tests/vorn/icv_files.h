@@ -144,6 +144,31 @@ inline int create_icv(const value_kind &kind) {
     return icv;
 }
 
+// Defines "image" of kind over dims with its "signtype" and, when given,
+// its valid range; with slice_ranges, "image-max" and "image-min" (NC_DOUBLE)
+// over the first dimension. Ids that could not be made stay -1.
+inline void define_image(int fd, const value_kind &kind, const std::vector<int> &dims,
+                         const double *valid_range, bool slice_ranges, int *image, int *imax,
+                         int *imin) {
+    *image = *imax = *imin = -1;
+    int id =
+        vrcreate_std_variable(fd, "image", kind.type, static_cast<int>(dims.size()), dims.data());
+    ASSERT_GE(id, 0);
+    if (is_integer(kind)) {
+        ASSERT_EQ(vrattputstr(fd, id, "signtype", sign_text(kind)), 0);
+    }
+    if (valid_range != nullptr) {
+        ASSERT_EQ(vrset_valid_range(fd, id, valid_range), 0);
+    }
+    if (slice_ranges) {
+        *imax = vrcreate_std_variable(fd, "image-max", NC_DOUBLE, 1, dims.data());
+        *imin = vrcreate_std_variable(fd, "image-min", NC_DOUBLE, 1, dims.data());
+        ASSERT_GE(*imax, 0);
+        ASSERT_GE(*imin, 0);
+    }
+    *image = id;
+}
+
 // A file of either version holding an image over (zspace, yspace, xspace),
 // defined through the standard variables, in data mode when made.
 class ImageFileTest : public VornBothVersions {
@@ -164,20 +189,9 @@ class ImageFileTest : public VornBothVersions {
         dims_[0] = VR2dimdef(fd_, "zspace", nz);
         dims_[1] = VR2dimdef(fd_, "yspace", ny);
         dims_[2] = VR2dimdef(fd_, "xspace", nx);
-        image_ = vrcreate_std_variable(fd_, "image", kind.type, 3, dims_);
+        define_image(fd_, kind, {dims_, dims_ + 3}, valid_range, slice_ranges, &image_, &imax_,
+                     &imin_);
         ASSERT_GE(image_, 0);
-        if (is_integer(kind)) {
-            ASSERT_EQ(vrattputstr(fd_, image_, "signtype", sign_text(kind)), 0);
-        }
-        if (valid_range != nullptr) {
-            ASSERT_EQ(vrset_valid_range(fd_, image_, valid_range), 0);
-        }
-        if (slice_ranges) {
-            imax_ = vrcreate_std_variable(fd_, "image-max", NC_DOUBLE, 1, dims_);
-            imin_ = vrcreate_std_variable(fd_, "image-min", NC_DOUBLE, 1, dims_);
-            ASSERT_GE(imax_, 0);
-            ASSERT_GE(imin_, 0);
-        }
         ASSERT_GE(VR2endef(fd_), 0);
         kind_ = kind;
         sizes_ = {nz, ny, nx};
