@@ -8,10 +8,13 @@
 #include <dezava_vo.h>
 
 #include "KEL_formats/kel_numbers.h"
+#include "comma_locale.h"
 #include "kel_streams.h"
 #include "print_capture.h"
 
 using tarvex_test::CapturePrint;
+using tarvex_test::CommaLocale;
+using tarvex_test::TempDirTest;
 using tarvex_test::TextStream;
 
 namespace {
@@ -277,23 +280,17 @@ TEST(KelTokens, CommentsBecomeCommentLines) {
 
 // Numbers read and written the same way under a locale whose decimal
 // separator is a comma, when the system has one.
-TEST(KelTokens, NumbersDoNotDependOnTheLocale) {
-    std::string saved = setlocale(LC_NUMERIC, nullptr);
-    const char *chosen = nullptr;
-    for (const char *name :
-         {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8"}) {
-        if (setlocale(LC_NUMERIC, name) != nullptr) {
-            chosen = name;
-            break;
-        }
-    }
-    if (chosen == nullptr) GTEST_SKIP() << "no comma-decimal locale installed";
+// Numbers read and written the same under a comma-decimal locale.
+class KelTokensLocale : public TempDirTest {};
+
+TEST_F(KelTokensLocale, NumbersDoNotDependOnTheLocale) {
+    CommaLocale comma(dir);
+    ASSERT_TRUE(comma.set()) << "no comma-decimal locale could be set";
     TextStream in("1.5;");
     Real value = 0;
     Status status = kel_input_real(in.get(), &value);
     char text[KEL_REAL_TEXT_SIZE];
     std::string written(text, kel_format_real(text, 2.25));
-    setlocale(LC_NUMERIC, saved.c_str());
     EXPECT_EQ(status, OK);
     EXPECT_EQ(value, 1.5);
     EXPECT_EQ(written, "2.25");
