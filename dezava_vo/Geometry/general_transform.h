@@ -109,11 +109,40 @@ General_transform *get_nth_general_transform(General_transform *transform, int n
 Transform *get_linear_transform_ptr(General_transform *transform);
 Transform *get_inverse_linear_transform_ptr(General_transform *transform);
 
-// Application.
-void general_transform_point(const General_transform *transform, Real x, Real y, Real z,
-                             Real *x_transformed, Real *y_transformed, Real *z_transformed);
-void general_inverse_transform_point(const General_transform *transform, Real x, Real y, Real z,
-                                     Real *x_transformed, Real *y_transformed, Real *z_transformed);
+// Application. A linear record is applied inline (it maps every voxel of
+// every volume); other kinds go through transform_or_invert_point.
+
+// Applies the record's data forwards, or backwards when inverse is TRUE.
+void transform_or_invert_point(const General_transform *transform, BOOLEAN inverse, Real x, Real y,
+                               Real z, Real *x_transformed, Real *y_transformed,
+                               Real *z_transformed);
+
+inline void general_transform_point(const General_transform *transform, Real x, Real y, Real z,
+                                    Real *x_transformed, Real *y_transformed, Real *z_transformed) {
+    const Transform *matrix = nullptr;
+    if (transform->type == LINEAR)
+        matrix = transform->inverse_flag ? transform->inverse_linear_transform
+                                         : transform->linear_transform;
+    if (matrix != nullptr)
+        transform_point(matrix, x, y, z, x_transformed, y_transformed, z_transformed);
+    else
+        transform_or_invert_point(transform, transform->inverse_flag, x, y, z, x_transformed,
+                                  y_transformed, z_transformed);
+}
+
+inline void general_inverse_transform_point(const General_transform *transform, Real x, Real y,
+                                            Real z, Real *x_transformed, Real *y_transformed,
+                                            Real *z_transformed) {
+    const Transform *matrix = nullptr;
+    if (transform->type == LINEAR)
+        matrix = transform->inverse_flag ? transform->linear_transform
+                                         : transform->inverse_linear_transform;
+    if (matrix != nullptr)
+        transform_point(matrix, x, y, z, x_transformed, y_transformed, z_transformed);
+    else
+        transform_or_invert_point(transform, !transform->inverse_flag, x, y, z, x_transformed,
+                                  y_transformed, z_transformed);
+}
 
 // Deep copies; with invert_it the copy stands for the inverse. A linear copy
 // never has inverse_flag set: the inversion is folded into its matrices.

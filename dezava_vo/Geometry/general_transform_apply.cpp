@@ -15,8 +15,9 @@ void pass_unchanged(Real x, Real y, Real z, Real *x_transformed, Real *y_transfo
     *z_transformed = z;
 }
 
-// Applies the record's data forwards, or backwards when inverse is set.
-void transform_or_invert_point(const General_transform *transform, bool inverse, Real x, Real y,
+} // namespace
+
+void transform_or_invert_point(const General_transform *transform, BOOLEAN inverse, Real x, Real y,
                                Real z, Real *x_transformed, Real *y_transformed,
                                Real *z_transformed) {
     switch (transform->type) {
@@ -71,19 +72,4 @@ void transform_or_invert_point(const General_transform *transform, bool inverse,
     // without the function asked for: the point passes unchanged.
     handle_internal_error("transform_or_invert_point");
     pass_unchanged(x, y, z, x_transformed, y_transformed, z_transformed);
-}
-
-} // namespace
-
-void general_transform_point(const General_transform *transform, Real x, Real y, Real z,
-                             Real *x_transformed, Real *y_transformed, Real *z_transformed) {
-    transform_or_invert_point(transform, transform->inverse_flag != FALSE, x, y, z, x_transformed,
-                              y_transformed, z_transformed);
-}
-
-void general_inverse_transform_point(const General_transform *transform, Real x, Real y, Real z,
-                                     Real *x_transformed, Real *y_transformed,
-                                     Real *z_transformed) {
-    transform_or_invert_point(transform, transform->inverse_flag == FALSE, x, y, z, x_transformed,
-                              y_transformed, z_transformed);
 }

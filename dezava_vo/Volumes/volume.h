@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include <netcdf.h>
 
@@ -158,64 +159,92 @@ inline Real convert_value_to_voxel(Volume volume, Real value) {
 
 namespace volume_access_detail {
 
-template <typename T>
-inline T *element(void *data, int n_dimensions, int v0, int v1, int v2, int v3, int v4) {
-    switch (n_dimensions) {
-    case 1:
+// Element (v0, ..., v(N-1)) through the pointer levels of the array.
+template <typename T, int N> inline T *element(void *data, int v0, int v1, int v2, int v3, int v4) {
+    if constexpr (N == 1) {
+        (void)v1, (void)v2, (void)v3, (void)v4;
         return &static_cast<T *>(data)[v0];
-    case 2:
+    } else if constexpr (N == 2) {
+        (void)v2, (void)v3, (void)v4;
         return &static_cast<T **>(data)[v0][v1];
-    case 3:
+    } else if constexpr (N == 3) {
+        (void)v3, (void)v4;
         return &static_cast<T ***>(data)[v0][v1][v2];
-    case 4:
+    } else if constexpr (N == 4) {
+        (void)v4;
         return &static_cast<T ****>(data)[v0][v1][v2][v3];
-    default:
+    } else {
         return &static_cast<T *****>(data)[v0][v1][v2][v3][v4];
     }
 }
 
-// Integer storage: truncation toward zero, NaN as 0, saturated at the
-// type's bounds.
-template <typename T> inline T saturate(Real value) {
-    constexpr Real lowest = (Real)std::numeric_limits<T>::min();
-    constexpr Real highest = (Real)std::numeric_limits<T>::max();
-    if (!(value == value)) return 0;
-    if (value <= lowest) return (T)lowest;
-    if (value >= highest) return (T)highest;
-    return (T)value;
-}
-
-// UNSIGNED_INT keeps the low 32 bits of the value taken as a 64-bit integer.
-inline uint32_t low_32_bits(Real value) {
-    if (!(value == value)) return 0;
-    int64_t whole;
-    if (value >= 9223372036854775808.0)
-        whole = INT64_MAX;
-    else if (value <= -9223372036854775808.0)
-        whole = INT64_MIN;
-    else
-        whole = (int64_t)value;
-    return (uint32_t)(uint64_t)whole;
-}
-
+// A double in the storage type T. Integers: truncation toward zero, NaN as
+// 0, saturated at the type's bounds, except that 32-bit unsigned storage
+// keeps the low 32 bits of the value taken as a (saturated) 64-bit integer.
 // FLOAT: finite values beyond the type saturate; infinities and NaN stay.
-inline float to_float(Real value) {
-    if (value > FLT_MAX) return std::isinf(value) ? (float)value : FLT_MAX;
-    if (value < -FLT_MAX) return std::isinf(value) ? (float)value : -FLT_MAX;
-    return (float)value;
+template <typename T> inline T to_storage(Real value) {
+    if constexpr (std::is_same_v<T, double>) {
+        return value;
+    } else if constexpr (std::is_same_v<T, float>) {
+        if (value > FLT_MAX) return std::isinf(value) ? (float)value : FLT_MAX;
+        if (value < -FLT_MAX) return std::isinf(value) ? (float)value : -FLT_MAX;
+        return (float)value;
+    } else if constexpr (std::is_same_v<T, uint32_t>) {
+        if (!(value == value)) return 0;
+        int64_t whole;
+        if (value >= 9223372036854775808.0)
+            whole = INT64_MAX;
+        else if (value <= -9223372036854775808.0)
+            whole = INT64_MIN;
+        else
+            whole = (int64_t)value;
+        return (uint32_t)(uint64_t)whole;
+    } else {
+        // Written so that the clamps become single min and max instructions;
+        // a NaN fails the first comparison.
+        constexpr Real lowest = (Real)std::numeric_limits<T>::min();
+        constexpr Real highest = (Real)std::numeric_limits<T>::max();
+        Real clamped = value > lowest ? value : lowest;
+        clamped = clamped < highest ? clamped : highest;
+        if constexpr (lowest != 0.0)
+            if (!(value == value)) return 0;
+        return (T)clamped;
+    }
 }
 
-// The cases off the array path: null, cached or unallocated volumes and bad
-// dimension counts.
-Real get_voxel_off_array(Volume volume, int v0, int v1, int v2, int v3, int v4);
-void set_voxel_off_array(Volume volume, int v0, int v1, int v2, int v3, int v4, Real voxel);
+// The cases off the array path: null, cached or unallocated volumes. Marked cold so that loops over
+// voxels keep their values in registers on the array path.
+__attribute__((cold)) Real get_voxel_off_array(Volume volume, int v0, int v1, int v2, int v3,
+                                               int v4);
+__attribute__((cold)) void set_voxel_off_array(Volume volume, int v0, int v1, int v2, int v3,
+                                               int v4, Real voxel);
 
 inline bool on_array(Volume volume) {
-    return volume != nullptr && !volume->is_cached_volume && volume->array.data != nullptr &&
-           volume->array.n_dimensions >= 1 && volume->array.n_dimensions <= MAX_DIMENSIONS;
+    return __builtin_expect(
+        volume != nullptr && !volume->is_cached_volume && volume->array.data != nullptr, 1);
+}
+
+// One access path per storage type and dimension count, chosen by a single
+// jump. Arrays hold 1 to 5 dimensions (0 for a refused count, which never
+// has data), so a count outside 1..5 lands on no path.
+constexpr int path(int type, int n_dimensions) {
+    return type * 8 + (n_dimensions & 7);
 }
 
 } // namespace volume_access_detail
+
+// Applies X(TYPE, T, N) for every storage type and dimension count.
+#define DEZAVA_VO_VOXEL_PATHS_OF(X, TYPE, T)                                                       \
+    X(TYPE, T, 1) X(TYPE, T, 2) X(TYPE, T, 3) X(TYPE, T, 4) X(TYPE, T, 5)
+#define DEZAVA_VO_VOXEL_PATHS(X)                                                                   \
+    DEZAVA_VO_VOXEL_PATHS_OF(X, UNSIGNED_BYTE, unsigned char)                                      \
+    DEZAVA_VO_VOXEL_PATHS_OF(X, SIGNED_BYTE, signed char)                                          \
+    DEZAVA_VO_VOXEL_PATHS_OF(X, UNSIGNED_SHORT, unsigned short)                                    \
+    DEZAVA_VO_VOXEL_PATHS_OF(X, SIGNED_SHORT, short)                                               \
+    DEZAVA_VO_VOXEL_PATHS_OF(X, UNSIGNED_INT, uint32_t)                                            \
+    DEZAVA_VO_VOXEL_PATHS_OF(X, SIGNED_INT, int32_t)                                               \
+    DEZAVA_VO_VOXEL_PATHS_OF(X, FLOAT, float)                                                      \
+    DEZAVA_VO_VOXEL_PATHS_OF(X, DOUBLE, double)
 
 // The stored value as a double (UNSIGNED_INT read as unsigned); 0 for an
 // unknown type.
@@ -223,24 +252,12 @@ inline Real get_volume_voxel_value(Volume volume, int v0, int v1, int v2, int v3
     namespace detail = volume_access_detail;
     if (!detail::on_array(volume)) return detail::get_voxel_off_array(volume, v0, v1, v2, v3, v4);
     void *data = volume->array.data;
-    int n = volume->array.n_dimensions;
-    switch (volume->array.data_type) {
-    case UNSIGNED_BYTE:
-        return *detail::element<unsigned char>(data, n, v0, v1, v2, v3, v4);
-    case SIGNED_BYTE:
-        return *detail::element<signed char>(data, n, v0, v1, v2, v3, v4);
-    case UNSIGNED_SHORT:
-        return *detail::element<unsigned short>(data, n, v0, v1, v2, v3, v4);
-    case SIGNED_SHORT:
-        return *detail::element<short>(data, n, v0, v1, v2, v3, v4);
-    case UNSIGNED_INT:
-        return *detail::element<uint32_t>(data, n, v0, v1, v2, v3, v4);
-    case SIGNED_INT:
-        return *detail::element<int32_t>(data, n, v0, v1, v2, v3, v4);
-    case FLOAT:
-        return *detail::element<float>(data, n, v0, v1, v2, v3, v4);
-    case DOUBLE:
-        return *detail::element<double>(data, n, v0, v1, v2, v3, v4);
+    switch (detail::path(volume->array.data_type, volume->array.n_dimensions)) {
+#define DEZAVA_VO_GET_PATH(TYPE, T, N)                                                             \
+    case detail::path(TYPE, N):                                                                    \
+        return (Real)*detail::element<T, N>(data, v0, v1, v2, v3, v4);
+        DEZAVA_VO_VOXEL_PATHS(DEZAVA_VO_GET_PATH)
+#undef DEZAVA_VO_GET_PATH
     default:
         return 0.0;
     }
@@ -257,39 +274,20 @@ inline void set_volume_voxel_value(Volume volume, int v0, int v1, int v2, int v3
         return;
     }
     void *data = volume->array.data;
-    int n = volume->array.n_dimensions;
-    switch (volume->array.data_type) {
-    case UNSIGNED_BYTE:
-        *detail::element<unsigned char>(data, n, v0, v1, v2, v3, v4) =
-            detail::saturate<unsigned char>(voxel);
+    switch (detail::path(volume->array.data_type, volume->array.n_dimensions)) {
+#define DEZAVA_VO_SET_PATH(TYPE, T, N)                                                             \
+    case detail::path(TYPE, N):                                                                    \
+        *detail::element<T, N>(data, v0, v1, v2, v3, v4) = detail::to_storage<T>(voxel);           \
         break;
-    case SIGNED_BYTE:
-        *detail::element<signed char>(data, n, v0, v1, v2, v3, v4) =
-            detail::saturate<signed char>(voxel);
-        break;
-    case UNSIGNED_SHORT:
-        *detail::element<unsigned short>(data, n, v0, v1, v2, v3, v4) =
-            detail::saturate<unsigned short>(voxel);
-        break;
-    case SIGNED_SHORT:
-        *detail::element<short>(data, n, v0, v1, v2, v3, v4) = detail::saturate<short>(voxel);
-        break;
-    case UNSIGNED_INT:
-        *detail::element<uint32_t>(data, n, v0, v1, v2, v3, v4) = detail::low_32_bits(voxel);
-        break;
-    case SIGNED_INT:
-        *detail::element<int32_t>(data, n, v0, v1, v2, v3, v4) = detail::saturate<int32_t>(voxel);
-        break;
-    case FLOAT:
-        *detail::element<float>(data, n, v0, v1, v2, v3, v4) = detail::to_float(voxel);
-        break;
-    case DOUBLE:
-        *detail::element<double>(data, n, v0, v1, v2, v3, v4) = voxel;
-        break;
+        DEZAVA_VO_VOXEL_PATHS(DEZAVA_VO_SET_PATH)
+#undef DEZAVA_VO_SET_PATH
     default:
         break;
     }
 }
+
+#undef DEZAVA_VO_VOXEL_PATHS
+#undef DEZAVA_VO_VOXEL_PATHS_OF
 
 inline Real get_volume_real_value(Volume volume, int v0, int v1, int v2, int v3, int v4) {
     if (volume == nullptr)

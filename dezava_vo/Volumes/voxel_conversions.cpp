@@ -4,49 +4,18 @@
 #include "Volumes/voxel_to_world.h"
 
 #include "Prog_utils/messages.h"
-#include "Volumes/voxel_to_world_internal.h"
 
-namespace {
-
-// The dimension of world axis c, or -1 when the volume has none.
-inline int axis_dimension(Volume volume, int c) {
-    int d = volume->spatial_axes[c];
-    return d >= 0 && d < volume->array.n_dimensions ? d : -1;
+void voxel_to_world_detail::clear_voxel(int n_dimensions, Real voxel[]) {
+    for (int d = 0; d < n_dimensions; ++d)
+        voxel[d] = 0.0;
 }
 
-} // namespace
-
 void reorder_voxel_to_xyz(Volume volume, const Real voxel[], Real xyz[N_DIMENSIONS]) {
-    for (int c = 0; c < N_DIMENSIONS; ++c) {
-        int d = axis_dimension(volume, c);
-        xyz[c] = d >= 0 ? voxel[d] : 0.0;
-    }
+    voxel_to_world_detail::pick_xyz(volume, voxel, xyz);
 }
 
 void reorder_xyz_to_voxel(Volume volume, const Real xyz[N_DIMENSIONS], Real voxel[]) {
-    for (int d = 0; d < get_volume_n_dimensions(volume); ++d)
-        voxel[d] = 0.0;
-    for (int c = 0; c < N_DIMENSIONS; ++c) {
-        int d = axis_dimension(volume, c);
-        if (d >= 0) voxel[d] = xyz[c];
-    }
-}
-
-void convert_voxel_to_world(Volume volume, const Real voxel[], Real *x_world, Real *y_world,
-                            Real *z_world) {
-    ensure_voxel_to_world_transform(volume);
-    Real xyz[N_DIMENSIONS];
-    reorder_voxel_to_xyz(volume, voxel, xyz);
-    general_transform_point(&volume->voxel_to_world_transform, xyz[0], xyz[1], xyz[2], x_world,
-                            y_world, z_world);
-}
-
-void convert_world_to_voxel(Volume volume, Real x_world, Real y_world, Real z_world, Real voxel[]) {
-    ensure_voxel_to_world_transform(volume);
-    Real xyz[N_DIMENSIONS];
-    general_inverse_transform_point(&volume->voxel_to_world_transform, x_world, y_world, z_world,
-                                    &xyz[0], &xyz[1], &xyz[2]);
-    reorder_xyz_to_voxel(volume, xyz, voxel);
+    voxel_to_world_detail::place_xyz(volume, xyz, voxel);
 }
 
 void convert_3D_voxel_to_world(Volume volume, Real voxel1, Real voxel2, Real voxel3, Real *x_world,
@@ -94,7 +63,7 @@ void convert_world_vector_to_voxel(Volume volume, Real x_world, Real y_world, Re
 
 void convert_voxel_normal_vector_to_world(Volume volume, const Real voxel_vector[], Real *x_world,
                                           Real *y_world, Real *z_world) {
-    ensure_voxel_to_world_transform(volume);
+    voxel_to_world_detail::ensure_transform(volume);
     General_transform *transform = &volume->voxel_to_world_transform;
     if (get_transform_type(transform) != LINEAR) {
         handle_internal_error("Cannot get normal vector of nonlinear xforms.");

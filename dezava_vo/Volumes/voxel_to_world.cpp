@@ -8,7 +8,6 @@
 
 #include "Geometry/gaussian_elimination.h"
 #include "Prog_utils/messages.h"
-#include "Volumes/voxel_to_world_internal.h"
 
 namespace {
 
@@ -189,7 +188,7 @@ void rebuild_voxel_to_world_transform(Volume volume) {
 }
 
 General_transform *get_voxel_to_world_transform(Volume volume) {
-    ensure_voxel_to_world_transform(volume);
+    voxel_to_world_detail::ensure_transform(volume);
     return &volume->voxel_to_world_transform;
 }
 

@@ -67,9 +67,67 @@ void convert_transform_to_starts_and_steps(const General_transform *transform,
 void reorder_voxel_to_xyz(Volume volume, const Real voxel[], Real xyz[N_DIMENSIONS]);
 void reorder_xyz_to_voxel(Volume volume, const Real xyz[N_DIMENSIONS], Real voxel[]);
 
-void convert_voxel_to_world(Volume volume, const Real voxel[], Real *x_world, Real *y_world,
-                            Real *z_world);
-void convert_world_to_voxel(Volume volume, Real x_world, Real y_world, Real z_world, Real voxel[]);
+// Rebuilds the transform from the geometry (the identity when the volume has
+// no spatial axis) and marks it up to date; the conversions call it when the
+// transform is out of date.
+void rebuild_voxel_to_world_transform(Volume volume);
+
+// The point conversions sit on inner loops (slice textures, resampling), so
+// they are inline down to the matrix application.
+namespace voxel_to_world_detail {
+
+inline void ensure_transform(Volume volume) {
+    if (__builtin_expect(!volume->voxel_to_world_transform_uptodate, 0))
+        rebuild_voxel_to_world_transform(volume);
+}
+
+// The dimension of world axis c, or -1 when the volume has none.
+inline int axis_dimension(Volume volume, int c) {
+    int d = volume->spatial_axes[c];
+    return d >= 0 && d < volume->array.n_dimensions ? d : -1;
+}
+
+inline void pick_xyz(Volume volume, const Real voxel[], Real xyz[N_DIMENSIONS]) {
+    for (int c = 0; c < N_DIMENSIONS; ++c) {
+        int d = axis_dimension(volume, c);
+        xyz[c] = d >= 0 ? voxel[d] : 0.0;
+    }
+}
+
+// Sets voxel[0 .. n_dimensions - 1] to 0.
+void clear_voxel(int n_dimensions, Real voxel[]);
+
+inline void place_xyz(Volume volume, const Real xyz[N_DIMENSIONS], Real voxel[]) {
+    int x = axis_dimension(volume, X_AXIS), y = axis_dimension(volume, Y_AXIS),
+        z = axis_dimension(volume, Z_AXIS);
+    // Only dimensions that are not spatial need clearing; most volumes have
+    // none, and a loop over them here would be vectorized for nothing.
+    if ((x >= 0) + (y >= 0) + (z >= 0) != volume->array.n_dimensions)
+        clear_voxel(volume->array.n_dimensions, voxel);
+    if (x >= 0) voxel[x] = xyz[X_AXIS];
+    if (y >= 0) voxel[y] = xyz[Y_AXIS];
+    if (z >= 0) voxel[z] = xyz[Z_AXIS];
+}
+
+} // namespace voxel_to_world_detail
+
+inline void convert_voxel_to_world(Volume volume, const Real voxel[], Real *x_world, Real *y_world,
+                                   Real *z_world) {
+    voxel_to_world_detail::ensure_transform(volume);
+    Real xyz[N_DIMENSIONS];
+    voxel_to_world_detail::pick_xyz(volume, voxel, xyz);
+    general_transform_point(&volume->voxel_to_world_transform, xyz[0], xyz[1], xyz[2], x_world,
+                            y_world, z_world);
+}
+
+inline void convert_world_to_voxel(Volume volume, Real x_world, Real y_world, Real z_world,
+                                   Real voxel[]) {
+    voxel_to_world_detail::ensure_transform(volume);
+    Real xyz[N_DIMENSIONS];
+    general_inverse_transform_point(&volume->voxel_to_world_transform, x_world, y_world, z_world,
+                                    &xyz[0], &xyz[1], &xyz[2]);
+    voxel_to_world_detail::place_xyz(volume, xyz, voxel);
+}
 
 // The same for 3-D volumes only; others: message, no output.
 void convert_3D_voxel_to_world(Volume volume, Real voxel1, Real voxel2, Real voxel3, Real *x_world,
