@@ -15,27 +15,13 @@
 #include <dezava_vo.h>
 
 #include "Volumes/volume_access.h"
+#include "owned_volume.h"
 #include "print_capture.h"
 
 using tarvex_test::CapturePrint;
+using tarvex_test::OwnedVolume;
 
 namespace {
-
-// A volume deleted at the end of the test.
-class OwnedVolume {
-  public:
-    explicit OwnedVolume(Volume v) : v_(v) {}
-    ~OwnedVolume() {
-        if (v_ != nullptr) delete_volume(v_);
-    }
-    OwnedVolume(const OwnedVolume &) = delete;
-    OwnedVolume &operator=(const OwnedVolume &) = delete;
-    Volume get() const { return v_; }
-    Volume operator->() const { return v_; }
-
-  private:
-    Volume v_;
-};
 
 Volume sized_volume(int n, nc_type type, BOOLEAN signed_flag, std::vector<int> sizes,
                     Real voxel_min = 0.0, Real voxel_max = 0.0) {

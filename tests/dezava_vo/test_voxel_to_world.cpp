@@ -12,26 +12,13 @@
 
 #include <dezava_vo.h>
 
+#include "owned_volume.h"
 #include "print_capture.h"
 
 using tarvex_test::CapturePrint;
+using tarvex_test::OwnedVolume;
 
 namespace {
-
-class OwnedVolume {
-  public:
-    explicit OwnedVolume(Volume v) : v_(v) {}
-    ~OwnedVolume() {
-        if (v_ != nullptr) delete_volume(v_);
-    }
-    OwnedVolume(const OwnedVolume &) = delete;
-    OwnedVolume &operator=(const OwnedVolume &) = delete;
-    Volume get() const { return v_; }
-    Volume operator->() const { return v_; }
-
-  private:
-    Volume v_;
-};
 
 const double degrees20 = 20.0 * M_PI / 180.0;
 
