@@ -49,7 +49,8 @@ bool thin_plate_counts_usable(General_transform *transform, int n_dimensions, in
     return true;
 }
 
-// Fills the spline record and its two arrays from either element type.
+// Fills the spline record and its two arrays from either element type;
+// arrays not given are zeros.
 template <typename T>
 void fill_thin_plate(General_transform *transform, int n_dimensions, int n_points, T **points,
                      T **displacements) {
@@ -63,18 +64,19 @@ void fill_thin_plate(General_transform *transform, int n_dimensions, int n_point
 
     if (n_points > 0) {
         ALLOC2D(transform->points, n_points, n_dimensions);
-        if (transform->points != nullptr && points != nullptr)
+        if (transform->points != nullptr)
             for (int p = 0; p < n_points; ++p)
                 for (int d = 0; d < n_dimensions; ++d)
-                    transform->points[p][d] = (Real)points[p][d];
+                    transform->points[p][d] = points != nullptr ? (Real)points[p][d] : 0.0;
     }
 
     int n_rows = n_points + n_dimensions + 1;
     ALLOC2D(transform->displacements, n_rows, n_dimensions);
-    if (transform->displacements != nullptr && displacements != nullptr)
+    if (transform->displacements != nullptr)
         for (int r = 0; r < n_rows; ++r)
             for (int d = 0; d < n_dimensions; ++d)
-                transform->displacements[r][d] = (Real)displacements[r][d];
+                transform->displacements[r][d] =
+                    displacements != nullptr ? (Real)displacements[r][d] : 0.0;
 }
 
 } // namespace

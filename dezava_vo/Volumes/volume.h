@@ -225,8 +225,9 @@ inline bool on_array(Volume volume) {
 }
 
 // One access path per storage type and dimension count, chosen by a single
-// jump. Arrays hold 1 to 5 dimensions (0 for a refused count, which never
-// has data), so a count outside 1..5 lands on no path.
+// jump. An array's count is 1 to 5, or 0 after a refused count (such an
+// array never has data); the mask keeps any other value off the table's
+// neighbouring types.
 constexpr int path(int type, int n_dimensions) {
     return type * 8 + (n_dimensions & 7);
 }

@@ -378,6 +378,7 @@ TEST(GeneralTransform, BadSplinesAreRefusedAsTheIdentity) {
     create_thin_plate_transform_real(empty.fill(), 2, 0, nullptr, nullptr);
     EXPECT_EQ(empty.get()->points, nullptr);
     ASSERT_NE(empty.get()->displacements, nullptr);
+    EXPECT_EQ(empty.get()->displacements[2][1], 0.0); // weights not given are zeros
 }
 
 TEST(GeneralTransform, FloatSplinesAreWidened) {
