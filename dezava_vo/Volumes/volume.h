@@ -212,8 +212,9 @@ template <typename T> inline T to_storage(Real value) {
     }
 }
 
-// The cases off the array path: null, cached or unallocated volumes. Marked cold so that loops over
-// voxels keep their values in registers on the array path.
+// The cases off the array path: null, cached or unallocated volumes.
+// Marked cold so that loops over voxels keep their values in registers on
+// the array path.
 __attribute__((cold)) Real get_voxel_off_array(Volume volume, int v0, int v1, int v2, int v3,
                                                int v4);
 __attribute__((cold)) void set_voxel_off_array(Volume volume, int v0, int v1, int v2, int v3,
