@@ -464,8 +464,19 @@ TEST(GeneralTransform, GridOverACachedVolumeThatCannotBeCopiedIsRefused) {
         EXPECT_EQ(capture.err(), "copy_volume():  copying cached volumes not implemented.\n");
     }
     EXPECT_EQ(get_transform_type(t.get()), LINEAR);
-    v->is_cached_volume = FALSE;
-    delete_volume(v);
+
+    // Taken as it is, it makes a grid; a copy of that grid cannot share the
+    // volume, so it falls back to the identity.
+    GT grid, copy;
+    create_grid_transform_no_copy(grid.fill(), v);
+    ASSERT_EQ(get_transform_type(grid.get()), GRID_TRANSFORM);
+    {
+        CapturePrint capture;
+        copy_general_transform(grid.get(), copy.fill());
+        EXPECT_NE(capture.err().find("cannot be copied"), std::string::npos);
+    }
+    EXPECT_EQ(get_transform_type(copy.get()), LINEAR);
+    v->is_cached_volume = FALSE; // deleted with the grid record
 }
 
 TEST(GeneralTransform, GridTransformsOwnTheirVolumeAndCopyIt) {
