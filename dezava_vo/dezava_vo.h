@@ -26,5 +26,13 @@
 #include "Volumes/multidim_array.h"
 #include "KEL_formats/kel_tokens.h"
 #include "KEL_formats/tag_points.h"
+#include "Geometry/general_transform.h"
+#include "Geometry/thin_plate_spline.h"
+#include "Geometry/grid_transform.h"
+#include "Volumes/vorn_file_fwd.h"
+#include "Volumes/vorn_output_options.h"
+#include "Volumes/volume_cache.h"
+#include "Volumes/volume.h"
+#include "Volumes/voxel_to_world.h"
 
 #endif

@@ -1,0 +1,27 @@
+#ifndef DEZAVA_VO_VOLUME_ACCESS_H
+#define DEZAVA_VO_VOLUME_ACCESS_H
+
+// For bulk readers and writers inside the library: where the voxels of an
+// uncached volume lie. The elements form one contiguous block, last index
+// fastest.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Volumes/volume.h"
+
+struct volume_data_layout {
+    void *start; // element (0, ..., 0)
+    int n_dimensions;
+    Data_types data_type;
+    size_t type_size;
+    int64_t sizes[MAX_DIMENSIONS];
+    int64_t strides[MAX_DIMENSIONS]; // in elements
+    uint64_t n_voxels;
+};
+
+// TRUE and the layout for a volume whose voxels are allocated in memory;
+// FALSE for null, cached or unallocated volumes.
+BOOLEAN get_volume_data_layout(Volume volume, volume_data_layout *layout);
+
+#endif

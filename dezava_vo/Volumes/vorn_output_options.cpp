@@ -1,0 +1,60 @@
+#include "Volumes/vorn_output_options.h"
+
+#include "Prog_utils/messages.h"
+#include "Prog_utils/string_funcs.h"
+
+void set_default_vorn_output_options(vorn_output_options *options) {
+    options->global_image_range[0] = 0.0;
+    options->global_image_range[1] = -1.0;
+    for (int d = 0; d < MAX_DIMENSIONS; ++d)
+        options->dimension_names[d] = nullptr;
+    options->use_starts_set = FALSE;
+    options->use_volume_starts_and_steps = FALSE;
+}
+
+void copy_vorn_output_options(const vorn_output_options *src, vorn_output_options *dest) {
+    if (src == dest) return; // already a copy of itself; duplicating would leak
+    if (src == nullptr) {
+        set_default_vorn_output_options(dest);
+        return;
+    }
+    *dest = *src;
+    for (int d = 0; d < MAX_DIMENSIONS; ++d)
+        if (src->dimension_names[d] != nullptr)
+            dest->dimension_names[d] = create_string(src->dimension_names[d]);
+}
+
+void delete_vorn_output_options(vorn_output_options *options) {
+    for (int d = 0; d < MAX_DIMENSIONS; ++d) {
+        delete_string(options->dimension_names[d]);
+        options->dimension_names[d] = nullptr;
+    }
+}
+
+void set_vorn_output_dimensions_order(vorn_output_options *options, int n_dimensions,
+                                      const char *const dimension_names[]) {
+    if (n_dimensions < 0 || n_dimensions > MAX_DIMENSIONS) {
+        print_error("set_vorn_output_dimensions_order(): n_dimensions (%d) not in range 0 to "
+                    "%d.\n",
+                    n_dimensions, MAX_DIMENSIONS);
+        return;
+    }
+    if (n_dimensions > 0 && dimension_names == nullptr) {
+        print_error("set_vorn_output_dimensions_order(): no dimension names given.\n");
+        return;
+    }
+    for (int d = 0; d < n_dimensions; ++d) {
+        delete_string(options->dimension_names[d]);
+        options->dimension_names[d] = create_string(dimension_names[d]);
+    }
+}
+
+void set_vorn_output_real_range(vorn_output_options *options, Real real_min, Real real_max) {
+    options->global_image_range[0] = real_min;
+    options->global_image_range[1] = real_max;
+}
+
+void set_vorn_output_use_volume_starts_and_steps_flag(vorn_output_options *options, BOOLEAN flag) {
+    options->use_volume_starts_and_steps = flag;
+    options->use_starts_set = TRUE;
+}

@@ -1,0 +1,42 @@
+#ifndef DEZAVA_VO_VORN_OUTPUT_OPTIONS_H
+#define DEZAVA_VO_VORN_OUTPUT_OPTIONS_H
+
+// Options of volume file output. Callers pass a pointer; null means the
+// defaults.
+
+#include "Prog_utils/basic.h"
+#include "Volumes/data_types.h"
+
+struct vorn_output_options {
+    // Real minimum and maximum for the whole file; unset while min >= max.
+    Real global_image_range[2];
+    // Dimension order of the output file (owned copies, null when unset).
+    STRING dimension_names[MAX_DIMENSIONS];
+    // TRUE once use_volume_starts_and_steps was chosen explicitly.
+    BOOLEAN use_starts_set;
+    // Take steps, starts and direction cosines from the volume's own fields
+    // instead of decomposing its voxel-to-world transform.
+    BOOLEAN use_volume_starts_and_steps;
+};
+typedef vorn_output_options VIO_vorn_output_options;
+
+// Writes the defaults: range (0, -1), no names, both flags FALSE. Names the
+// record held before are not freed.
+void set_default_vorn_output_options(vorn_output_options *options);
+
+// dest = src with its own copies of the names; a null src gives the defaults.
+void copy_vorn_output_options(const vorn_output_options *src, vorn_output_options *dest);
+
+// Frees the five names (they become null).
+void delete_vorn_output_options(vorn_output_options *options);
+
+// Replaces the first n_dimensions names (0 to 5) by copies of the given ones.
+void set_vorn_output_dimensions_order(vorn_output_options *options, int n_dimensions,
+                                      const char *const dimension_names[]);
+
+void set_vorn_output_real_range(vorn_output_options *options, Real real_min, Real real_max);
+
+// Sets use_volume_starts_and_steps to flag and use_starts_set to TRUE.
+void set_vorn_output_use_volume_starts_and_steps_flag(vorn_output_options *options, BOOLEAN flag);
+
+#endif
