@@ -34,5 +34,7 @@
 #include "Volumes/volume_cache.h"
 #include "Volumes/volume.h"
 #include "Volumes/voxel_to_world.h"
+#include "Volumes/vorn_file.h"
+#include "Volumes/volume_input.h"
 
 #endif
