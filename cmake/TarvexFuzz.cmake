@@ -17,17 +17,19 @@ if(TARVEX_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# tarvex_fuzz_harness(NAME SOURCE file LIBS libs... SEEDS generator.cpp [DICT file])
+# tarvex_fuzz_harness(NAME SOURCE file LIBS libs... SEEDS generator.cpp [DICT file]
+#                     [OPTIONS fuzzer options...])
 #
 # One harness: SOURCE defines LLVMFuzzerTestOneInput and links LIBS. The seed
 # generator (a program of its own, built from SEEDS with the same libraries
 # and run as "generator NAME DIR") writes the seed corpus into
 # <build>/fuzz/seeds/NAME with the project's own writers; one generator may
-# serve several harnesses. DICT names the harness's dictionary of keywords.
+# serve several harnesses. DICT names the harness's dictionary of keywords;
+# OPTIONS are passed to the fuzzer by scripts/fuzz.sh.
 # Past findings live in fuzz/regressions/NAME and replay under ctest for ever.
 # Every harness is listed in <build>/fuzz/harnesses.txt for scripts/fuzz.sh.
 function(tarvex_fuzz_harness name)
-  cmake_parse_arguments(ARG "" "SOURCE;SEEDS;DICT" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SOURCE;SEEDS;DICT" "LIBS;OPTIONS" ${ARGN})
   foreach(library IN LISTS ARG_LIBS)
     if(NOT TARGET ${library})
       return()
@@ -74,5 +76,6 @@ function(tarvex_fuzz_harness name)
     set(dictionary ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DICT})
   endif()
   file(APPEND ${CMAKE_BINARY_DIR}/fuzz/harnesses.txt
-       "${name}\t${CMAKE_BINARY_DIR}/fuzz/${name}\t${seeds}\t${regressions}\t${dictionary}\n")
+       "${name}\t${CMAKE_BINARY_DIR}/fuzz/${name}\t${seeds}\t${regressions}\t${dictionary}\t"
+       "${ARG_OPTIONS}\n")
 endfunction()

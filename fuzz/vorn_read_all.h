@@ -175,8 +175,20 @@ inline void read_whole_file(const uint8_t *data, size_t size) {
         (void)vrclose(fd);
     }
     unlink(path.c_str());
+    // Our own leaks of HDF5 handles; what HDF5 loses inside itself on a
+    // damaged file is its own (see the leak suppression below).
+    if (H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_ALL) != 0) {
+        fprintf(stderr, "HDF5 objects left open after the file was closed\n");
+        abort();
+    }
 }
 
 } // namespace vorn_fuzz
+
+// Memory that HDF5 allocates and loses in its own error paths on a damaged
+// file is not ours; handles we leave open are caught above.
+extern "C" const char *__lsan_default_suppressions() {
+    return "leak:libhdf5\n";
+}
 
 #endif

@@ -39,10 +39,11 @@ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build_dir" --parallel "$(nproc 2>/dev/null || echo 2)" --target fuzz_harnesses
 
 manifest=$build_dir/fuzz/harnesses.txt
-declare -A program seeds regressions dictionary
+declare -A program seeds regressions dictionary extra
 all=()
-while IFS=$'\t' read -r name exe seed_dir regression_dir dict; do
+while IFS=$'\t' read -r name exe seed_dir regression_dir dict harness_options; do
   program[$name]=$exe
+  extra[$name]=${harness_options//;/ }
   seeds[$name]=$seed_dir
   regressions[$name]=$regression_dir
   dictionary[$name]=$dict
@@ -57,6 +58,10 @@ for name in "${chosen[@]}"; do
   fi
 done
 
+# Harnesses write their inputs to files: a file system in memory is faster.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=/dev/shm
+fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 mkdir -p "$build_dir/logs"
@@ -68,9 +73,13 @@ fuzz_one() {
   local corpus=$build_dir/corpus/$name crashes=$build_dir/crashes/$name/
   local log=$build_dir/logs/$name.log
   mkdir -p "$corpus" "$crashes"
+  # The libraries' own messages only slow the fuzzer down: its standard
+  # streams are closed (its reports still reach the log).
   local options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048
-    -print_final_stats=1 -artifact_prefix="$crashes")
+    -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$crashes")
   [ -n "${dictionary[$name]}" ] && options+=(-dict="${dictionary[$name]}")
+  # shellcheck disable=SC2206 # the harness's options, one word each
+  [ -n "${extra[$name]}" ] && options+=(${extra[$name]})
   local inputs=("$corpus" "${seeds[$name]}")
   [ -d "${regressions[$name]}" ] && inputs+=("${regressions[$name]}")
 

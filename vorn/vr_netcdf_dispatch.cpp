@@ -15,8 +15,11 @@ void VR_netcdf_defaults(void) {
 int VR_netcdf3_open_quietly(const char *path, int mode, int header_only) {
     VR_ncopts_scope quiet(0);
     // netCDF would open an HDF5 file as netCDF-4 (and a URL remotely): both
-    // are refused before netCDF sees them.
-    if (path == nullptr || VR_is_remote_name(path) || hdf_access(path)) {
+    // are refused before netCDF sees them. So is a file that does not hold
+    // what its header describes: netCDF would allocate the names and lists
+    // the header announces before finding out.
+    if (path == nullptr || VR_is_remote_name(path) || hdf_access(path) ||
+        !VR_netcdf3_file_complete(path, header_only)) {
         ncerr = NC_ENOTNC;
         return -1;
     }
@@ -24,7 +27,7 @@ int VR_netcdf3_open_quietly(const char *path, int mode, int header_only) {
     if (id < 0) return -1;
     int format = 0;
     if (nc_inq_format(id, &format) != NC_NOERR || format == NC_FORMAT_NETCDF4 ||
-        format == NC_FORMAT_NETCDF4_CLASSIC || !VR_netcdf3_file_complete(path, header_only)) {
+        format == NC_FORMAT_NETCDF4_CLASSIC) {
         ncclose(id);
         ncerr = NC_ENOTNC;
         return -1;

@@ -275,9 +275,8 @@ TEST_F(FileOpen, MissingCompressedNameIsAMissingFileAndStartsNoDecompressor) {
     CapturePrint capture;
     EXPECT_EQ(open_file(dir.file("part.obj.gz").c_str(), READ_FILE, BINARY_FORMAT, &file), ERROR);
     EXPECT_EQ(file, nullptr);
-    EXPECT_EQ(capture.err().rfind("Error:  could not open file \"" + dir.file("part.obj.gz") +
-                                      "\".  ",
-                                  0),
+    EXPECT_EQ(capture.err().rfind(
+                  "Error:  could not open file \"" + dir.file("part.obj.gz") + "\".  ", 0),
               0u)
         << capture.err();
     EXPECT_EQ(n_temporary_files(), 0u);
