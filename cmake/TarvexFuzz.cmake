@@ -63,6 +63,10 @@ function(tarvex_fuzz_harness name)
     add_executable(${name} ${ARG_SOURCE} ${CMAKE_CURRENT_SOURCE_DIR}/replay_main.cpp)
     if(TARVEX_BUILD_TESTS)
       add_test(NAME ${name}_replay COMMAND ${name} ${seeds} ${regressions})
+      # One allocation above the fuzzer's limit fails the replay, as it
+      # failed the fuzzer.
+      set_tests_properties(${name}_replay PROPERTIES ENVIRONMENT
+        "ASAN_OPTIONS=max_allocation_size_mb=2048:allocator_may_return_null=0:detect_leaks=1")
     endif()
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
