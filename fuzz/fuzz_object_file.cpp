@@ -19,6 +19,7 @@
 #include <zavpl.h>
 
 #include "object_file_parts.h"
+#include "private_directory.h"
 
 namespace {
 
@@ -28,39 +29,25 @@ std::string part_name(const std::string &dir, int i) {
     return dir + "/" + std::to_string(i) + ".obj";
 }
 
-std::string &private_directory_name() {
-    static std::string name;
-    return name;
+void remove_no_programs_directory() {
+    rmdir((fuzz_support::private_directory() + "/no-programs").c_str());
 }
 
-void remove_private_directory() {
-    const std::string &dir = private_directory_name();
-    rmdir((dir + "/no-programs").c_str());
-    rmdir(dir.c_str());
-}
-
-// The private directory, made once per process and emptied of its parts
-// after every input.
-const std::string &private_directory() {
-    static std::string dir = [] {
-        const char *base = getenv("TMPDIR");
-        std::string pattern =
-            std::string(base != nullptr && base[0] ? base : "/tmp") + "/fuzz-object-file-XXXXXX";
-        if (mkdtemp(&pattern[0]) == nullptr) {
-            perror("mkdtemp");
-            abort();
-        }
-        private_directory_name() = pattern;
-        std::string no_programs = pattern + "/no-programs";
+// The private directory, with messages silenced and no programs to be
+// found, set up once per process.
+const std::string &harness_directory() {
+    static bool ready = [] {
+        const std::string &dir = fuzz_support::private_directory();
+        std::string no_programs = dir + "/no-programs";
         mkdir(no_programs.c_str(), 0700);
-        setenv("HOME", pattern.c_str(), 1);
+        atexit(remove_no_programs_directory);
         setenv("PATH", no_programs.c_str(), 1);
         set_print_error_function(discard_message);
         set_print_function(discard_message);
-        atexit(remove_private_directory);
-        return pattern;
+        return true;
     }();
-    return dir;
+    (void)ready;
+    return fuzz_support::private_directory();
 }
 
 bool write_part(const std::string &path, const uint8_t *data, size_t size) {
@@ -73,7 +60,7 @@ bool write_part(const std::string &path, const uint8_t *data, size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    const std::string &dir = private_directory();
+    const std::string &dir = harness_directory();
     const std::string separator = OBJECT_FILE_PART_SEPARATOR;
     const std::string input(reinterpret_cast<const char *>(data), size);
 

@@ -21,35 +21,19 @@
 #include <netcdf.h>
 #include <vorn.h>
 
+#include "private_directory.h"
+
 namespace vorn_fuzz {
 
 // At most this many voxels are read through a conversion variable: the
 // corner block at the start of the image and the one at its end.
 constexpr long max_voxels_read = 4096;
 
-inline std::string &private_directory_name() {
-    static std::string name;
-    return name;
-}
-
-inline void remove_private_directory() {
-    rmdir(private_directory_name().c_str());
-}
-
-// The file the input is written to; the process's HOME is its directory, so
-// that no configuration file of the user is read.
+// The file the input is written to, in the harness's private directory
+// (which is also HOME, so that no configuration file of the user is read).
 inline const std::string &input_path() {
     static std::string path = [] {
-        const char *base = getenv("TMPDIR");
-        std::string dir =
-            std::string(base != nullptr && base[0] ? base : "/tmp") + "/fuzz-vorn-XXXXXX";
-        if (mkdtemp(&dir[0]) == nullptr) {
-            perror("mkdtemp");
-            abort();
-        }
-        private_directory_name() = dir;
-        atexit(remove_private_directory);
-        setenv("HOME", dir.c_str(), 1);
+        const std::string &dir = fuzz_support::private_directory();
         for (const char *name :
              {"VORN_FORCE_V2", "VORN_COMPRESS", "VORN_CHUNKING", "VORN_LOGFILE", "VORN_LOGLEVEL"})
             unsetenv(name);
