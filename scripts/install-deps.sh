@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, every package that building, testing and running the
 # toolkit need. Silent when everything is already there; safe to run again.
+# With --fuzz it installs, besides, clang and the fuzzer's runtime, which only
+# scripts/fuzz.sh needs.
 set -euo pipefail
 
 packages=(
@@ -10,6 +12,9 @@ packages=(
   gzip bzip2
   libosmesa6-dev libpng-dev
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

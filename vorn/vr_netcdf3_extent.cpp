@@ -1,7 +1,8 @@
 // netCDF reads past the end of a truncated netCDF-3 file as if it held
 // zeros, so a cut file opens "successfully" with made-up contents. This walks
-// the header as stored to check that the file holds all of it and, unless
-// only the header is wanted, all the data the header describes.
+// the header as stored to check that the file holds all of it (with names
+// no longer than netCDF allows) and, unless only the header is wanted, all
+// the data the header describes.
 
 #include <cstdint>
 #include <cstdio>
@@ -56,7 +57,13 @@ class header_reader {
     void skip_padded(uint64_t bytes) {
         skip(bytes > UINT64_MAX - 3 ? UINT64_MAX : (bytes + 3) & ~3ULL);
     }
-    void skip_name() { skip_padded(count()); }
+    // netCDF copies names whole into the NC_MAX_NAME + 1 character buffers
+    // its callers pass: a longer name is a damaged file.
+    void skip_name() {
+        uint64_t length = count();
+        if (length > NC_MAX_NAME) failed_ = true;
+        skip_padded(length);
+    }
 
   private:
     FILE *file_;

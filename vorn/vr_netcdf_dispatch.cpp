@@ -1,6 +1,7 @@
 // netCDF as a back end of the VR2 calls (version 1 files).
 
 #include <cstdio>
+#include <unistd.h>
 
 #include "hdf_adaptor.h"
 #include "vr_dispatch_table.h"
@@ -15,16 +16,24 @@ void VR_netcdf_defaults(void) {
 int VR_netcdf3_open_quietly(const char *path, int mode, int header_only) {
     VR_ncopts_scope quiet(0);
     // netCDF would open an HDF5 file as netCDF-4 (and a URL remotely): both
-    // are refused before netCDF sees them.
+    // are refused before netCDF sees them. So is a file that does not hold
+    // what its header describes: netCDF would allocate the names and lists
+    // the header announces before finding out.
     if (path == nullptr || VR_is_remote_name(path) || hdf_access(path)) {
         ncerr = NC_ENOTNC;
+        return -1;
+    }
+    if (!VR_netcdf3_file_complete(path, header_only)) {
+        // As netCDF would answer: a name that cannot be read is a system
+        // error, which callers take for a missing file.
+        ncerr = access(path, R_OK) != 0 ? NC_SYSERR : NC_ENOTNC;
         return -1;
     }
     int id = ncopen(path, mode & (NC_WRITE | NC_SHARE));
     if (id < 0) return -1;
     int format = 0;
     if (nc_inq_format(id, &format) != NC_NOERR || format == NC_FORMAT_NETCDF4 ||
-        format == NC_FORMAT_NETCDF4_CLASSIC || !VR_netcdf3_file_complete(path, header_only)) {
+        format == NC_FORMAT_NETCDF4_CLASSIC) {
         ncclose(id);
         ncerr = NC_ENOTNC;
         return -1;

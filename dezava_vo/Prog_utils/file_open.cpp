@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <stdio_ext.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Prog_utils/filename_internal.h"
@@ -65,10 +66,13 @@ Status open_expanded_file(const char *expanded, IO_types io_type, File_formats f
     const char *mode = open_mode(io_type, file_format);
 
     STRING compressed = nullptr;
+    // A compressed name that is not there is a missing file, not a reason
+    // to start two decompressors.
     if (io_type == READ_FILE) {
-        if (has_compressed_ending(expanded))
+        bool exists = expanded_file_exists(expanded);
+        if (has_compressed_ending(expanded) && exists)
             compressed = create_string(expanded);
-        else if (!expanded_file_exists(expanded))
+        else if (!exists)
             compressed = find_compressed_variant(expanded);
     }
 
@@ -167,4 +171,21 @@ Status flush_file(FILE *file) {
         return ERROR;
     }
     return OK;
+}
+
+int64_t get_bytes_left_in_stream(FILE *file) {
+    off_t position = ftello(file);
+    if (position < 0) return -1;
+    int fd = fileno(file);
+    if (fd >= 0) {
+        struct stat info;
+        if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+        return info.st_size < position ? 0 : (int64_t)(info.st_size - position);
+    }
+    // A memory stream: its end is found by seeking, and the position put
+    // back (which drops a character pushed back, to be read again).
+    if (fseeko(file, 0, SEEK_END) != 0) return -1;
+    off_t end = ftello(file);
+    if (fseeko(file, position, SEEK_SET) != 0 || end < 0) return -1;
+    return end < position ? 0 : (int64_t)(end - position);
 }

@@ -6,6 +6,7 @@
 // opens a decompressed temporary copy that is gone from the directory as soon
 // as the open returns.
 
+#include <cstdint>
 #include <cstdio>
 
 #include "Prog_utils/basic.h"
@@ -33,5 +34,12 @@ Status set_file_position(FILE *file, long byte_position);
 // Flushes the stream; on failure "Error flushing file.  " and the system
 // message, ERROR.
 Status flush_file(FILE *file);
+
+// Bytes left after the current position of a stream being read: from the
+// size of a regular file, or by seeking to the end of a stream without a
+// descriptor (one in memory); -1 when it cannot be known (pipes, terminals).
+// Counts read from a damaged file are checked against it before they size
+// an allocation.
+int64_t get_bytes_left_in_stream(FILE *file);
 
 #endif

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 
 #include "Prog_utils/alloc.h"
+#include "Prog_utils/file_open.h"
 #include "Prog_utils/messages.h"
 #include "Prog_utils/string_funcs.h"
 #include "Prog_utils/value_io.h"
@@ -31,14 +31,12 @@ template <typename T> Status io_binary_value(FILE *file, IO_types io_flag, T *va
     return status;
 }
 
-// FALSE when the stream is a regular file holding fewer than n_bytes past the
-// current position: a count read from a damaged file must not size an
-// allocation that its data could never fill.
+// FALSE when the stream is known to hold fewer than n_bytes past the current
+// position: a count read from a damaged file must not size an allocation
+// that its data could never fill.
 bool file_can_hold(FILE *file, uint64_t n_bytes) {
-    struct stat info;
-    long position = ftell(file);
-    if (position < 0 || fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return true;
-    return info.st_size < position || n_bytes <= (uint64_t)(info.st_size - position);
+    int64_t left = get_bytes_left_in_stream(file);
+    return left < 0 || n_bytes <= (uint64_t)left;
 }
 
 // Reads a string of a length taken from a file. Short strings are read in

@@ -264,3 +264,55 @@ TEST_F(FileOpen, CharacterInputAndOutput) {
     EXPECT_EQ(close_file(file), OK);
     EXPECT_EQ(read_file(dir.file("out")), "q");
 }
+
+TEST_F(FileOpen, MissingCompressedNameIsAMissingFileAndStartsNoDecompressor) {
+    // With no programs to be found, a decompressor that was started would
+    // report its own failure instead.
+    std::string no_programs = dir.file("no-programs");
+    std::filesystem::create_directory(no_programs);
+    ScopedEnv path("PATH", no_programs.c_str());
+    FILE *file = reinterpret_cast<FILE *>(1);
+    CapturePrint capture;
+    EXPECT_EQ(open_file(dir.file("part.obj.gz").c_str(), READ_FILE, BINARY_FORMAT, &file), ERROR);
+    EXPECT_EQ(file, nullptr);
+    EXPECT_EQ(capture.err().rfind(
+                  "Error:  could not open file \"" + dir.file("part.obj.gz") + "\".  ", 0),
+              0u)
+        << capture.err();
+    EXPECT_EQ(n_temporary_files(), 0u);
+}
+
+// Counts read from a stream are checked against what it holds, whether it
+// is a file or a stream in memory; a pipe's length cannot be known.
+TEST_F(FileOpen, BytesLeftInFilesAndMemoryStreamsButNotPipes) {
+    const std::string contents = "0123456789";
+    write_file(dir.file("ten"), contents);
+    std::string memory = contents;
+    FILE *streams[] = {fopen(dir.file("ten").c_str(), "rb"),
+                       fmemopen(&memory[0], memory.size(), "rb")};
+    for (FILE *stream : streams) {
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(get_bytes_left_in_stream(stream), 10);
+        char read[3];
+        ASSERT_EQ(fread(read, 1, 3, stream), 3u);
+        EXPECT_EQ(get_bytes_left_in_stream(stream), 7);
+        // A character pushed back is still the next one read.
+        int c = getc(stream);
+        ASSERT_EQ(ungetc(c, stream), c);
+        EXPECT_EQ(get_bytes_left_in_stream(stream), 7);
+        EXPECT_EQ(getc(stream), '3');
+        while (getc(stream) != EOF) {
+        }
+        EXPECT_EQ(get_bytes_left_in_stream(stream), 0);
+        fclose(stream);
+    }
+
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(write(ends[1], "abc", 3), 3);
+    close(ends[1]);
+    FILE *pipe_stream = fdopen(ends[0], "rb");
+    ASSERT_NE(pipe_stream, nullptr);
+    EXPECT_EQ(get_bytes_left_in_stream(pipe_stream), -1);
+    fclose(pipe_stream);
+}

@@ -198,6 +198,37 @@ TEST_F(VornFileTest, Version1FilesOfEveryVariantAreCheckedForCompleteness) {
     }
 }
 
+// netCDF copies a name whole into the caller's NC_MAX_NAME + 1 characters:
+// a file whose name is longer (netCDF itself writes none) is refused before
+// any inquiry could overrun a buffer.
+TEST_F(VornFileTest, Version1NamesLongerThanNetcdfAllowsAreRefused) {
+    std::string path = dir.file("names.nc");
+    const std::string longest(NC_MAX_NAME, 'd');
+    int fd = vrcreate(path.c_str(), VR_CREATE_V1);
+    ASSERT_GE(VR2dimdef(fd, longest.c_str(), 3), 0);
+    ASSERT_EQ(vrclose(fd), 0);
+    fd = vropen(path.c_str(), NC_NOWRITE);
+    ASSERT_GE(fd, 0);
+    char name[NC_MAX_NAME + 1];
+    long length = 0;
+    EXPECT_EQ(VR2diminq(fd, 0, name, &length), 0);
+    EXPECT_EQ(name, longest);
+    EXPECT_EQ(vrclose(fd), 0);
+
+    // The same name four characters longer (the header holds no offsets
+    // before the data, so nothing else moves).
+    std::string bytes = read_file(path);
+    size_t at = bytes.find(longest);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes.substr(at - 4, 4), std::string("\0\0\x01\0", 4));
+    bytes.replace(at - 4, 4, std::string("\0\0\x01\x04", 4));
+    bytes.insert(at + longest.size(), "dddd");
+    write_file(path, bytes);
+    StreamCapture err(STDERR_FILENO);
+    EXPECT_EQ(vropen(path.c_str(), NC_NOWRITE), -1);
+    EXPECT_TRUE(has_message(err.finish(), "Unable to open file '" + path + "'"));
+}
+
 // Which version vrcreate(path, 0) makes depends on process-wide counters, so
 // each case runs in a child process of its own.
 struct version_choice_case {

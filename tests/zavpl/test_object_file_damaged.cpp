@@ -145,6 +145,29 @@ TEST_P(DamagedObjectFile, FailsCleanlyKeepingTheObjectsBefore) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedObjectFile, ::testing::ValuesIn(damaged_cases), case_name);
 
+// A stream in memory tells how many bytes it holds, as a file does: counts
+// beyond them are refused before they size an allocation.
+TEST(DamagedObjectStream, CountsBeyondAMemoryStreamAreRefused) {
+    int n_cases = 0;
+    for (const DamagedCase &c : damaged_cases) {
+        if (std::string(c.message).find("too short") == std::string::npos) continue;
+        SCOPED_TRACE(c.name);
+        ++n_cases;
+        std::string bytes = c.contents;
+        FILE *stream = fmemopen(&bytes[0], bytes.size(), "rb");
+        ASSERT_NE(stream, nullptr);
+        object_struct *object = nullptr;
+        File_formats format;
+        BOOLEAN eof = TRUE;
+        CapturePrint capture;
+        EXPECT_EQ(input_object(".", stream, &format, &object, &eof), ERROR);
+        EXPECT_NE(capture.err().find(c.message), std::string::npos) << capture.err();
+        EXPECT_EQ(object, nullptr);
+        fclose(stream);
+    }
+    EXPECT_GE(n_cases, 5);
+}
+
 // Straight through input_object: the damaged object is freed and not handed
 // out.
 TEST_F(TempDirTest, FailedObjectIsNotHandedToTheCaller) {

@@ -4,23 +4,9 @@
 
 #include <algorithm>
 #include <climits>
-#include <sys/stat.h>
 
+#include "Prog_utils/file_open.h"
 #include "Prog_utils/messages.h"
-
-namespace {
-
-// Bytes left after the current position of a regular file; -1 when unknown
-// (pipes, terminals, positions that cannot be told).
-int64_t bytes_left(FILE *file) {
-    struct stat info;
-    long position = ftell(file);
-    if (position < 0 || fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
-    if (info.st_size < position) return 0;
-    return (int64_t)info.st_size - position;
-}
-
-} // namespace
 
 Status check_values_fit(FILE *file, File_formats format, int64_t n_values, size_t binary_size,
                         int ascii_numbers, const char *what) {
@@ -30,7 +16,7 @@ Status check_values_fit(FILE *file, File_formats format, int64_t n_values, size_
         return ERROR;
     }
     if (n_values == 0) return OK;
-    int64_t left = bytes_left(file);
+    int64_t left = get_bytes_left_in_stream(file);
     // Products stay far below 2^63: n_values < 2^31 and the sizes are small.
     int64_t least = n_values * (format == BINARY_FORMAT ? (int64_t)binary_size : ascii_numbers);
     if (left >= 0 && least > left) {

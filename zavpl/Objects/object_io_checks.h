@@ -12,7 +12,7 @@
 
 // OK when the rest of the file can hold n_values values: binary_size bytes
 // each in binary; in ASCII ascii_numbers numbers each, a number taking at
-// least one byte. Streams of unknown length pass. Otherwise a message naming
+// least one byte. Streams whose length cannot be known (pipes) pass. Otherwise a message naming
 // what and ERROR; a negative count or one beyond an int is refused the same
 // way.
 Status check_values_fit(FILE *file, File_formats format, int64_t n_values, size_t binary_size,
