@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "vr_convert.h"
@@ -13,43 +15,86 @@
 #include "vr_icv_dimconv.h"
 #include "vr_log.h"
 #include "vr_var.h"
+#include "vr_var_dims.h"
 #include "vr_varaccess.h"
 
 namespace {
 
-// Coordinates in the slice-range variables, kept for one access.
-struct slice_range_coords {
-    std::vector<long> max_coords, min_coords;
+// One slice-range variable as an access reads it: its type and sign, and
+// for each of its dimensions the image dimension whose coordinate it takes
+// (-1: none, coordinate 0). Worked out once per access, so that a slice
+// costs two one-value reads.
+struct slice_range_var {
+    int varid = -1;
+    nc_type type = NC_DOUBLE;
+    int sign = VR_PRIV_SIGNED;
+    std::vector<int> from;
+    std::vector<long> coords, ones;
 };
 
-bool prepare_range_coords(const vr_icv_type *icvp, slice_range_coords *coords) {
-    for (int rangeid : {icvp->imgmaxid, icvp->imgminid}) {
-        int ndims;
-        if (VR2varinq(icvp->cdfid, rangeid, nullptr, nullptr, &ndims, nullptr, nullptr) < 0 ||
-            ndims < 0) {
-            vrlog_message(VR_MSG_FINDVAR, rangeid);
-            return false;
-        }
-        std::vector<long> &where =
-            rangeid == icvp->imgmaxid ? coords->max_coords : coords->min_coords;
-        where.assign(static_cast<size_t>(ndims) + 1, 0);
+struct slice_range_coords {
+    slice_range_var max, min;
+};
+
+bool prepare_range_var(const vr_icv_type *icvp, int rangeid, slice_range_var *range) {
+    std::vector<int> dims;
+    nc_type type;
+    if (VR2varinq(icvp->cdfid, rangeid, nullptr, &type, nullptr, nullptr, nullptr) < 0 ||
+        !VR_var_dimensions(icvp->cdfid, rangeid, &dims)) {
+        vrlog_message(VR_MSG_FINDVAR, rangeid);
+        return false;
     }
+    char sign[65];
+    VR_read_signtype(icvp->cdfid, rangeid, sign, sizeof(sign));
+    range->varid = rangeid;
+    range->type = type;
+    range->sign = VR_get_sign_from_string(type, sign);
+    range->from.assign(dims.size(), -1);
+    for (size_t out = 0; out < dims.size(); out++) {
+        for (int in = 0; in < icvp->var_ndims; in++) {
+            if (dims[out] == icvp->var_dim[in]) {
+                range->from[out] = in;
+                break;
+            }
+        }
+    }
+    range->coords.assign(dims.size() + 1, 0);
+    range->ones.assign(dims.size() + 1, 1); // a scalar still passes an array
     return true;
+}
+
+bool prepare_range_coords(const vr_icv_type *icvp, slice_range_coords *coords) {
+    return prepare_range_var(icvp, icvp->imgmaxid, &coords->max) &&
+           prepare_range_var(icvp, icvp->imgminid, &coords->min);
+}
+
+// The value of the slice-range variable at the slice that starts at
+// var_start, as a double.
+int read_range_value(const vr_icv_type *icvp, const long var_start[], slice_range_var *range,
+                     double *value) {
+    for (size_t i = 0; i < range->from.size(); i++)
+        if (range->from[i] >= 0) range->coords[i] = var_start[range->from[i]];
+    unsigned char stored[sizeof(double)];
+    int size = range->type == NC_CHAR ? 0 : VR2typelen(range->type);
+    if (range->type == NC_CHAR) {
+        vrlog_message(VR_MSG_VARNOTNUM);
+    } else if (size > 0 && size <= static_cast<int>(sizeof(stored)) &&
+               VR2varget(icvp->cdfid, range->varid, range->coords.data(), range->ones.data(),
+                         stored) >= 0 &&
+               VR_convert_type(1, range->type, range->sign, stored, NC_DOUBLE, VR_PRIV_SIGNED,
+                               value, nullptr) >= 0) {
+        return VR_NOERROR;
+    }
+    vrlog_message(VR_MSG_READVAR, range->varid);
+    return VR_ERROR;
 }
 
 // The real range of the slice that starts at var_start, from the slice-range
 // variables.
 int read_slice_range(const vr_icv_type *icvp, const long var_start[], slice_range_coords *coords,
                      double *smin, double *smax) {
-    if (vrtranslate_coords(icvp->cdfid, icvp->varid, var_start, icvp->imgmaxid,
-                           coords->max_coords.data()) == nullptr ||
-        vrtranslate_coords(icvp->cdfid, icvp->varid, var_start, icvp->imgminid,
-                           coords->min_coords.data()) == nullptr)
-        return VR_ERROR;
-    if (vrvarget1(icvp->cdfid, icvp->imgmaxid, coords->max_coords.data(), NC_DOUBLE, nullptr,
-                  smax) < 0 ||
-        vrvarget1(icvp->cdfid, icvp->imgminid, coords->min_coords.data(), NC_DOUBLE, nullptr,
-                  smin) < 0)
+    if (read_range_value(icvp, var_start, &coords->max, smax) < 0 ||
+        read_range_value(icvp, var_start, &coords->min, smin) < 0)
         return VR_ERROR;
     return VR_NOERROR;
 }
@@ -194,13 +239,113 @@ bool region_in_variable(const vr_icv_type *icvp, int operation, const long start
     return true;
 }
 
-// Reads one slice of the variable straight into the caller's buffer and
-// widens it in place: no piece buffer, one read per slice.
-int get_in_place(vr_icv_type *icvp, const long start[], const long count[], int64_t nvalues,
-                 unsigned char *values) {
-    if (VR2varget(icvp->cdfid, icvp->varid, start, count, values) < 0) return VR_ERROR;
-    return VR_convert_type(nvalues, icvp->var_type, icvp->var_sign, values, icvp->user_type,
-                           icvp->user_sign, values, icvp);
+// Sets the fill test and the scale of the slice that starts at slice_start.
+int begin_slice(vr_icv_type *icvp, int operation, const long slice_start[],
+                slice_range_coords *coords) {
+    icvp->do_fillvalue = operation == VR_PRIV_GET && icvp->user_do_fillvalue;
+    icvp->fill_valid_min = icvp->var_vmin;
+    icvp->fill_valid_max = icvp->var_vmax;
+    if (icvp->do_scale && compute_slice_scale(icvp, operation, slice_start, coords) < 0)
+        return VR_ERROR;
+    return VR_NOERROR;
+}
+
+// A get without dimension conversion in one pass: the region is read a
+// piece at a time into a buffer that stays in the cache, and each piece is
+// converted from there into the caller's buffer, so that the stored values
+// are touched once and the caller's once. Pieces and slices need not line
+// up: a slice is begun, with its own scale, when its first value comes.
+struct piece_reader {
+    vr_icv_type *icvp;
+    int firstdim;
+    const long *var_start, *var_count;
+    std::vector<long> slice_start;
+    int64_t slice_values, left_in_slice;
+    bool started;
+    slice_range_coords *coords;
+    unsigned char *out;
+    bool slice_failed; // a slice could not be begun: nothing was read
+};
+
+int begin_next_slice(piece_reader *reader) {
+    vr_icv_type *icvp = reader->icvp;
+    if (reader->started) {
+        // Like an odometer over the stepped dimensions.
+        for (int i = reader->firstdim; i >= 0; i--) {
+            if (++reader->slice_start[i] < reader->var_start[i] + reader->var_count[i]) break;
+            reader->slice_start[i] = reader->var_start[i];
+        }
+    }
+    reader->started = true;
+    if (begin_slice(icvp, VR_PRIV_GET, reader->slice_start.data(), reader->coords) < 0 ||
+        (icvp->derv_do_zero && fill_with_zero(icvp, reader->out, reader->slice_values) < 0)) {
+        reader->slice_failed = true;
+        return VR_ERROR;
+    }
+    reader->left_in_slice = reader->slice_values;
+    return VR_NOERROR;
+}
+
+int read_piece(int, long start[], long count[], long nvalues, void *buffer, void *caller_data) {
+    auto *reader = static_cast<piece_reader *>(caller_data);
+    vr_icv_type *icvp = reader->icvp;
+    // A slice's scale comes before its first read, as when slices are read
+    // one by one.
+    if (reader->left_in_slice == 0 && begin_next_slice(reader) < 0) return VR_ERROR;
+    if (VR2varget(icvp->cdfid, icvp->varid, start, count, buffer) < 0) return VR_ERROR;
+    const unsigned char *in = static_cast<const unsigned char *>(buffer);
+    while (nvalues > 0) {
+        if (reader->left_in_slice == 0 && begin_next_slice(reader) < 0) return VR_ERROR;
+        long run = static_cast<long>(std::min<int64_t>(nvalues, reader->left_in_slice));
+        if (VR_convert_type(run, icvp->var_type, icvp->var_sign, in, icvp->user_type,
+                            icvp->user_sign, reader->out, icvp) < 0)
+            return VR_ERROR;
+        in += run * icvp->var_typelen;
+        reader->out += run * icvp->user_typelen;
+        reader->left_in_slice -= run;
+        nvalues -= run;
+    }
+    return VR_NOERROR;
+}
+
+// Logs the failure of a read, but not that of a slice's set-up.
+int get_in_pieces(vr_icv_type *icvp, int firstdim, const std::vector<long> &var_start,
+                  const std::vector<long> &var_count, int64_t slice_values,
+                  slice_range_coords *coords, unsigned char *values) {
+    piece_reader reader{icvp, firstdim, var_start.data(), var_count.data(), var_start, slice_values,
+                        0,    false,    coords,           values,           false};
+    bool converts = icvp->var_type != icvp->user_type || icvp->var_sign != icvp->user_sign ||
+                    icvp->do_scale || icvp->user_do_fillvalue;
+    if (!converts) {
+        // The stored values are the caller's: one read straight into the
+        // caller's buffer.
+        if (begin_next_slice(&reader) < 0) return VR_ERROR;
+        if (VR2varget(icvp->cdfid, icvp->varid, var_start.data(), var_count.data(), values) < 0) {
+            vrlog_message(VR_MSG_READVAR, icvp->varid);
+            return VR_ERROR;
+        }
+        return VR_NOERROR;
+    }
+    // No larger than the region: small reads are common.
+    int64_t buffer_bytes = icvp->var_typelen;
+    for (int i = 0; i < icvp->var_ndims && buffer_bytes < VR_ICV_PIECE_BYTES; i++)
+        buffer_bytes =
+            var_count[i] < VR_ICV_PIECE_BYTES ? buffer_bytes * var_count[i] : VR_ICV_PIECE_BYTES;
+    buffer_bytes = std::min<int64_t>(buffer_bytes, VR_ICV_PIECE_BYTES);
+    std::unique_ptr<unsigned char[]> buffer(
+        new (std::nothrow) unsigned char[static_cast<size_t>(buffer_bytes)]);
+    if (buffer == nullptr) {
+        vrlog_message(VR_MSG_OUTOFMEM, static_cast<int>(buffer_bytes));
+        return VR_ERROR;
+    }
+    long scalar_start = 0, scalar_count = 1;
+    int status =
+        icvp->var_ndims == 0
+            ? read_piece(0, &scalar_start, &scalar_count, 1, buffer.get(), &reader)
+            : VR_var_loop_in(icvp->var_ndims, var_start.data(), var_count.data(), icvp->var_typelen,
+                             static_cast<long>(buffer_bytes), buffer.get(), &reader, read_piece);
+    if (status < 0 && !reader.slice_failed) vrlog_message(VR_MSG_READVAR, icvp->varid);
+    return status;
 }
 
 int icv_access(int operation, int icvid, const long start[], const long count[],
@@ -269,32 +414,18 @@ int icv_access(int operation, int icvid, const long start[], const long count[],
     // stored to move.
     for (int i = 0; i < ndims; i++)
         if (var_count[i] == 0) return VR_NOERROR;
+    if (operation == VR_PRIV_GET && !icvp->do_dimconvert)
+        return get_in_pieces(icvp, firstdim, var_start, var_count, slice_values, &coords, values);
     const int *bufsize_step = icvp->derv_do_bufsize_step ? icvp->derv_bufsize_step : nullptr;
-    bool in_place =
-        operation == VR_PRIV_GET && !icvp->do_dimconvert && icvp->var_typelen <= icvp->user_typelen;
 
     int64_t slice_index = 0;
     while (true) {
-        icvp->do_fillvalue = operation == VR_PRIV_GET && icvp->user_do_fillvalue;
-        icvp->fill_valid_min = icvp->var_vmin;
-        icvp->fill_valid_max = icvp->var_vmax;
-        if (icvp->do_scale && compute_slice_scale(icvp, operation, slice_start.data(), &coords) < 0)
-            return VR_ERROR;
-
+        if (begin_slice(icvp, operation, slice_start.data(), &coords) < 0) return VR_ERROR;
         unsigned char *slice = values + slice_index * slice_bytes;
-        if (operation == VR_PRIV_GET && icvp->derv_do_zero && !icvp->do_dimconvert &&
-            fill_with_zero(icvp, slice, slice_values) < 0)
-            return VR_ERROR;
-        int status;
-        if (in_place) {
-            status =
-                get_in_place(icvp, slice_start.data(), slice_count.data(), slice_values, slice);
-        } else {
-            // Dimension conversion addresses the caller's whole buffer itself.
-            status = VR_varaccess(operation, icvp->cdfid, icvp->varid, slice_start.data(),
+        // Dimension conversion addresses the caller's whole buffer itself.
+        int status = VR_varaccess(operation, icvp->cdfid, icvp->varid, slice_start.data(),
                                   slice_count.data(), icvp->user_type, icvp->user_sign,
                                   icvp->do_dimconvert ? values : slice, bufsize_step, icvp);
-        }
         if (status < 0) {
             vrlog_message(operation == VR_PRIV_GET ? VR_MSG_READVAR : VR_MSG_WRITEVAR, icvp->varid);
             return VR_ERROR;

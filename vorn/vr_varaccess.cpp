@@ -12,6 +12,61 @@
 // Every caller in the library moves at most this many bytes per piece.
 static const long piece_bytes = 10000;
 
+namespace {
+
+// The pieces of a walk: the fastest dimensions folded into one block while
+// it fits, never the slowest one; the first dimension not folded is the
+// stepping one, taken ntimes rows at a time.
+struct piece_shape {
+    int stepping;
+    long block, ntimes;
+};
+
+piece_shape shape_pieces(int ndims, const long count[], int value_size, const int *bufsize_step,
+                         long max_buffer_size) {
+    piece_shape shape{ndims - 1, 1, 1};
+    while (shape.stepping >= 1 &&
+           count[shape.stepping] <= max_buffer_size / (value_size * shape.block)) {
+        shape.block *= count[shape.stepping];
+        shape.stepping--;
+    }
+    long rows = count[shape.stepping];
+    shape.ntimes = max_buffer_size / (shape.block * value_size);
+    if (shape.ntimes > rows) shape.ntimes = rows;
+    if (shape.ntimes < rows && bufsize_step != nullptr && bufsize_step[shape.stepping] > 1)
+        shape.ntimes -= shape.ntimes % bufsize_step[shape.stepping];
+    if (shape.ntimes < 1) shape.ntimes = 1;
+    return shape;
+}
+
+int walk_pieces(int ndims, const long start[], const long count[], const piece_shape &shape,
+                void *buffer, void *caller_data, VR_var_loop_action action_func) {
+    size_t n = static_cast<size_t>(ndims);
+    int stepping = shape.stepping;
+    std::vector<long> piece_start(start, start + n), piece_count(n, 1);
+    for (size_t i = static_cast<size_t>(stepping) + 1; i < n; i++)
+        piece_count[i] = count[i];
+    while (true) {
+        long remaining = start[stepping] + count[stepping] - piece_start[stepping];
+        piece_count[stepping] = remaining < shape.ntimes ? remaining : shape.ntimes;
+        long nvalues = piece_count[stepping] * shape.block;
+        if (action_func(ndims, piece_start.data(), piece_count.data(), nvalues, buffer,
+                        caller_data) < 0)
+            return VR_ERROR;
+        // Advance like an odometer: the stepping dimension by its piece,
+        // slower ones by one.
+        piece_start[stepping] += piece_count[stepping];
+        for (int i = stepping; i >= 0; i--) {
+            if (piece_start[i] < start[i] + count[i]) break;
+            if (i == 0) return VR_NOERROR;
+            piece_start[i] = start[i];
+            piece_start[i - 1]++;
+        }
+    }
+}
+
+} // namespace
+
 int VR_var_loop(int ndims, const long start[], const long count[], int value_size,
                 const int *bufsize_step, long max_buffer_size, void *caller_data,
                 VR_var_loop_action action_func) {
@@ -29,57 +84,27 @@ int VR_var_loop(int ndims, const long start[], const long count[], int value_siz
     for (int i = 0; i < ndims; i++)
         if (count[i] <= 0) VR_RETURN(VR_NOERROR); // nothing to move
 
-    // Fold the fastest dimensions into one block while it fits, never the
-    // slowest one; the first dimension not folded is the stepping one.
-    size_t n = static_cast<size_t>(ndims);
-    long block = 1;
-    int stepping = ndims - 1;
-    while (stepping >= 1 && count[stepping] <= max_buffer_size / (value_size * block)) {
-        block *= count[stepping];
-        stepping--;
-    }
-    long ntimes = max_buffer_size / (block * value_size);
-    if (ntimes > count[stepping]) ntimes = count[stepping];
-    if (ntimes < count[stepping] && bufsize_step != nullptr && bufsize_step[stepping] > 1)
-        ntimes -= ntimes % bufsize_step[stepping];
-    if (ntimes < 1) ntimes = 1;
-
-    size_t buffer_size =
-        static_cast<size_t>(ntimes) * static_cast<size_t>(block) * static_cast<size_t>(value_size);
+    piece_shape shape = shape_pieces(ndims, count, value_size, bufsize_step, max_buffer_size);
+    size_t buffer_size = static_cast<size_t>(shape.ntimes) * static_cast<size_t>(shape.block) *
+                         static_cast<size_t>(value_size);
     void *buffer = malloc(buffer_size);
     if (buffer == nullptr) {
         vrlog_message(VR_MSG_OUTOFMEM, static_cast<int>(buffer_size));
         VR_RETURN_ERROR(VR_ERROR);
     }
-    std::vector<long> piece_start(start, start + n), piece_count(n, 1);
-    for (size_t i = static_cast<size_t>(stepping) + 1; i < n; i++)
-        piece_count[i] = count[i];
-    int status = VR_NOERROR;
-    bool done = false;
-    while (!done) {
-        long remaining = start[stepping] + count[stepping] - piece_start[stepping];
-        piece_count[stepping] = remaining < ntimes ? remaining : ntimes;
-        long nvalues = piece_count[stepping] * block;
-        if (action_func(ndims, piece_start.data(), piece_count.data(), nvalues, buffer,
-                        caller_data) < 0) {
-            status = VR_ERROR;
-            break;
-        }
-        // Advance like an odometer: the stepping dimension by its piece,
-        // slower ones by one.
-        piece_start[stepping] += piece_count[stepping];
-        for (int i = stepping; i >= 0; i--) {
-            if (piece_start[i] < start[i] + count[i]) break;
-            if (i == 0) {
-                done = true;
-                break;
-            }
-            piece_start[i] = start[i];
-            piece_start[i - 1]++;
-        }
-    }
+    int status = walk_pieces(ndims, start, count, shape, buffer, caller_data, action_func);
     free(buffer);
     VR_RETURN_STATUS(status);
+}
+
+int VR_var_loop_in(int ndims, const long start[], const long count[], int value_size,
+                   long max_buffer_size, void *buffer, void *caller_data,
+                   VR_var_loop_action action_func) {
+    if (value_size <= 0 || ndims < 1 || max_buffer_size < value_size) return VR_ERROR;
+    for (int i = 0; i < ndims; i++)
+        if (count[i] <= 0) return VR_NOERROR; // nothing to move
+    piece_shape shape = shape_pieces(ndims, count, value_size, nullptr, max_buffer_size);
+    return walk_pieces(ndims, start, count, shape, buffer, caller_data, action_func);
 }
 
 void VR_read_signtype(int cdfid, int varid, char *sign, int maxlen) {

@@ -22,6 +22,20 @@ int VR_var_loop(int ndims, const long start[], const long count[], int value_siz
                 const int *bufsize_step, long max_buffer_size, void *caller_data,
                 VR_var_loop_action action_func);
 
+// ICV reads without dimension conversion move the stored values through a
+// buffer of this many bytes: large enough that the cost of each read of the
+// file is spread over many values (HDF5 copies reads of up to 64 KiB through
+// a buffer of its own), small enough that a piece stays in the second-level
+// cache while it is converted.
+#define VR_ICV_PIECE_BYTES (256L * 1024)
+
+// VR_var_loop over a buffer of the caller's of at least max_buffer_size
+// bytes, which may exceed the library's piece size, for a walk with at
+// least one dimension and without rounding of the pieces. Reports nothing.
+int VR_var_loop_in(int ndims, const long start[], const long count[], int value_size,
+                   long max_buffer_size, void *buffer, void *caller_data,
+                   VR_var_loop_action action_func);
+
 // Reads (VR_PRIV_GET) or writes (VR_PRIV_PUT) the hyperslab, converting
 // between the variable's type and "signtype" and datatype/sign (a
 // VR_PRIV_... code), through the ICV's scaling, fill and dimension

@@ -33,6 +33,15 @@ inline const std::vector<value_kind> &all_kinds() {
     return kinds;
 }
 
+// The kinds by name.
+inline const value_kind byte_kind{NC_BYTE, true, "byte"};
+inline const value_kind ubyte_kind{NC_BYTE, false, "ubyte"};
+inline const value_kind short_kind{NC_SHORT, true, "short"};
+inline const value_kind ushort_kind{NC_SHORT, false, "ushort"};
+inline const value_kind int_kind{NC_INT, true, "int"};
+inline const value_kind float_kind{NC_FLOAT, true, "float"};
+inline const value_kind double_kind{NC_DOUBLE, true, "double"};
+
 inline const char *sign_text(const value_kind &kind) {
     return kind.is_signed ? "signed__" : "unsigned";
 }

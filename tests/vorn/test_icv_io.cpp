@@ -14,14 +14,6 @@ using namespace tarvex_test;
 
 namespace {
 
-const value_kind ubyte_kind{NC_BYTE, false, "ubyte"};
-const value_kind byte_kind{NC_BYTE, true, "byte"};
-const value_kind short_kind{NC_SHORT, true, "short"};
-const value_kind ushort_kind{NC_SHORT, false, "ushort"};
-const value_kind int_kind{NC_INT, true, "int"};
-const value_kind float_kind{NC_FLOAT, true, "float"};
-const value_kind double_kind{NC_DOUBLE, true, "double"};
-
 // Checks a value the library delivered in kind against the exact value
 // before rounding; integer results that lie on a rounding point are not
 // judged, since the two computations may fall on either side of it.
