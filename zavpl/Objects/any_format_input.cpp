@@ -15,8 +15,8 @@ Status input_objects_any_format(Volume volume, const char filename[], Colour mar
         return input_landmark_file(volume, filename, marker_colour, marker_size, marker_type,
                                    n_objects, object_list);
     if (filename_extension_matches(filename, get_default_tag_file_suffix()))
-        return input_tag_objects_file(filename, marker_colour, marker_size, marker_type,
-                                      n_objects, object_list);
+        return input_tag_objects_file(filename, marker_colour, marker_size, marker_type, n_objects,
+                                      object_list);
     File_formats format;
     return input_graphics_file(filename, &format, n_objects, object_list);
 }
