@@ -4,7 +4,8 @@
 // fuzz_tag_file gets tag files of one and two volumes with every optional
 // field form, comments and no tags; fuzz_colour_coding gets colour-coding
 // files whose positions are written by the value writer and whose colours
-// by the colour-name writer, in names and in numbers.
+// by the colour-name writer, in names and in numbers; fuzz_landmark_file
+// gets landmark files written record by record by the landmark writer.
 
 #include <cstdio>
 #include <cstdlib>
@@ -77,6 +78,33 @@ void colour_coding_files(const std::string &dir) {
     }
 }
 
+void landmark_files(const std::string &dir) {
+    struct Landmark {
+        double x, y, z;
+        int structure_id, patient_id;
+        const char *label;
+    } landmarks[] = {{10, 20, 30, 4, -1, "left eye"},
+                     {-5.25, 0, 12, -1, 3, ""},
+                     {1e-3, 2.5e7, -0.5, 7, 0, "  padded label  "}};
+    for (int n : {1, 3}) {
+        std::string path = dir + "/landmarks" + std::to_string(n) + ".lmk";
+        FILE *file = fopen(path.c_str(), "w");
+        if (file == nullptr) fail("cannot write " + path);
+        for (int i = 0; i < n; ++i) {
+            marker_struct marker;
+            initialize_marker(&marker, BOX_MARKER, make_rgba_Colour(255, 255, 255, 255));
+            fill_Point(marker.position, landmarks[i].x, landmarks[i].y, landmarks[i].z);
+            marker.structure_id = landmarks[i].structure_id;
+            marker.patient_id = landmarks[i].patient_id;
+            marker.label = create_string(landmarks[i].label);
+            Status status = io_tag_point(file, WRITE_FILE, nullptr, 1.0, &marker);
+            delete_string(marker.label);
+            if (status != OK) fail("the landmark writer failed on " + path);
+        }
+        if (fclose(file) != 0) fail("cannot write " + path);
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -86,6 +114,8 @@ int main(int argc, char *argv[]) {
         tag_files(dir);
     else if (harness == "fuzz_colour_coding")
         colour_coding_files(dir);
+    else if (harness == "fuzz_landmark_file")
+        landmark_files(dir);
     else
         fail("no seeds for " + harness);
     return 0;
