@@ -12,34 +12,59 @@
 
 namespace {
 
+// Cuts the segment from u0 to u1 (shifted voxel coordinates) to the part in
+// the closed box from 0 to sizes; FALSE when nothing is left. A cut end lies
+// exactly on the face that cut it and is otherwise interpolated from both
+// ends, which keeps far-away coordinates from cancelling into noise.
+bool clip_to_box(const scan_grid &grid, Real u0[N_DIMENSIONS], Real u1[N_DIMENSIONS]) {
+    Real t0 = 0.0, t1 = 1.0;
+    int axis0 = -1, axis1 = -1;
+    Real face0 = 0.0, face1 = 0.0;
+    for (int c = 0; c < N_DIMENSIONS; ++c) {
+        Real size = (Real)grid.sizes[c], du = u1[c] - u0[c];
+        if (du == 0.0) {
+            if (!(u0[c] >= 0.0 && u0[c] < size)) return false;
+            continue;
+        }
+        Real enter = du > 0.0 ? 0.0 : size, leave = du > 0.0 ? size : 0.0;
+        Real t_enter = (enter - u0[c]) / du, t_leave = (leave - u0[c]) / du;
+        if (t_enter > t0) t0 = t_enter, axis0 = c, face0 = enter;
+        if (t_leave < t1) t1 = t_leave, axis1 = c, face1 = leave;
+    }
+    if (!(t0 <= t1)) return false;
+    Real start[N_DIMENSIONS], end[N_DIMENSIONS];
+    for (int c = 0; c < N_DIMENSIONS; ++c) {
+        Real size = (Real)grid.sizes[c];
+        start[c] = axis0 < 0 ? u0[c] : (1.0 - t0) * u0[c] + t0 * u1[c];
+        end[c] = axis1 < 0 ? u1[c] : (1.0 - t1) * u0[c] + t1 * u1[c];
+        start[c] = std::fmin(std::fmax(start[c], 0.0), size);
+        end[c] = std::fmin(std::fmax(end[c], 0.0), size);
+    }
+    if (axis0 >= 0) start[axis0] = face0;
+    if (axis1 >= 0) end[axis1] = face1;
+    for (int c = 0; c < N_DIMENSIONS; ++c) {
+        u0[c] = start[c];
+        u1[c] = end[c];
+    }
+    return true;
+}
+
 // Marks the cells of the segment from voxel coordinates a to b. Shifted by
 // one half, cell i covers [i, i + 1): a boundary point belongs to the cell
 // above it, so where the walk crosses boundaries at one instant it enters
 // the cells above first and leaves for those below only after that instant
 // (and not at all when the segment ends there).
 void walk_segment(const scan_grid &grid, const Real a[N_DIMENSIONS], const Real b[N_DIMENSIONS]) {
-    Real u0[N_DIMENSIONS], du[N_DIMENSIONS];
+    Real u0[N_DIMENSIONS], u1[N_DIMENSIONS];
     for (int c = 0; c < N_DIMENSIONS; ++c) {
         u0[c] = a[c] + 0.5;
-        du[c] = (b[c] + 0.5) - u0[c];
+        u1[c] = b[c] + 0.5;
     }
-
     // Only the part inside the volume's box is walked, so far-away
     // coordinates cost nothing.
-    Real t0 = 0.0, t1 = 1.0;
-    for (int c = 0; c < N_DIMENSIONS; ++c) {
-        Real size = (Real)grid.sizes[c];
-        if (du[c] == 0.0) {
-            if (!(u0[c] >= 0.0 && u0[c] < size)) return;
-            continue;
-        }
-        Real ta = -u0[c] / du[c], tb = (size - u0[c]) / du[c];
-        if (ta > tb) std::swap(ta, tb);
-        if (ta > t0) t0 = ta;
-        if (tb < t1) t1 = tb;
-    }
-    if (!(t0 <= t1)) return;
+    if (!clip_to_box(grid, u0, u1)) return;
 
+    Real du[N_DIMENSIONS];
     int64_t cell[N_DIMENSIONS];
     Real crossing[N_DIMENSIONS]; // when the walk next crosses a boundary
     auto next_crossing = [&](int c) {
@@ -49,24 +74,20 @@ void walk_segment(const scan_grid &grid, const Real a[N_DIMENSIONS], const Real 
     };
     int64_t n_steps_left = 8;
     for (int c = 0; c < N_DIMENSIONS; ++c) {
-        Real u = t0 > 0.0 ? u0[c] + t0 * du[c] : u0[c];
-        Real f = std::floor(u);
-        // The clipped start lies on the box, give or take rounding.
-        if (f < -1.0) f = -1.0;
-        if (f > (Real)grid.sizes[c]) f = (Real)grid.sizes[c];
-        cell[c] = (int64_t)f;
+        du[c] = u1[c] - u0[c];
+        // The start lies in the closed box, so its cell is 0 to sizes.
+        cell[c] = (int64_t)std::floor(u0[c]);
         crossing[c] = next_crossing(c);
         n_steps_left += grid.sizes[c];
     }
     set_scan_label_inside(grid, cell[X_AXIS], cell[Y_AXIS], cell[Z_AXIS]);
 
-    // Each step crosses at least one boundary inside the box (within a cell
-    // of it), which bounds the walk even if rounding misleads it.
+    // Each step crosses at least one boundary of the box's cells, which
+    // bounds the walk even if rounding misleads it.
     while (n_steps_left-- > 0) {
         Real t = std::fmin(crossing[X_AXIS], std::fmin(crossing[Y_AXIS], crossing[Z_AXIS]));
-        if (!(t <= t1)) break;
-        BOOLEAN stepped = FALSE;
-        BOOLEAN up = FALSE;
+        if (!(t <= 1.0)) break;
+        BOOLEAN up = FALSE, down = FALSE;
         for (int c = 0; c < N_DIMENSIONS; ++c) {
             if (du[c] > 0.0 && crossing[c] == t) {
                 ++cell[c];
@@ -75,9 +96,7 @@ void walk_segment(const scan_grid &grid, const Real a[N_DIMENSIONS], const Real 
             }
         }
         if (up) set_scan_label_inside(grid, cell[X_AXIS], cell[Y_AXIS], cell[Z_AXIS]);
-        stepped = up;
-        if (t < t1) {
-            BOOLEAN down = FALSE;
+        if (t < 1.0) {
             for (int c = 0; c < N_DIMENSIONS; ++c) {
                 if (du[c] < 0.0 && crossing[c] == t) {
                     --cell[c];
@@ -86,9 +105,8 @@ void walk_segment(const scan_grid &grid, const Real a[N_DIMENSIONS], const Real 
                 }
             }
             if (down) set_scan_label_inside(grid, cell[X_AXIS], cell[Y_AXIS], cell[Z_AXIS]);
-            stepped = stepped || down;
         }
-        if (!stepped) break;
+        if (!up && !down) break;
     }
 }
 
