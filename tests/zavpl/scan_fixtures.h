@@ -14,6 +14,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <zavpl.h>
 
@@ -119,6 +120,32 @@ class ScanVolumes {
     Volume volume_ = nullptr;
     Volume labels_ = nullptr;
 };
+
+// A record of items over its own point list (lines_struct or
+// polygons_struct), one item per list of points.
+template <typename Record> struct ItemRecord {
+    std::vector<Point> points;
+    std::vector<int> end_indices, indices;
+    Record record{};
+
+    explicit ItemRecord(const std::vector<std::vector<Point>> &items) {
+        for (const auto &item : items) {
+            for (const Point &p : item) {
+                indices.push_back((int)points.size());
+                points.push_back(p);
+            }
+            end_indices.push_back((int)indices.size());
+        }
+        record.colour_flag = ONE_COLOUR;
+        record.n_points = (int)points.size();
+        record.points = points.data();
+        record.n_items = (int)end_indices.size();
+        record.end_indices = end_indices.data();
+        record.indices = indices.data();
+    }
+};
+using Polylines = ItemRecord<lines_struct>;
+using PolygonSet = ItemRecord<polygons_struct>;
 
 inline std::string describe(const VoxelSet &set) {
     std::string text;

@@ -19,29 +19,6 @@ namespace {
 
 const int LABEL = 200;
 
-// A polyline record over its own arrays, one item per list of points.
-struct Polylines {
-    std::vector<Point> points;
-    std::vector<int> end_indices, indices;
-    lines_struct record{};
-
-    explicit Polylines(const std::vector<std::vector<Point>> &items) {
-        for (const auto &item : items) {
-            for (const Point &p : item) {
-                indices.push_back((int)points.size());
-                points.push_back(p);
-            }
-            end_indices.push_back((int)indices.size());
-        }
-        record.colour_flag = ONE_COLOUR;
-        record.n_points = (int)points.size();
-        record.points = points.data();
-        record.n_items = (int)end_indices.size();
-        record.end_indices = end_indices.data();
-        record.indices = indices.data();
-    }
-};
-
 VoxelSet scan_lines(const std::vector<std::vector<Point>> &items) {
     ScanVolumes volumes;
     Polylines lines(items);
@@ -175,9 +152,9 @@ TEST(ScanLines, SeveralItemsAndClosedLines) {
     // A closed triangle whose closing side runs from centre to centre
     // diagonally, a one-point item and an empty item.
     Point a = scan_point(1, 1, 1), b = scan_point(3, 1, 1), c = scan_point(3, 3, 1);
-    EXPECT_VOXELS(scan_lines({{a, b, c, a}, {scan_point(5, 5, 5)}, {}}),
-                  (VoxelSet{{1, 1, 1}, {2, 1, 1}, {3, 1, 1}, {3, 2, 1}, {3, 3, 1}, {2, 2, 1},
-                            {5, 5, 5}}));
+    EXPECT_VOXELS(
+        scan_lines({{a, b, c, a}, {scan_point(5, 5, 5)}, {}}),
+        (VoxelSet{{1, 1, 1}, {2, 1, 1}, {3, 1, 1}, {3, 2, 1}, {3, 3, 1}, {2, 2, 1}, {5, 5, 5}}));
 }
 
 TEST(ScanLines, PartsOutsideTheVolumeWriteOnlyInside) {
@@ -207,11 +184,10 @@ TEST(ScanLines, SegmentsAtPointsThatAreNotFiniteAreSkipped) {
     for (float bad : {nan, infinity, -infinity}) {
         Point broken = scan_point(4, 4, 4);
         broken.coords[0] = bad;
-        VoxelSet got = scan_lines(
-            {{scan_point(1, 2, 2), scan_point(3, 2, 2), broken, scan_point(5, 6, 6),
-              scan_point(5, 8, 6)},
-             {broken}});
-        EXPECT_VOXELS(got, (VoxelSet{{1, 2, 2}, {2, 2, 2}, {3, 2, 2}, {5, 6, 6}, {5, 7, 6},
-                                     {5, 8, 6}}));
+        VoxelSet got = scan_lines({{scan_point(1, 2, 2), scan_point(3, 2, 2), broken,
+                                    scan_point(5, 6, 6), scan_point(5, 8, 6)},
+                                   {broken}});
+        EXPECT_VOXELS(got,
+                      (VoxelSet{{1, 2, 2}, {2, 2, 2}, {3, 2, 2}, {5, 6, 6}, {5, 7, 6}, {5, 8, 6}}));
     }
 }

@@ -79,29 +79,6 @@ Real distance_to_triangle(V3 p, V3 a, V3 b, V3 c) {
     return std::sqrt(dot(d, d));
 }
 
-// A polygon record over its own arrays, one item per list of points.
-struct PolygonSet {
-    std::vector<Point> points;
-    std::vector<int> end_indices, indices;
-    polygons_struct record{};
-
-    explicit PolygonSet(const std::vector<std::vector<Point>> &items) {
-        for (const auto &item : items) {
-            for (const Point &p : item) {
-                indices.push_back((int)points.size());
-                points.push_back(p);
-            }
-            end_indices.push_back((int)indices.size());
-        }
-        record.colour_flag = ONE_COLOUR;
-        record.n_points = (int)points.size();
-        record.points = points.data();
-        record.n_items = (int)end_indices.size();
-        record.end_indices = end_indices.data();
-        record.indices = indices.data();
-    }
-};
-
 VoxelSet scan_polygons(const std::vector<std::vector<Point>> &items, Real max_distance) {
     ScanVolumes volumes;
     PolygonSet polygons(items);
@@ -204,10 +181,10 @@ TEST(ScanPolygons, PartsOutsideTheVolumeWriteOnlyInside) {
     VoxelSet plane5 = ScanVolumes::voxels_where([](int, int, int z) { return z == 5; });
     EXPECT_VOXELS(scan_polygons({huge}, 0.0), plane5);
     // Wholly outside.
-    EXPECT_VOXELS(scan_polygons({{scan_point(-9, -9, -9), scan_point(-5, -9, -9),
-                                  scan_point(-5, -5, -9)}},
-                                3.0),
-                  VoxelSet{});
+    EXPECT_VOXELS(
+        scan_polygons({{scan_point(-9, -9, -9), scan_point(-5, -9, -9), scan_point(-5, -5, -9)}},
+                      3.0),
+        VoxelSet{});
 }
 
 TEST(ScanPolygons, TrianglesAtPointsThatAreNotFiniteAreSkipped) {
@@ -275,8 +252,7 @@ TEST(ScanQuadmesh, BothDirectionsClosedAndDistances) {
     delete_object(tube);
 }
 
-class ScanSphereFile : public TempDirTest,
-                       public ::testing::WithParamInterface<File_formats> {};
+class ScanSphereFile : public TempDirTest, public ::testing::WithParamInterface<File_formats> {};
 
 TEST_P(ScanSphereFile, LabelsEqualADirectCheckOfEveryVoxel) {
     // A sphere of the project's family, through an object file.
@@ -303,8 +279,7 @@ TEST_P(ScanSphereFile, LabelsEqualADirectCheckOfEveryVoxel) {
             int start = item == 0 ? 0 : read->end_indices[item - 1];
             const Point *pts = read->points;
             const int *ix = read->indices + start;
-            if (distance_to_triangle(p, v3(pts[ix[0]]), v3(pts[ix[1]]), v3(pts[ix[2]])) <=
-                distance)
+            if (distance_to_triangle(p, v3(pts[ix[0]]), v3(pts[ix[1]]), v3(pts[ix[2]])) <= distance)
                 return true;
         }
         return false;

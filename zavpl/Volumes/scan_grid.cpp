@@ -126,8 +126,7 @@ BOOLEAN check_scan_items(const char *caller, int n_points, const Point *points, 
     }
     for (int k = 0; k < previous; ++k) {
         if (indices[k] < 0 || indices[k] >= n_points) {
-            print_error("%s: index %d lies outside the %d points.\n", caller, indices[k],
-                        n_points);
+            print_error("%s: index %d lies outside the %d points.\n", caller, indices[k], n_points);
             return FALSE;
         }
     }

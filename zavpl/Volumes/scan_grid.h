@@ -52,8 +52,7 @@ inline BOOLEAN scan_world_to_voxel(const scan_grid &grid, const Real world[N_DIM
 
 // The indices i with low <= i <= high and 0 <= i < size; FALSE when there
 // are none. Worked out in floating point, so any coordinates are safe.
-inline BOOLEAN scan_index_range(Real low, Real high, int64_t size, int64_t *first,
-                                int64_t *last) {
+inline BOOLEAN scan_index_range(Real low, Real high, int64_t size, int64_t *first, int64_t *last) {
     if (!(low <= high)) return FALSE;
     Real f = std::ceil(low), l = std::floor(high);
     if (f < 0.0) f = 0.0;

@@ -76,8 +76,7 @@ struct Triangle {
             if (height * height > d2 * nn) return false;
             Real wb[3] = {w[0] - e0[0], w[1] - e0[1], w[2] - e0[2]};
             Real wc[3] = {w[0] - e1[0], w[1] - e1[1], w[2] - e1[2]};
-            if (dot(w, side0) >= 0.0 && dot(wb, side1) >= 0.0 && dot(wc, side2) >= 0.0)
-                return true;
+            if (dot(w, side0) >= 0.0 && dot(wb, side1) >= 0.0 && dot(wc, side2) >= 0.0) return true;
         }
         if (segment_distance2(w, e0, ee0) <= d2) return true;
         if (segment_distance2(w, e1, ee1) <= d2) return true;
@@ -106,8 +105,8 @@ struct ScanPoints {
 // cannot drop a centre lying exactly at the distance; the test decides.
 constexpr Real RANGE_SLACK = 1e-6;
 
-void scan_triangle(const scan_grid &grid, const ScanPoints &points, size_t ia, size_t ib,
-                   size_t ic, Real distance) {
+void scan_triangle(const scan_grid &grid, const ScanPoints &points, size_t ia, size_t ib, size_t ic,
+                   Real distance) {
     if (!points.finite[ia] || !points.finite[ib] || !points.finite[ic]) return;
     const Real *va = &points.voxel[3 * ia], *vb = &points.voxel[3 * ib],
                *vc = &points.voxel[3 * ic];
@@ -166,10 +165,11 @@ void scan_polygons_to_voxels(polygons_struct *polygons, Volume volume, Volume la
         int size = end - start;
         // Polygons of one or two points are a point or a segment: the
         // triangle of their points repeated.
-        if (size == 1) scan_triangle(grid, points, indices[start], indices[start], indices[start],
-                                     distance);
-        if (size == 2) scan_triangle(grid, points, indices[start], indices[start + 1],
-                                     indices[start + 1], distance);
+        if (size == 1)
+            scan_triangle(grid, points, indices[start], indices[start], indices[start], distance);
+        if (size == 2)
+            scan_triangle(grid, points, indices[start], indices[start + 1], indices[start + 1],
+                          distance);
         for (int k = start + 1; k + 1 < end; ++k)
             scan_triangle(grid, points, indices[start], indices[k], indices[k + 1], distance);
         start = end;
