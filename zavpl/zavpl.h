@@ -52,5 +52,7 @@
 #include "Volumes/colour_coding.h"
 #include "Volumes/col_code_io.h"
 #include "Volumes/talairach.h"
+#include "Volumes/scan_voxels.h"
+#include "Volumes/scan_object.h"
 
 #endif
