@@ -57,42 +57,54 @@ bool grid_shape_of(Volume volume, grid_shape *shape) {
     return true;
 }
 
-// samples[((a * n + b) * n + c) * 3 + e]: voxel start + (a, b, c) of the
-// spatial dimensions in volume order, vector entry e.
-template <typename T>
+// samples[((a * n + b) * n + c) * 3 + e]: the real value of voxel start +
+// (a, b, c) of the spatial dimensions in volume order, vector entry e.
+template <typename T, bool Mapped>
 void gather(const void *data, int64_t first, const int64_t step[3], int64_t vector_step, int n,
-            Real samples[]) {
+            Real scale, Real translation, Real samples[]) {
     const T *p = static_cast<const T *>(data) + first;
     Real *out = samples;
     for (int a = 0; a < n; ++a)
         for (int b = 0; b < n; ++b)
             for (int c = 0; c < n; ++c) {
                 const T *q = p + a * step[0] + b * step[1] + c * step[2];
-                out[0] = (Real)q[0];
-                out[1] = (Real)q[vector_step];
-                out[2] = (Real)q[2 * vector_step];
+                for (int e = 0; e < 3; ++e) {
+                    const Real voxel = (Real)q[e * vector_step];
+                    out[e] = Mapped ? voxel * scale + translation : voxel;
+                }
                 out += 3;
             }
 }
 
-void gather_in_memory(const volume_data_layout &layout, const grid_shape &shape, const int start[3],
-                      int n, Real samples[]) {
+template <typename T>
+void gather_mapped(Volume volume, const void *data, int64_t first, const int64_t step[3],
+                   int64_t vector_step, int n, Real samples[]) {
+    if (volume->real_range_set)
+        gather<T, true>(data, first, step, vector_step, n, volume->real_value_scale,
+                        volume->real_value_translation, samples);
+    else
+        gather<T, false>(data, first, step, vector_step, n, 1.0, 0.0, samples);
+}
+
+void gather_in_memory(Volume volume, const volume_data_layout &layout, const grid_shape &shape,
+                      const int start[3], int n, Real samples[]) {
     int64_t first = 0;
     int64_t step[3];
     for (int i = 0; i < 3; ++i) {
         step[i] = layout.strides[shape.spatial[i]];
         first += (int64_t)start[i] * step[i];
     }
-    const int64_t vector_step = layout.strides[shape.vector_dimension];
+    const int64_t vs = layout.strides[shape.vector_dimension];
+    const void *data = layout.start;
     switch (layout.data_type) {
-    case UNSIGNED_BYTE: gather<unsigned char>(layout.start, first, step, vector_step, n, samples); break;
-    case SIGNED_BYTE: gather<signed char>(layout.start, first, step, vector_step, n, samples); break;
-    case UNSIGNED_SHORT: gather<unsigned short>(layout.start, first, step, vector_step, n, samples); break;
-    case SIGNED_SHORT: gather<short>(layout.start, first, step, vector_step, n, samples); break;
-    case UNSIGNED_INT: gather<uint32_t>(layout.start, first, step, vector_step, n, samples); break;
-    case SIGNED_INT: gather<int32_t>(layout.start, first, step, vector_step, n, samples); break;
-    case FLOAT: gather<float>(layout.start, first, step, vector_step, n, samples); break;
-    case DOUBLE: gather<double>(layout.start, first, step, vector_step, n, samples); break;
+    case UNSIGNED_BYTE: gather_mapped<unsigned char>(volume, data, first, step, vs, n, samples); break;
+    case SIGNED_BYTE: gather_mapped<signed char>(volume, data, first, step, vs, n, samples); break;
+    case UNSIGNED_SHORT: gather_mapped<unsigned short>(volume, data, first, step, vs, n, samples); break;
+    case SIGNED_SHORT: gather_mapped<short>(volume, data, first, step, vs, n, samples); break;
+    case UNSIGNED_INT: gather_mapped<uint32_t>(volume, data, first, step, vs, n, samples); break;
+    case SIGNED_INT: gather_mapped<int32_t>(volume, data, first, step, vs, n, samples); break;
+    case FLOAT: gather_mapped<float>(volume, data, first, step, vs, n, samples); break;
+    case DOUBLE: gather_mapped<double>(volume, data, first, step, vs, n, samples); break;
     default:
         for (int i = 0; i < n * n * n * 3; ++i)
             samples[i] = 0.0;
@@ -112,9 +124,64 @@ void gather_voxel_by_voxel(Volume volume, const grid_shape &shape, const int sta
                     index[shape.spatial[1]] = start[1] + b;
                     index[shape.spatial[2]] = start[2] + c;
                     index[shape.vector_dimension] = e;
-                    *out++ = get_volume_voxel_value(volume, index[0], index[1], index[2],
-                                                    index[3], 0);
+                    *out++ = convert_voxel_to_value(
+                        volume, get_volume_voxel_value(volume, index[0], index[1], index[2],
+                                                       index[3], 0));
                 }
+}
+
+// The interpolating spline of k control values per dimension over three
+// dimensions and three values, as evaluate_interpolating_spline computes it
+// (the same sums in the same order, so the same results), unrolled for the
+// two sizes a grid uses: the general routine dominated a grid evaluation.
+template <int K> const Real *spline_table() {
+    static const Real *const table = [] {
+        static Real flat[K * K];
+        Real *rows[K];
+        for (int r = 0; r < K; ++r)
+            rows[r] = &flat[r * K];
+        if (K == 2)
+            get_linear_spline_coefs(rows);
+        else
+            get_cubic_spline_coefs(rows);
+        return static_cast<const Real *>(flat);
+    }();
+    return table;
+}
+
+template <int K> void spline_weights(Real u, Real weights[K]) {
+    const Real *table = spline_table<K>();
+    for (int m = 0; m < K; ++m)
+        weights[m] = 0.0;
+    Real power = 1.0;
+    for (int j = 0; j < K; ++j) {
+        for (int m = 0; m < K; ++m)
+            weights[m] += power * table[j * K + m];
+        power *= u;
+    }
+}
+
+// Contracts in (K by Rest, slowest first) along its slowest dimension.
+template <int K, int Rest> void contract(const Real *in, const Real weights[K], Real *out) {
+    for (int i = 0; i < Rest; ++i)
+        out[i] = 0.0;
+    for (int m = 0; m < K; ++m) {
+        const Real w = weights[m];
+        if (w == 0.0) continue;
+        const Real *slab = in + m * Rest;
+        for (int i = 0; i < Rest; ++i)
+            out[i] += w * slab[i];
+    }
+}
+
+template <int K> void spline_3d(const Real fractions[3], const Real samples[], Real out[3]) {
+    Real weights[3][K];
+    for (int d = 0; d < 3; ++d)
+        spline_weights<K>(fractions[d], weights[d]);
+    Real first[K * K * 3], second[K * 3];
+    contract<K, K * K * 3>(samples, weights[0], first);
+    contract<K, K * 3>(first, weights[1], second);
+    contract<K, 3>(second, weights[2], out);
 }
 
 // The displacement at world (x, y, z); false, after an internal error, for a
@@ -161,18 +228,17 @@ bool evaluate_grid_volume(Volume volume, Real x, Real y, Real z, Real displaceme
     Real samples[max_samples];
     volume_data_layout layout;
     if (get_volume_data_layout(volume, &layout))
-        gather_in_memory(layout, shape, start, n, samples);
+        gather_in_memory(volume, layout, shape, start, n, samples);
     else
         gather_voxel_by_voxel(volume, shape, start, n, samples);
-    const int n_samples = n * n * n * 3;
-    for (int s = 0; s < n_samples; ++s)
-        samples[s] = convert_voxel_to_value(volume, samples[s]);
 
     if (n == 1) {
         for (int e = 0; e < 3; ++e)
             displacement[e] = samples[e];
+    } else if (n == 2) {
+        spline_3d<2>(fractions, samples, displacement);
     } else {
-        evaluate_interpolating_spline(3, fractions, n, 3, samples, 0, displacement);
+        spline_3d<4>(fractions, samples, displacement);
     }
     return true;
 }

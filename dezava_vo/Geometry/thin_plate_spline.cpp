@@ -36,6 +36,49 @@ bool usable_dims(const char *caller, int n_dims) {
     return false;
 }
 
+// The kernel for a dimension count known at compile time: the same sums as
+// thin_plate_spline_U.
+template <int N> Real kernel(const Real pos[], const Real landmark[]) {
+    if constexpr (N == 1) {
+        const Real delta = std::fabs(pos[0] - landmark[0]);
+        return delta * delta * delta;
+    } else {
+        Real r2 = 0.0;
+        for (int i = 0; i < N; ++i)
+            r2 += (pos[i] - landmark[i]) * (pos[i] - landmark[i]);
+        if constexpr (N == 2)
+            return r2 == 0.0 ? 0.0 : r2 * std::log(r2);
+        else
+            return std::sqrt(r2);
+    }
+}
+
+// The landmark sums without derivatives, the common case of transforming
+// points: accumulated locally, so the writes to values cannot force the
+// landmarks and weights to be read again.
+template <int N>
+void kernel_sums(int n_values, int n_points, Real **points, Real **weights, const Real pos[],
+                 Real values[]) {
+    constexpr int local = 3;
+    if (n_values > local) {
+        for (int p = 0; p < n_points; ++p) {
+            const Real u = kernel<N>(pos, points[p]);
+            for (int v = 0; v < n_values; ++v)
+                values[v] += u * weights[p][v];
+        }
+        return;
+    }
+    Real sums[local] = {0.0, 0.0, 0.0};
+    for (int p = 0; p < n_points; ++p) {
+        const Real u = kernel<N>(pos, points[p]);
+        const Real *w = weights[p];
+        for (int v = 0; v < n_values; ++v)
+            sums[v] += u * w[v];
+    }
+    for (int v = 0; v < n_values; ++v)
+        values[v] = sums[v];
+}
+
 void spline_function(void *function_data, Real position[], Real values[], Real **first_derivs) {
     const spline_data_struct *data = static_cast<const spline_data_struct *>(function_data);
     evaluate_thin_plate_spline(data->n_dims, data->n_dims, data->n_points, data->points,
@@ -73,7 +116,14 @@ void evaluate_thin_plate_spline(int n_dims, int n_values, int n_points, Real **p
                 derivs[v][d] = 0.0;
     }
 
-    for (int p = 0; p < n_points; ++p) {
+    if (derivs == nullptr) {
+        switch (n_dims) {
+        case 1: kernel_sums<1>(n_values, n_points, points, weights, pos, values); break;
+        case 2: kernel_sums<2>(n_values, n_points, points, weights, pos, values); break;
+        default: kernel_sums<3>(n_values, n_points, points, weights, pos, values); break;
+        }
+    }
+    for (int p = 0; derivs != nullptr && p < n_points; ++p) {
         const Real u = thin_plate_spline_U(pos, points[p], n_dims);
         for (int v = 0; v < n_values; ++v)
             values[v] += u * weights[p][v];

@@ -98,40 +98,52 @@ void clear_derivs(int n_values, int n_interp, Real **first_deriv, Real ***second
         }
 }
 
+int trilinear_outside(Real outside_value, Real values[], Real **first_deriv) {
+    if (values != nullptr) values[0] = outside_value;
+    clear_derivs(1, 3, first_deriv, nullptr);
+    return 1;
+}
+
+// The eight corners of a voxel position inside or near the volume.
+void read_corners_of(Volume volume, const int sizes[3], int i, int j, int k, bool inside,
+                     Real outside_value, Real c8[8]) {
+    volume_data_layout layout;
+    const bool in_memory = get_volume_data_layout(volume, &layout);
+    if (!inside) {
+        read_edge_corners(volume, in_memory ? &layout : nullptr, sizes, i, j, k,
+                          convert_value_to_voxel(volume, outside_value), c8);
+    } else if (in_memory) {
+        read_corners_in_memory(layout, i, j, k, c8);
+    } else {
+        for (int a = 0; a < 2; ++a)
+            for (int b = 0; b < 2; ++b)
+                for (int c = 0; c < 2; ++c)
+                    c8[a * 4 + b * 2 + c] = get_volume_voxel_value(volume, i + a, j + b, k + c, 0, 0);
+    }
+}
+
+// Kept short: resampling calls it millions of times, and a lean body lets
+// the processor overlap the memory reads of successive calls.
 int evaluate_trilinear(Volume volume, const Real voxel[], Real outside_value, Real values[],
                        Real **first_deriv) {
-    int sizes[MAX_DIMENSIONS];
-    get_volume_sizes(volume, sizes);
+    const int *sizes = volume->array.sizes;
     const Real x = voxel[0], y = voxel[1], z = voxel[2];
 
     // No corner inside (also NaN and coordinates beyond the int range).
     if (!(x >= -1.0 && x < sizes[0]) || !(y >= -1.0 && y < sizes[1]) ||
-        !(z >= -1.0 && z < sizes[2])) {
-        if (values != nullptr) values[0] = outside_value;
-        clear_derivs(1, 3, first_deriv, nullptr);
-        return 1;
-    }
-    const int i = (int)std::floor(x), j = (int)std::floor(y), k = (int)std::floor(z);
+        !(z >= -1.0 && z < sizes[2]))
+        return trilinear_outside(outside_value, values, first_deriv);
+
+    const bool inside = x >= 0.0 && x < sizes[0] - 1 && y >= 0.0 && y < sizes[1] - 1 &&
+                        z >= 0.0 && z < sizes[2] - 1;
+    // Truncation is the floor for the coordinates inside.
+    const int i = inside ? (int)x : (int)std::floor(x);
+    const int j = inside ? (int)y : (int)std::floor(y);
+    const int k = inside ? (int)z : (int)std::floor(z);
     const Real u = x - i, v = y - j, w = z - k;
 
     Real c8[8];
-    volume_data_layout layout;
-    const bool in_memory = get_volume_data_layout(volume, &layout);
-    if (x >= 0.0 && x < sizes[0] - 1 && y >= 0.0 && y < sizes[1] - 1 && z >= 0.0 &&
-        z < sizes[2] - 1) {
-        if (in_memory) {
-            read_corners_in_memory(layout, i, j, k, c8);
-        } else {
-            for (int a = 0; a < 2; ++a)
-                for (int b = 0; b < 2; ++b)
-                    for (int c = 0; c < 2; ++c)
-                        c8[a * 4 + b * 2 + c] =
-                            get_volume_voxel_value(volume, i + a, j + b, k + c, 0, 0);
-        }
-    } else {
-        read_edge_corners(volume, in_memory ? &layout : nullptr, sizes, i, j, k,
-                          convert_value_to_voxel(volume, outside_value), c8);
-    }
+    read_corners_of(volume, sizes, i, j, k, inside, outside_value, c8);
 
     // Along the first dimension, then the second, then the third.
     const Real c00 = c8[0] + u * (c8[4] - c8[0]);
@@ -156,6 +168,53 @@ int evaluate_trilinear(Volume volume, const Real voxel[], Real outside_value, Re
         first_deriv[0][2] = dz * scale;
     }
     return 1;
+}
+
+// The common case, a 3-D volume in memory, in one function per storage type:
+// no calls and few instructions between the reads, so that the reads of
+// successive points overlap.
+template <typename T>
+int trilinear_in_memory(Volume volume, const T *data, const Real voxel[], Real outside_value,
+                        Real values[], Real **first_deriv) {
+    const int *sizes = volume->array.sizes;
+    const Real x = voxel[0], y = voxel[1], z = voxel[2];
+    if (!(x >= 0.0 && x < sizes[0] - 1 && y >= 0.0 && y < sizes[1] - 1 && z >= 0.0 &&
+          z < sizes[2] - 1) ||
+        first_deriv != nullptr)
+        return evaluate_trilinear(volume, voxel, outside_value, values, first_deriv);
+
+    const int i = (int)x, j = (int)y, k = (int)z;
+    const Real u = x - i, v = y - j, w = z - k;
+    const int64_t s1 = sizes[2], s0 = (int64_t)sizes[1] * sizes[2];
+    const T *c = data + ((int64_t)i * s0 + (int64_t)j * s1 + k);
+    const Real c00 = (Real)c[0] + u * ((Real)c[s0] - (Real)c[0]);
+    const Real c01 = (Real)c[1] + u * ((Real)c[s0 + 1] - (Real)c[1]);
+    const Real c10 = (Real)c[s1] + u * ((Real)c[s0 + s1] - (Real)c[s1]);
+    const Real c11 = (Real)c[s1 + 1] + u * ((Real)c[s0 + s1 + 1] - (Real)c[s1 + 1]);
+    const Real c0 = c00 + v * (c10 - c00);
+    const Real c1 = c01 + v * (c11 - c01);
+    if (values != nullptr) values[0] = convert_voxel_to_value(volume, c0 + w * (c1 - c0));
+    return 1;
+}
+
+int trilinear(Volume volume, const void *data, const Real voxel[], Real outside_value,
+              Real values[], Real **first_deriv) {
+#define DEZAVA_VO_TRILINEAR(TYPE, T)                                                               \
+    case TYPE:                                                                                     \
+        return trilinear_in_memory(volume, static_cast<const T *>(data), voxel, outside_value,     \
+                                   values, first_deriv);
+    switch (volume->array.data_type) {
+        DEZAVA_VO_TRILINEAR(UNSIGNED_BYTE, unsigned char)
+        DEZAVA_VO_TRILINEAR(SIGNED_BYTE, signed char)
+        DEZAVA_VO_TRILINEAR(UNSIGNED_SHORT, unsigned short)
+        DEZAVA_VO_TRILINEAR(SIGNED_SHORT, short)
+        DEZAVA_VO_TRILINEAR(UNSIGNED_INT, uint32_t)
+        DEZAVA_VO_TRILINEAR(SIGNED_INT, int32_t)
+        DEZAVA_VO_TRILINEAR(FLOAT, float)
+        DEZAVA_VO_TRILINEAR(DOUBLE, double)
+    default: return evaluate_trilinear(volume, voxel, outside_value, values, first_deriv);
+    }
+#undef DEZAVA_VO_TRILINEAR
 }
 
 // ---- General path ----------------------------------------------------------
@@ -341,6 +400,15 @@ int evaluate_volume(Volume volume, const Real voxel[], const BOOLEAN interpolati
     if (volume == nullptr) {
         print_error("evaluate_volume(): null volume.\n");
         return 0;
+    }
+    if (degrees_continuity == 0 && second_deriv == nullptr && volume->array.n_dimensions == 3 &&
+        (interpolating_dimensions == nullptr ||
+         (interpolating_dimensions[0] && interpolating_dimensions[1] && interpolating_dimensions[2]))) {
+        const void *data = get_volume_data_start(volume);
+        if (data != nullptr)
+            return trilinear(volume, data, voxel, outside_value, values, first_deriv);
+        if (volume_is_alloced(volume))
+            return evaluate_trilinear(volume, voxel, outside_value, values, first_deriv);
     }
     if (!volume_is_alloced(volume)) {
         print_error("evaluate_volume(): the volume's voxels are not allocated.\n");

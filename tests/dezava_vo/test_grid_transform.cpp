@@ -261,3 +261,44 @@ TEST(GridTransform, CachedDisplacementVolumeGivesTheSameBitForBit) {
     }
     delete_general_transform(&through_cache);
 }
+
+// An irregular field in shorts with a real range, the vector dimension
+// first: the displacement is the interpolating spline through the
+// neighbourhood read voxel by voxel, cubic inside and linear near the edge.
+TEST(GridTransform, DisplacementIsTheSplineThroughTheNeighbourhood) {
+    std::mt19937 random(21);
+    std::uniform_real_distribution<Real> field(-4.0, 4.0);
+    Volume v = displacement_volume(vector_xyz, 7, 1.0, 0.0, constant_field, NC_SHORT);
+    set_volume_real_range(v, -5.0, 5.0);
+    for_each_voxel(v, [&](int e, int i, int j, int k, int) {
+        set_volume_real_value(v, e, i, j, k, 0, field(random));
+    });
+    Grid grid(v);
+    const struct {
+        Real x, y, z;
+        int n;
+    } cases[] = {{2.3, 3.7, 1.2, 4}, {4.9, 1.05, 3.5, 4}, {0.4, 2.5, 3.3, 2}, {5.6, 2.2, 1.9, 2}};
+    for (const auto &c : cases) {
+        const Real point[3] = {c.x, c.y, c.z};
+        const Real margin = c.n == 4 ? 1.0 : 0.0;
+        int start[3];
+        Real fractions[3];
+        for (int d = 0; d < 3; ++d) {
+            start[d] = (int)std::floor(point[d] - margin);
+            fractions[d] = point[d] - margin - start[d];
+        }
+        std::vector<Real> samples;
+        for (int a = 0; a < c.n; ++a)
+            for (int b = 0; b < c.n; ++b)
+                for (int k = 0; k < c.n; ++k)
+                    for (int e = 0; e < 3; ++e)
+                        samples.push_back(get_volume_real_value(v, e, start[0] + a, start[1] + b,
+                                                                start[2] + k, 0));
+        Real expected[3];
+        evaluate_interpolating_spline(3, fractions, c.n, 3, samples.data(), 0, expected);
+        Real out[3];
+        grid_transform_point(&grid.transform, c.x, c.y, c.z, &out[0], &out[1], &out[2]);
+        for (int d = 0; d < 3; ++d)
+            EXPECT_NEAR(out[d] - point[d], expected[d], 1e-12) << c.x << " " << d;
+    }
+}
