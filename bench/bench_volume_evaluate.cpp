@@ -88,8 +88,7 @@ const std::vector<Real> &points(int n, Real low, Real high) {
 
 const int n_linear = 1000000;
 
-template <typename T>
-double plain_trilinear_seconds(Volume volume, Real scale, Real translation) {
+template <typename T> double plain_trilinear_seconds(Volume volume, Real scale, Real translation) {
     const T *data = block_of<T>(volume);
     const std::vector<Real> &p = points(n_linear, 0.0, side - 1.0);
     double start = now();
@@ -115,8 +114,7 @@ double evaluate_seconds(Volume volume, int n_points, int degrees, Real low, Real
     double start = now();
     Real sum = 0, value;
     for (int n = 0; n < n_points; ++n) {
-        evaluate_volume(volume, &p[3 * n], nullptr, degrees, FALSE, 0.0, &value, nullptr,
-                        nullptr);
+        evaluate_volume(volume, &p[3 * n], nullptr, degrees, FALSE, 0.0, &value, nullptr, nullptr);
         sum += value;
     }
     benchmark::DoNotOptimize(sum);
@@ -152,8 +150,8 @@ double plain_tricubic_seconds() {
             Real plane = 0;
             for (int b = 0; b < 4; ++b) {
                 const float *row = c + a * slab + b * side;
-                plane += wy[b] * (wz[0] * row[0] + wz[1] * row[1] + wz[2] * row[2] +
-                                  wz[3] * row[3]);
+                plane +=
+                    wy[b] * (wz[0] * row[0] + wz[1] * row[1] + wz[2] * row[2] + wz[3] * row[3]);
             }
             value += wx[a] * plane;
         }
@@ -367,8 +365,8 @@ double general_seconds(const General_transform *transform, int n_points, bool in
     Real sum = 0, x, y, z;
     for (int n = 0; n < n_points; ++n) {
         if (inverse)
-            general_inverse_transform_point(transform, p[3 * n], p[3 * n + 1], p[3 * n + 2], &x,
-                                            &y, &z);
+            general_inverse_transform_point(transform, p[3 * n], p[3 * n + 1], p[3 * n + 2], &x, &y,
+                                            &z);
         else
             general_transform_point(transform, p[3 * n], p[3 * n + 1], p[3 * n + 2], &x, &y, &z);
         sum += x + y + z;
@@ -426,63 +424,73 @@ void report(benchmark::State &state, Plain plain, int plain_n, Candidate candida
 
 void BM_TrilinearFloat(benchmark::State &state) {
     Volume v = float_cube();
-    report(state, [&] { return plain_trilinear_seconds<float>(v, 1.0, 0.0); }, n_linear,
-           [&] { return evaluate_seconds(v, n_linear, 0, 0.0, side - 1.0); }, n_linear);
+    report(
+        state, [&] { return plain_trilinear_seconds<float>(v, 1.0, 0.0); }, n_linear,
+        [&] { return evaluate_seconds(v, n_linear, 0, 0.0, side - 1.0); }, n_linear);
 }
 void BM_TrilinearByteRealRange(benchmark::State &state) {
     Volume v = byte_cube();
-    report(state,
-           [&] {
-               return plain_trilinear_seconds<unsigned char>(v, v->real_value_scale,
-                                                             v->real_value_translation);
-           },
-           n_linear, [&] { return evaluate_seconds(v, n_linear, 0, 0.0, side - 1.0); },
-           n_linear);
+    report(
+        state,
+        [&] {
+            return plain_trilinear_seconds<unsigned char>(v, v->real_value_scale,
+                                                          v->real_value_translation);
+        },
+        n_linear, [&] { return evaluate_seconds(v, n_linear, 0, 0.0, side - 1.0); }, n_linear);
 }
 void BM_CubicFloat(benchmark::State &state) {
-    report(state, plain_tricubic_seconds, n_cubic,
-           [] { return evaluate_seconds(float_cube(), n_cubic, 2, 1.0, side - 2.0); }, n_cubic);
+    report(
+        state, plain_tricubic_seconds, n_cubic,
+        [] { return evaluate_seconds(float_cube(), n_cubic, 2, 1.0, side - 2.0); }, n_cubic);
 }
 void BM_HyperslabWholeFloat(benchmark::State &state) {
-    report(state, [] { return plain_copy_seconds<float>(float_cube(), WHOLE); }, 1,
-           [] { return hyperslab_seconds(float_cube(), WHOLE); }, 1);
+    report(
+        state, [] { return plain_copy_seconds<float>(float_cube(), WHOLE); }, 1,
+        [] { return hyperslab_seconds(float_cube(), WHOLE); }, 1);
 }
 void BM_HyperslabWholeByteRealRange(benchmark::State &state) {
-    report(state, [] { return plain_copy_seconds<unsigned char>(byte_cube(), WHOLE); }, 1,
-           [] { return hyperslab_seconds(byte_cube(), WHOLE); }, 1);
+    report(
+        state, [] { return plain_copy_seconds<unsigned char>(byte_cube(), WHOLE); }, 1,
+        [] { return hyperslab_seconds(byte_cube(), WHOLE); }, 1);
 }
 void BM_HyperslabSlicesFloat(benchmark::State &state) {
-    report(state, [] { return plain_copy_seconds<float>(float_cube(), SLICES); }, side,
-           [] { return hyperslab_seconds(float_cube(), SLICES); }, side);
+    report(
+        state, [] { return plain_copy_seconds<float>(float_cube(), SLICES); }, side,
+        [] { return hyperslab_seconds(float_cube(), SLICES); }, side);
 }
 void BM_HyperslabColumnsFloat(benchmark::State &state) {
-    report(state, [] { return plain_copy_seconds<float>(float_cube(), COLUMNS); }, n_columns,
-           [] { return hyperslab_seconds(float_cube(), COLUMNS); }, n_columns);
+    report(
+        state, [] { return plain_copy_seconds<float>(float_cube(), COLUMNS); }, n_columns,
+        [] { return hyperslab_seconds(float_cube(), COLUMNS); }, n_columns);
 }
 void BM_LinearTransformPoint(benchmark::State &state) {
-    report(state, plain_linear_seconds, n_transform_points,
-           [] { return general_seconds(&linear(), n_transform_points, false); },
-           n_transform_points);
+    report(
+        state, plain_linear_seconds, n_transform_points,
+        [] { return general_seconds(&linear(), n_transform_points, false); }, n_transform_points);
 }
 void BM_ThinPlateSpline(benchmark::State &state) {
-    report(state, plain_spline_seconds, n_transform_points,
-           [] { return general_seconds(&spline().transform, n_transform_points, false); },
-           n_transform_points);
+    report(
+        state, plain_spline_seconds, n_transform_points,
+        [] { return general_seconds(&spline().transform, n_transform_points, false); },
+        n_transform_points);
 }
 void BM_ThinPlateSplineInverse(benchmark::State &state) {
-    report(state, plain_spline_seconds, n_transform_points,
-           [] { return general_seconds(&spline().transform, n_inverse_points, true); },
-           n_inverse_points);
+    report(
+        state, plain_spline_seconds, n_transform_points,
+        [] { return general_seconds(&spline().transform, n_inverse_points, true); },
+        n_inverse_points);
 }
 void BM_GridTransform(benchmark::State &state) {
-    report(state, plain_grid_seconds, n_transform_points,
-           [] { return general_seconds(&grid().transform, n_transform_points, false); },
-           n_transform_points);
+    report(
+        state, plain_grid_seconds, n_transform_points,
+        [] { return general_seconds(&grid().transform, n_transform_points, false); },
+        n_transform_points);
 }
 void BM_GridTransformInverse(benchmark::State &state) {
-    report(state, plain_grid_seconds, n_transform_points,
-           [] { return general_seconds(&grid().transform, n_inverse_points, true); },
-           n_inverse_points);
+    report(
+        state, plain_grid_seconds, n_transform_points,
+        [] { return general_seconds(&grid().transform, n_inverse_points, true); },
+        n_inverse_points);
 }
 
 BENCHMARK(BM_TrilinearFloat)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -97,14 +97,30 @@ void gather_in_memory(Volume volume, const volume_data_layout &layout, const gri
     const int64_t vs = layout.strides[shape.vector_dimension];
     const void *data = layout.start;
     switch (layout.data_type) {
-    case UNSIGNED_BYTE: gather_mapped<unsigned char>(volume, data, first, step, vs, n, samples); break;
-    case SIGNED_BYTE: gather_mapped<signed char>(volume, data, first, step, vs, n, samples); break;
-    case UNSIGNED_SHORT: gather_mapped<unsigned short>(volume, data, first, step, vs, n, samples); break;
-    case SIGNED_SHORT: gather_mapped<short>(volume, data, first, step, vs, n, samples); break;
-    case UNSIGNED_INT: gather_mapped<uint32_t>(volume, data, first, step, vs, n, samples); break;
-    case SIGNED_INT: gather_mapped<int32_t>(volume, data, first, step, vs, n, samples); break;
-    case FLOAT: gather_mapped<float>(volume, data, first, step, vs, n, samples); break;
-    case DOUBLE: gather_mapped<double>(volume, data, first, step, vs, n, samples); break;
+    case UNSIGNED_BYTE:
+        gather_mapped<unsigned char>(volume, data, first, step, vs, n, samples);
+        break;
+    case SIGNED_BYTE:
+        gather_mapped<signed char>(volume, data, first, step, vs, n, samples);
+        break;
+    case UNSIGNED_SHORT:
+        gather_mapped<unsigned short>(volume, data, first, step, vs, n, samples);
+        break;
+    case SIGNED_SHORT:
+        gather_mapped<short>(volume, data, first, step, vs, n, samples);
+        break;
+    case UNSIGNED_INT:
+        gather_mapped<uint32_t>(volume, data, first, step, vs, n, samples);
+        break;
+    case SIGNED_INT:
+        gather_mapped<int32_t>(volume, data, first, step, vs, n, samples);
+        break;
+    case FLOAT:
+        gather_mapped<float>(volume, data, first, step, vs, n, samples);
+        break;
+    case DOUBLE:
+        gather_mapped<double>(volume, data, first, step, vs, n, samples);
+        break;
     default:
         for (int i = 0; i < n * n * n * 3; ++i)
             samples[i] = 0.0;
@@ -125,8 +141,8 @@ void gather_voxel_by_voxel(Volume volume, const grid_shape &shape, const int sta
                     index[shape.spatial[2]] = start[2] + c;
                     index[shape.vector_dimension] = e;
                     *out++ = convert_voxel_to_value(
-                        volume, get_volume_voxel_value(volume, index[0], index[1], index[2],
-                                                       index[3], 0));
+                        volume,
+                        get_volume_voxel_value(volume, index[0], index[1], index[2], index[3], 0));
                 }
 }
 

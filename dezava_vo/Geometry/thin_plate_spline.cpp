@@ -20,13 +20,17 @@ Real kernel_derivative(const Real pos[], const Real landmark[], int n_dims, int 
     }
     const Real delta = pos[d] - landmark[d];
     switch (n_dims) {
-    case 1: return 3.0 * delta * std::fabs(delta);
-    case 2: return r2 == 0.0 ? 0.0 : 2.0 * delta * (std::log(r2) + 1.0);
+    case 1:
+        return 3.0 * delta * std::fabs(delta);
+    case 2:
+        return r2 == 0.0 ? 0.0 : 2.0 * delta * (std::log(r2) + 1.0);
     case 3: {
         const Real r = std::sqrt(r2);
         return r == 0.0 ? 0.0 : delta / r;
     }
-    default: handle_internal_error(" invalid dimensions error in FU"); return 0.0;
+    default:
+        handle_internal_error(" invalid dimensions error in FU");
+        return 0.0;
     }
 }
 
@@ -102,7 +106,9 @@ Real thin_plate_spline_U(const Real pos[], const Real landmark[], int n_dims) {
         for (int i = 0; i < 3; ++i)
             r2 += (pos[i] - landmark[i]) * (pos[i] - landmark[i]);
         return std::sqrt(r2);
-    default: handle_internal_error(" impossible error in FU"); return 0.0;
+    default:
+        handle_internal_error(" impossible error in FU");
+        return 0.0;
     }
 }
 
@@ -118,9 +124,15 @@ void evaluate_thin_plate_spline(int n_dims, int n_values, int n_points, Real **p
 
     if (derivs == nullptr) {
         switch (n_dims) {
-        case 1: kernel_sums<1>(n_values, n_points, points, weights, pos, values); break;
-        case 2: kernel_sums<2>(n_values, n_points, points, weights, pos, values); break;
-        default: kernel_sums<3>(n_values, n_points, points, weights, pos, values); break;
+        case 1:
+            kernel_sums<1>(n_values, n_points, points, weights, pos, values);
+            break;
+        case 2:
+            kernel_sums<2>(n_values, n_points, points, weights, pos, values);
+            break;
+        default:
+            kernel_sums<3>(n_values, n_points, points, weights, pos, values);
+            break;
         }
     }
     for (int p = 0; derivs != nullptr && p < n_points; ++p) {

@@ -38,14 +38,30 @@ void read_corners_in_memory(const volume_data_layout &layout, int i, int j, int 
     const int64_t s0 = layout.strides[0], s1 = layout.strides[1];
     const int64_t offset = (int64_t)i * s0 + (int64_t)j * s1 + k;
     switch (layout.data_type) {
-    case UNSIGNED_BYTE: read_corners<unsigned char>(layout.start, offset, s0, s1, c8); break;
-    case SIGNED_BYTE: read_corners<signed char>(layout.start, offset, s0, s1, c8); break;
-    case UNSIGNED_SHORT: read_corners<unsigned short>(layout.start, offset, s0, s1, c8); break;
-    case SIGNED_SHORT: read_corners<short>(layout.start, offset, s0, s1, c8); break;
-    case UNSIGNED_INT: read_corners<uint32_t>(layout.start, offset, s0, s1, c8); break;
-    case SIGNED_INT: read_corners<int32_t>(layout.start, offset, s0, s1, c8); break;
-    case FLOAT: read_corners<float>(layout.start, offset, s0, s1, c8); break;
-    case DOUBLE: read_corners<double>(layout.start, offset, s0, s1, c8); break;
+    case UNSIGNED_BYTE:
+        read_corners<unsigned char>(layout.start, offset, s0, s1, c8);
+        break;
+    case SIGNED_BYTE:
+        read_corners<signed char>(layout.start, offset, s0, s1, c8);
+        break;
+    case UNSIGNED_SHORT:
+        read_corners<unsigned short>(layout.start, offset, s0, s1, c8);
+        break;
+    case SIGNED_SHORT:
+        read_corners<short>(layout.start, offset, s0, s1, c8);
+        break;
+    case UNSIGNED_INT:
+        read_corners<uint32_t>(layout.start, offset, s0, s1, c8);
+        break;
+    case SIGNED_INT:
+        read_corners<int32_t>(layout.start, offset, s0, s1, c8);
+        break;
+    case FLOAT:
+        read_corners<float>(layout.start, offset, s0, s1, c8);
+        break;
+    case DOUBLE:
+        read_corners<double>(layout.start, offset, s0, s1, c8);
+        break;
     default:
         for (int c = 0; c < 8; ++c)
             c8[c] = 0.0;
@@ -56,15 +72,24 @@ void read_corners_in_memory(const volume_data_layout &layout, int i, int j, int 
 Real read_one_in_memory(const volume_data_layout &layout, int64_t offset) {
     const void *p = layout.start;
     switch (layout.data_type) {
-    case UNSIGNED_BYTE: return static_cast<const unsigned char *>(p)[offset];
-    case SIGNED_BYTE: return static_cast<const signed char *>(p)[offset];
-    case UNSIGNED_SHORT: return static_cast<const unsigned short *>(p)[offset];
-    case SIGNED_SHORT: return static_cast<const short *>(p)[offset];
-    case UNSIGNED_INT: return static_cast<const uint32_t *>(p)[offset];
-    case SIGNED_INT: return static_cast<const int32_t *>(p)[offset];
-    case FLOAT: return static_cast<const float *>(p)[offset];
-    case DOUBLE: return static_cast<const double *>(p)[offset];
-    default: return 0.0;
+    case UNSIGNED_BYTE:
+        return static_cast<const unsigned char *>(p)[offset];
+    case SIGNED_BYTE:
+        return static_cast<const signed char *>(p)[offset];
+    case UNSIGNED_SHORT:
+        return static_cast<const unsigned short *>(p)[offset];
+    case SIGNED_SHORT:
+        return static_cast<const short *>(p)[offset];
+    case UNSIGNED_INT:
+        return static_cast<const uint32_t *>(p)[offset];
+    case SIGNED_INT:
+        return static_cast<const int32_t *>(p)[offset];
+    case FLOAT:
+        return static_cast<const float *>(p)[offset];
+    case DOUBLE:
+        return static_cast<const double *>(p)[offset];
+    default:
+        return 0.0;
     }
 }
 
@@ -80,8 +105,8 @@ void read_edge_corners(Volume volume, const volume_data_layout *layout, const in
                 if (x < 0 || x >= sizes[0] || y < 0 || y >= sizes[1] || z < 0 || z >= sizes[2]) {
                     corner = outside_voxel;
                 } else if (layout != nullptr) {
-                    corner = read_one_in_memory(
-                        *layout, (int64_t)x * layout->strides[0] + (int64_t)y * layout->strides[1] + z);
+                    corner = read_one_in_memory(*layout, (int64_t)x * layout->strides[0] +
+                                                             (int64_t)y * layout->strides[1] + z);
                 } else {
                     corner = get_volume_voxel_value(volume, x, y, z, 0, 0);
                 }
@@ -118,7 +143,8 @@ void read_corners_of(Volume volume, const int sizes[3], int i, int j, int k, boo
         for (int a = 0; a < 2; ++a)
             for (int b = 0; b < 2; ++b)
                 for (int c = 0; c < 2; ++c)
-                    c8[a * 4 + b * 2 + c] = get_volume_voxel_value(volume, i + a, j + b, k + c, 0, 0);
+                    c8[a * 4 + b * 2 + c] =
+                        get_volume_voxel_value(volume, i + a, j + b, k + c, 0, 0);
     }
 }
 
@@ -134,8 +160,8 @@ int evaluate_trilinear(Volume volume, const Real voxel[], Real outside_value, Re
         !(z >= -1.0 && z < sizes[2]))
         return trilinear_outside(outside_value, values, first_deriv);
 
-    const bool inside = x >= 0.0 && x < sizes[0] - 1 && y >= 0.0 && y < sizes[1] - 1 &&
-                        z >= 0.0 && z < sizes[2] - 1;
+    const bool inside = x >= 0.0 && x < sizes[0] - 1 && y >= 0.0 && y < sizes[1] - 1 && z >= 0.0 &&
+                        z < sizes[2] - 1;
     // Truncation is the floor for the coordinates inside.
     const int i = inside ? (int)x : (int)std::floor(x);
     const int j = inside ? (int)y : (int)std::floor(y);
@@ -212,7 +238,8 @@ int trilinear(Volume volume, const void *data, const Real voxel[], Real outside_
         DEZAVA_VO_TRILINEAR(SIGNED_INT, int32_t)
         DEZAVA_VO_TRILINEAR(FLOAT, float)
         DEZAVA_VO_TRILINEAR(DOUBLE, double)
-    default: return evaluate_trilinear(volume, voxel, outside_value, values, first_deriv);
+    default:
+        return evaluate_trilinear(volume, voxel, outside_value, values, first_deriv);
     }
 #undef DEZAVA_VO_TRILINEAR
 }
@@ -354,8 +381,8 @@ int evaluate_general(Volume volume, const Real voxel[], const bool interp[], int
             s[d] = start[d];
             n[d] = end[d] - start[d];
         }
-        if (get_volume_value_hyperslab(volume, s[0], s[1], s[2], s[3], s[4], n[0], n[1], n[2],
-                                       n[3], n[4], coefs) != OK)
+        if (get_volume_value_hyperslab(volume, s[0], s[1], s[2], s[3], s[4], n[0], n[1], n[2], n[3],
+                                       n[4], coefs) != OK)
             return 0;
     }
 
@@ -403,7 +430,8 @@ int evaluate_volume(Volume volume, const Real voxel[], const BOOLEAN interpolati
     }
     if (degrees_continuity == 0 && second_deriv == nullptr && volume->array.n_dimensions == 3 &&
         (interpolating_dimensions == nullptr ||
-         (interpolating_dimensions[0] && interpolating_dimensions[1] && interpolating_dimensions[2]))) {
+         (interpolating_dimensions[0] && interpolating_dimensions[1] &&
+          interpolating_dimensions[2]))) {
         const void *data = get_volume_data_start(volume);
         if (data != nullptr)
             return trilinear(volume, data, voxel, outside_value, values, first_deriv);

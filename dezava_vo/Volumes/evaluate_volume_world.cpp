@@ -96,10 +96,10 @@ void evaluate_volume_in_world(Volume volume, Real x, Real y, Real z, int degrees
             second_matrices[v] = &second_rows[v * 3];
     }
 
-    const int n_evaluated = evaluate_volume(
-        volume, voxel, interpolating, degrees_continuity, use_linear_at_edge, outside_value,
-        values, first_wanted ? first_rows.data() : nullptr,
-        second_wanted ? second_matrices.data() : nullptr);
+    const int n_evaluated =
+        evaluate_volume(volume, voxel, interpolating, degrees_continuity, use_linear_at_edge,
+                        outside_value, values, first_wanted ? first_rows.data() : nullptr,
+                        second_wanted ? second_matrices.data() : nullptr);
     if (!first_wanted && !second_wanted) return;
 
     // Derivatives need the linear part of the mapping; otherwise they are 0.

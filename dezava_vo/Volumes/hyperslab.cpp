@@ -98,7 +98,8 @@ void read_block(Volume volume, const int starts[], const int counts[], Real valu
             ++n_walked;
         }
     }
-    const void *first = static_cast<const char *>(layout.start) + offset * (int64_t)layout.type_size;
+    const void *first =
+        static_cast<const char *>(layout.start) + offset * (int64_t)layout.type_size;
     voxel_value_mapping mapping{volume->real_value_scale, volume->real_value_translation};
     const bool mapped = as_values && volume->real_range_set;
     read_voxel_block(layout.data_type, first, n_walked, steps, walked_counts, values,
@@ -133,8 +134,7 @@ Status get_volume_voxel_hyperslab_1d(Volume volume, int v0, int n0, Real values[
     return checked_read("get_volume_voxel_hyperslab_1d", volume, 1, starts, counts, values, false);
 }
 
-Status get_volume_voxel_hyperslab_2d(Volume volume, int v0, int v1, int n0, int n1,
-                                     Real values[]) {
+Status get_volume_voxel_hyperslab_2d(Volume volume, int v0, int v1, int n0, int n1, Real values[]) {
     const int starts[2] = {v0, v1}, counts[2] = {n0, n1};
     return checked_read("get_volume_voxel_hyperslab_2d", volume, 2, starts, counts, values, false);
 }
@@ -162,8 +162,7 @@ Status get_volume_value_hyperslab_1d(Volume volume, int v0, int n0, Real values[
     return checked_read("get_volume_value_hyperslab_1d", volume, 1, starts, counts, values, true);
 }
 
-Status get_volume_value_hyperslab_2d(Volume volume, int v0, int v1, int n0, int n1,
-                                     Real values[]) {
+Status get_volume_value_hyperslab_2d(Volume volume, int v0, int v1, int n0, int n1, Real values[]) {
     const int starts[2] = {v0, v1}, counts[2] = {n0, n1};
     return checked_read("get_volume_value_hyperslab_2d", volume, 2, starts, counts, values, true);
 }
@@ -190,8 +189,7 @@ Status slow_get_volume_voxel_hyperslab(Volume volume, int v0, int v1, int v2, in
                                        int n0, int n1, int n2, int n3, int n4, Real values[]) {
     const int starts[MAX_DIMENSIONS] = {v0, v1, v2, v3, v4};
     const int counts[MAX_DIMENSIONS] = {n0, n1, n2, n3, n4};
-    if (!block_is_valid("slow_get_volume_voxel_hyperslab", volume, 0, starts, counts))
-        return ERROR;
+    if (!block_is_valid("slow_get_volume_voxel_hyperslab", volume, 0, starts, counts)) return ERROR;
     read_voxel_by_voxel(volume, starts, counts, values);
     return OK;
 }

@@ -39,9 +39,7 @@ template <typename T> struct cast_conversion {
 template <typename Convert> struct mapped_conversion {
     Convert convert;
     Real scale, translation;
-    template <typename T> Real operator()(T v) const {
-        return convert(v) * scale + translation;
-    }
+    template <typename T> Real operator()(T v) const { return convert(v) * scale + translation; }
 };
 
 // Walks M dimensions, slowest first; the innermost one in a plain loop so
@@ -72,17 +70,30 @@ void walk(const T *p, const int64_t steps[], const int counts[], Real *&out,
 }
 
 template <typename T, typename Convert>
-void walk_any(const void *data, int n_walked, const int64_t steps[], const int counts[],
-              Real *out, const Convert &convert) {
+void walk_any(const void *data, int n_walked, const int64_t steps[], const int counts[], Real *out,
+              const Convert &convert) {
     const T *p = static_cast<const T *>(data);
     switch (n_walked) {
-    case 0: walk<0>(p, steps, counts, out, convert); break;
-    case 1: walk<1>(p, steps, counts, out, convert); break;
-    case 2: walk<2>(p, steps, counts, out, convert); break;
-    case 3: walk<3>(p, steps, counts, out, convert); break;
-    case 4: walk<4>(p, steps, counts, out, convert); break;
-    case 5: walk<5>(p, steps, counts, out, convert); break;
-    default: break;
+    case 0:
+        walk<0>(p, steps, counts, out, convert);
+        break;
+    case 1:
+        walk<1>(p, steps, counts, out, convert);
+        break;
+    case 2:
+        walk<2>(p, steps, counts, out, convert);
+        break;
+    case 3:
+        walk<3>(p, steps, counts, out, convert);
+        break;
+    case 4:
+        walk<4>(p, steps, counts, out, convert);
+        break;
+    case 5:
+        walk<5>(p, steps, counts, out, convert);
+        break;
+    default:
+        break;
     }
 }
 
@@ -132,8 +143,8 @@ void read_voxel_block(Data_types data_type, const void *data_ptr, int n_walked,
                               cast_conversion<uint32_t>{}, mapping);
         break;
     case SIGNED_INT:
-        walk_mapped<int32_t>(data_ptr, n_walked, steps, counts, values,
-                             cast_conversion<int32_t>{}, mapping);
+        walk_mapped<int32_t>(data_ptr, n_walked, steps, counts, values, cast_conversion<int32_t>{},
+                             mapping);
         break;
     case FLOAT:
         walk_mapped<float>(data_ptr, n_walked, steps, counts, values, cast_conversion<float>{},
@@ -188,8 +199,7 @@ void get_voxel_values_5d(Data_types data_type, const void *void_ptr, const int64
     read_voxel_block(data_type, void_ptr, 5, steps, counts, values, nullptr);
 }
 
-void convert_voxels_to_values(Volume volume, int64_t n_voxels, const Real voxels[],
-                              Real values[]) {
+void convert_voxels_to_values(Volume volume, int64_t n_voxels, const Real voxels[], Real values[]) {
     if (volume == nullptr || n_voxels <= 0) return;
     if (volume->real_range_set) {
         const Real scale = volume->real_value_scale;

@@ -75,12 +75,10 @@ struct Derivs {
     std::vector<Real **> second_mats;
 };
 
-Real eval1(Volume v, const Real voxel[], int degrees, Real outside = 0.0,
-           BOOLEAN at_edge = FALSE) {
+Real eval1(Volume v, const Real voxel[], int degrees, Real outside = 0.0, BOOLEAN at_edge = FALSE) {
     Real value = -77.0;
-    EXPECT_EQ(evaluate_volume(v, voxel, nullptr, degrees, at_edge, outside, &value, nullptr,
-                              nullptr),
-              1);
+    EXPECT_EQ(
+        evaluate_volume(v, voxel, nullptr, degrees, at_edge, outside, &value, nullptr, nullptr), 1);
     return value;
 }
 
@@ -137,8 +135,8 @@ TEST(EvaluateVolume, QuadraticReproducedByTheCubic) {
     for (const auto &p : interior_points(3, sizes, 1.0, 60)) {
         Derivs derivs(1, 3);
         Real value;
-        evaluate_volume(v.get(), p.data(), nullptr, 2, TRUE, 0.0, &value,
-                        derivs.first_rows.data(), derivs.second_mats.data());
+        evaluate_volume(v.get(), p.data(), nullptr, 2, TRUE, 0.0, &value, derivs.first_rows.data(),
+                        derivs.second_mats.data());
         EXPECT_NEAR(value, quadratic_f(p.data()), 1e-10);
         EXPECT_NEAR(derivs.first[0], 2 * p[0] - 0.5 * p[1], 1e-10);
         EXPECT_NEAR(derivs.first[1], -0.5 * p[0] - 1.0, 1e-10);
@@ -168,9 +166,9 @@ TEST(EvaluateVolume, DerivativesMatchFiniteDifferences) {
                 std::vector<Real> plus = p, minus = p;
                 plus[d] += h;
                 minus[d] -= h;
-                const Real fd = (eval1(v.get(), plus.data(), degrees) -
-                                 eval1(v.get(), minus.data(), degrees)) /
-                                (2 * h);
+                const Real fd =
+                    (eval1(v.get(), plus.data(), degrees) - eval1(v.get(), minus.data(), degrees)) /
+                    (2 * h);
                 EXPECT_NEAR(derivs.first[d], fd, 1e-4 * (1 + std::fabs(fd)));
                 if (!with_second) continue;
                 Derivs dp(1, 3), dm(1, 3);
@@ -192,9 +190,8 @@ TEST(EvaluateVolume, LinearAtCentresAndEdges) {
     const Real centre[3] = {1, 2, 1};
     EXPECT_EQ(eval1(v.get(), centre, 0), get_volume_real_value(v.get(), 1, 2, 1, 0, 0));
     const Real half[3] = {0.5, 0, 0};
-    EXPECT_EQ(eval1(v.get(), half, 0),
-              0.5 * (get_volume_real_value(v.get(), 0, 0, 0, 0, 0) +
-                     get_volume_real_value(v.get(), 1, 0, 0, 0, 0)));
+    EXPECT_EQ(eval1(v.get(), half, 0), 0.5 * (get_volume_real_value(v.get(), 0, 0, 0, 0, 0) +
+                                              get_volume_real_value(v.get(), 1, 0, 0, 0, 0)));
 
     // The last voxel centre: the corners beyond take the outside value with
     // weight 0.
@@ -210,25 +207,24 @@ TEST(EvaluateVolume, OutsideGivesTheOutsideValueAndZeroDerivatives) {
     OwnedVolume v3(voxel_field(3, {4, 4, 4}, linear_f));
     OwnedVolume v2(voxel_field(2, {4, 4}, linear_f));
     const Real nan = std::numeric_limits<Real>::quiet_NaN();
-    const std::vector<std::vector<Real>> points{
-        {-5, 1, 1}, {1, 9, 1}, {1, 1, 5.0}, {nan, 1, 1}, {1, 1e300, 1}, {-3e9, 1, 1}};
+    const std::vector<std::vector<Real>> points{{-5, 1, 1},  {1, 9, 1},     {1, 1, 5.0},
+                                                {nan, 1, 1}, {1, 1e300, 1}, {-3e9, 1, 1}};
     for (int degrees = -1; degrees <= 2; ++degrees) {
         for (Volume v : {v3.get(), v2.get()}) {
             const int n_dims = get_volume_n_dimensions(v);
             for (const auto &p : points) {
-                if (n_dims == 2 && std::isfinite(p[2]) && p[0] >= 0 && p[0] < 4 &&
-                    p[1] >= 0 && p[1] < 4)
+                if (n_dims == 2 && std::isfinite(p[2]) && p[0] >= 0 && p[0] < 4 && p[1] >= 0 &&
+                    p[1] < 4)
                     continue; // only the third coordinate is off, and 2-D ignores it
                 Derivs derivs(1, n_dims);
                 Real value = -1;
                 EXPECT_EQ(evaluate_volume(v, p.data(), nullptr, degrees, FALSE, 42.0, &value,
                                           derivs.first_rows.data(),
-                                          degrees == 0 && n_dims == 3
-                                              ? nullptr
-                                              : derivs.second_mats.data()),
+                                          degrees == 0 && n_dims == 3 ? nullptr
+                                                                      : derivs.second_mats.data()),
                           1);
-                EXPECT_EQ(value, 42.0) << "degrees " << degrees << " at " << p[0] << ", "
-                                       << p[1] << ", " << p[2];
+                EXPECT_EQ(value, 42.0)
+                    << "degrees " << degrees << " at " << p[0] << ", " << p[1] << ", " << p[2];
                 for (int d = 0; d < n_dims; ++d)
                     EXPECT_EQ(derivs.first[d], 0.0);
                 // The trilinear path without second derivatives too.
@@ -245,8 +241,8 @@ TEST(EvaluateVolume, InvalidDegreesWarnAndInterpolateLinearly) {
     for (int degrees : {3, -2, 100}) {
         CapturePrint capture;
         EXPECT_NEAR(eval1(v.get(), p, degrees), linear, 1e-12);
-        EXPECT_EQ(capture.err(), "Warning: evaluate_volume(), degrees invalid: " +
-                                     std::to_string(degrees) + "\n");
+        EXPECT_EQ(capture.err(),
+                  "Warning: evaluate_volume(), degrees invalid: " + std::to_string(degrees) + "\n");
     }
 }
 
@@ -257,8 +253,7 @@ TEST(EvaluateVolume, EdgeFallbackLowersTheDegree) {
     const Real p[3] = {0.5, 2.3, 2.7};
     Real cubic, linear;
     evaluate_volume(v.get(), p, nullptr, 2, TRUE, 0.0, &cubic, nullptr, derivs.second_mats.data());
-    evaluate_volume(v.get(), p, nullptr, 0, TRUE, 0.0, &linear, nullptr,
-                    derivs.second_mats.data());
+    evaluate_volume(v.get(), p, nullptr, 0, TRUE, 0.0, &linear, nullptr, derivs.second_mats.data());
     EXPECT_EQ(cubic, linear);
     // Without the fallback the cubic reads the outside value beyond the edge.
     Real cubic_outside;
@@ -303,9 +298,8 @@ TEST(EvaluateVolume, NonInterpolatingDimensionsAreTakenWhole) {
     // Partly outside: the components still come out in order.
     const Real edge[4] = {0, -0.5, 2, 3};
     Real values[3];
-    EXPECT_EQ(evaluate_volume(v.get(), edge, interpolating, 0, FALSE, 0.0, values, nullptr,
-                              nullptr),
-              3);
+    EXPECT_EQ(
+        evaluate_volume(v.get(), edge, interpolating, 0, FALSE, 0.0, values, nullptr, nullptr), 3);
     const Real at[3] = {0, 2, 3};
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(values[c], 0.5 * (c + 1) * linear3(at), 1e-10);
@@ -315,9 +309,9 @@ TEST(EvaluateVolume, NonInterpolatingDimensionsAreTakenWhole) {
     const BOOLEAN none[2] = {FALSE, FALSE};
     std::vector<Real> all(6, -1);
     const Real anywhere[2] = {0.3, 0.6};
-    EXPECT_EQ(evaluate_volume(small.get(), anywhere, none, 2, TRUE, 0.0, all.data(), nullptr,
-                              nullptr),
-              6);
+    EXPECT_EQ(
+        evaluate_volume(small.get(), anywhere, none, 2, TRUE, 0.0, all.data(), nullptr, nullptr),
+        6);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(all[i], get_volume_real_value(small.get(), i / 3, i % 3, 0, 0, 0));
 }
@@ -346,8 +340,8 @@ TEST(EvaluateVolume, ExtractCoefficientsCopiesThePartInside) {
     for (int a = 0; a < 3; ++a)
         for (int b = 0; b < 3; ++b) {
             const int i = a - 1, j = b + 2;
-            const Real expected = i >= 0 && j < 4 ? get_volume_real_value(v.get(), i, j, 0, 0, 0)
-                                                  : -1.0;
+            const Real expected =
+                i >= 0 && j < 4 ? get_volume_real_value(v.get(), i, j, 0, 0, 0) : -1.0;
             EXPECT_EQ(coefs[a * 3 + b], expected) << a << ", " << b;
         }
 }
@@ -367,8 +361,8 @@ class EvaluateInWorld : public ::testing::Test {
         set_volume_separations(volume_, separations);
         set_volume_starts(volume_, starts);
         const Real c = std::cos(0.3), s = std::sin(0.3);
-        const Real dirs[3][3] = {{c, s, 0}, {-s * 0.9, c * 0.9, std::sqrt(1 - 0.81)},
-                                 {0.1, -0.2, 1.0}};
+        const Real dirs[3][3] = {
+            {c, s, 0}, {-s * 0.9, c * 0.9, std::sqrt(1 - 0.81)}, {0.1, -0.2, 1.0}};
         for (int d = 0; d < 3; ++d)
             set_volume_direction_cosine(volume_, d, dirs[d]);
         for_each_voxel(volume_, [&](int i, int j, int k, int, int) {
@@ -472,8 +466,8 @@ TEST(EvaluateVolumeInWorld, NonLinearMappingGivesZeroDerivatives) {
     Real value = -1, dx = -1, dy = -1, dz = -1, dxx = -1;
     CapturePrint capture;
     // World (5, -1, 2) is voxel (2, 2, 2).
-    evaluate_volume_in_world(v.get(), 5, -1, 2, 2, FALSE, 0.0, &value, &dx, &dy, &dz, &dxx,
-                             nullptr, nullptr, nullptr, nullptr, nullptr);
+    evaluate_volume_in_world(v.get(), 5, -1, 2, 2, FALSE, 0.0, &value, &dx, &dy, &dz, &dxx, nullptr,
+                             nullptr, nullptr, nullptr, nullptr);
     const Real voxel[3] = {2, 2, 2};
     EXPECT_NEAR(value, linear3(voxel), 1e-10);
     EXPECT_EQ(dx, 0.0);

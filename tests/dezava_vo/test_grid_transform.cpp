@@ -212,9 +212,13 @@ TEST(GridTransform, WrongShapesReportAndPassThePointUnchanged) {
     };
     const Case cases[] = {
         {3, three, {4, 4, 4, 0}, "Internal error:  evaluate_grid_volume\n"},
-        {4, no_z, {4, 4, 4, 3},
+        {4,
+         no_z,
+         {4, 4, 4, 3},
          "Internal error:  evaluate_grid_volume: the volume lacks three spatial axes\n"},
-        {4, short_vector, {4, 4, 4, 2},
+        {4,
+         short_vector,
+         {4, 4, 4, 2},
          "Internal error:  evaluate_grid_volume: the vector dimension is not of size 3\n"},
     };
     for (const Case &c : cases) {

@@ -45,14 +45,22 @@ Real pattern(const TypeCase &t, int64_t index) {
     get_type_range(t.type, &min, &max);
     const Real v = (Real)((index * 37) % 101);
     switch (t.type) {
-    case UNSIGNED_BYTE: return v * 2.0;
-    case SIGNED_BYTE: return v - 50.0;
-    case UNSIGNED_SHORT: return 65535.0 - v * 600.0;
-    case SIGNED_SHORT: return v * 600.0 - 32768.0;
-    case UNSIGNED_INT: return 4294967295.0 - v * 1000.0;
-    case SIGNED_INT: return v * 40000000.0 - 2147483648.0;
-    case FLOAT: return v * 0.25 - 7.5;
-    default: return v * 1e-3 - 1e10;
+    case UNSIGNED_BYTE:
+        return v * 2.0;
+    case SIGNED_BYTE:
+        return v - 50.0;
+    case UNSIGNED_SHORT:
+        return 65535.0 - v * 600.0;
+    case SIGNED_SHORT:
+        return v * 600.0 - 32768.0;
+    case UNSIGNED_INT:
+        return 4294967295.0 - v * 1000.0;
+    case SIGNED_INT:
+        return v * 40000000.0 - 2147483648.0;
+    case FLOAT:
+        return v * 0.25 - 7.5;
+    default:
+        return v * 1e-3 - 1e10;
     }
 }
 
@@ -112,9 +120,12 @@ int64_t block_size(int n_dims, const Block &b) {
 Status voxel_form(Volume v, int n, const Block &b, Real out[]) {
     const int *s = b.start, *c = b.count;
     switch (n) {
-    case 1: return get_volume_voxel_hyperslab_1d(v, s[0], c[0], out);
-    case 2: return get_volume_voxel_hyperslab_2d(v, s[0], s[1], c[0], c[1], out);
-    case 3: return get_volume_voxel_hyperslab_3d(v, s[0], s[1], s[2], c[0], c[1], c[2], out);
+    case 1:
+        return get_volume_voxel_hyperslab_1d(v, s[0], c[0], out);
+    case 2:
+        return get_volume_voxel_hyperslab_2d(v, s[0], s[1], c[0], c[1], out);
+    case 3:
+        return get_volume_voxel_hyperslab_3d(v, s[0], s[1], s[2], c[0], c[1], c[2], out);
     case 4:
         return get_volume_voxel_hyperslab_4d(v, s[0], s[1], s[2], s[3], c[0], c[1], c[2], c[3],
                                              out);
@@ -127,9 +138,12 @@ Status voxel_form(Volume v, int n, const Block &b, Real out[]) {
 Status value_form(Volume v, int n, const Block &b, Real out[]) {
     const int *s = b.start, *c = b.count;
     switch (n) {
-    case 1: return get_volume_value_hyperslab_1d(v, s[0], c[0], out);
-    case 2: return get_volume_value_hyperslab_2d(v, s[0], s[1], c[0], c[1], out);
-    case 3: return get_volume_value_hyperslab_3d(v, s[0], s[1], s[2], c[0], c[1], c[2], out);
+    case 1:
+        return get_volume_value_hyperslab_1d(v, s[0], c[0], out);
+    case 2:
+        return get_volume_value_hyperslab_2d(v, s[0], s[1], c[0], c[1], out);
+    case 3:
+        return get_volume_value_hyperslab_3d(v, s[0], s[1], s[2], c[0], c[1], c[2], out);
     case 4:
         return get_volume_value_hyperslab_4d(v, s[0], s[1], s[2], s[3], c[0], c[1], c[2], c[3],
                                              out);
@@ -181,10 +195,10 @@ TEST(Hyperslab, EveryTypeAndDimensionCountMatchesTheSlowPath) {
                                  " dimensions, real range " + std::to_string(real_range));
                     const size_t size = (size_t)block_size(n, b);
                     std::vector<Real> slow(size), mapped(size);
-                    ASSERT_EQ(slow_get_volume_voxel_hyperslab(
-                                  v.get(), b.start[0], b.start[1], b.start[2], b.start[3],
-                                  b.start[4], b.count[0], b.count[1], b.count[2], b.count[3],
-                                  b.count[4], slow.data()),
+                    ASSERT_EQ(slow_get_volume_voxel_hyperslab(v.get(), b.start[0], b.start[1],
+                                                              b.start[2], b.start[3], b.start[4],
+                                                              b.count[0], b.count[1], b.count[2],
+                                                              b.count[3], b.count[4], slow.data()),
                               OK);
                     for (size_t i = 0; i < size; ++i)
                         mapped[i] = convert_voxel_to_value(v.get(), slow[i]);
@@ -305,22 +319,29 @@ TEST(Hyperslab, RefusesBlocksOutsideTheVolume) {
         std::string message;
     };
     const Case cases[] = {
-        {{0, 0, 0}, {3, 4, 3}, "get_volume_voxel_hyperslab(): voxels 0 to 2 of dimension 2 are "
-                               "outside the volume (size 2).\n"},
-        {{-1, 0, 0}, {1, 1, 1}, "get_volume_voxel_hyperslab(): voxels -1 to -1 of dimension 0 "
-                                "are outside the volume (size 3).\n"},
-        {{0, 0, 0}, {1, -2, 1}, "get_volume_voxel_hyperslab(): negative count -2 in dimension "
-                                "1.\n"},
-        {{0, 2147483647, 0}, {1, 2, 1}, "get_volume_voxel_hyperslab(): voxels 2147483647 to "
-                                        "2147483648 of dimension 1 are outside the volume (size "
-                                        "4).\n"},
+        {{0, 0, 0},
+         {3, 4, 3},
+         "get_volume_voxel_hyperslab(): voxels 0 to 2 of dimension 2 are "
+         "outside the volume (size 2).\n"},
+        {{-1, 0, 0},
+         {1, 1, 1},
+         "get_volume_voxel_hyperslab(): voxels -1 to -1 of dimension 0 "
+         "are outside the volume (size 3).\n"},
+        {{0, 0, 0},
+         {1, -2, 1},
+         "get_volume_voxel_hyperslab(): negative count -2 in dimension "
+         "1.\n"},
+        {{0, 2147483647, 0},
+         {1, 2, 1},
+         "get_volume_voxel_hyperslab(): voxels 2147483647 to "
+         "2147483648 of dimension 1 are outside the volume (size "
+         "4).\n"},
     };
     for (const Case &c : cases) {
         std::vector<Real> out(64, 7.0);
         CapturePrint capture;
         EXPECT_EQ(get_volume_voxel_hyperslab(v.get(), c.start[0], c.start[1], c.start[2], 0, 0,
-                                             c.count[0], c.count[1], c.count[2], 1, 1,
-                                             out.data()),
+                                             c.count[0], c.count[1], c.count[2], 1, 1, out.data()),
                   ERROR);
         EXPECT_EQ(capture.err(), c.message);
         EXPECT_EQ(out, std::vector<Real>(64, 7.0));
@@ -328,8 +349,8 @@ TEST(Hyperslab, RefusesBlocksOutsideTheVolume) {
         EXPECT_EQ(get_volume_value_hyperslab_3d(v.get(), c.start[0], c.start[1], c.start[2],
                                                 c.count[0], c.count[1], c.count[2], out.data()),
                   ERROR);
-        EXPECT_EQ(slow_get_volume_voxel_hyperslab(v.get(), c.start[0], c.start[1], c.start[2], 0,
-                                                  0, c.count[0], c.count[1], c.count[2], 1, 1,
+        EXPECT_EQ(slow_get_volume_voxel_hyperslab(v.get(), c.start[0], c.start[1], c.start[2], 0, 0,
+                                                  c.count[0], c.count[1], c.count[2], 1, 1,
                                                   out.data()),
                   ERROR);
         EXPECT_EQ(out, std::vector<Real>(64, 7.0));
@@ -338,7 +359,8 @@ TEST(Hyperslab, RefusesBlocksOutsideTheVolume) {
     std::vector<Real> out(4, 7.0);
     CapturePrint capture;
     EXPECT_EQ(get_volume_voxel_hyperslab_2d(v.get(), 0, 0, 1, 1, out.data()), ERROR);
-    EXPECT_EQ(capture.err(), "get_volume_voxel_hyperslab_2d(): the volume has 3 dimensions, not 2.\n");
+    EXPECT_EQ(capture.err(),
+              "get_volume_voxel_hyperslab_2d(): the volume has 3 dimensions, not 2.\n");
     capture.clear();
     EXPECT_EQ(get_volume_voxel_hyperslab_1d(nullptr, 0, 1, out.data()), ERROR);
     EXPECT_EQ(capture.err(), "get_volume_voxel_hyperslab_1d(): null volume.\n");

@@ -49,8 +49,8 @@ struct Spline {
                                     &out[0], &out[1], &out[2]);
     }
     void inverse(Real x, Real y, Real z, Real out[3]) {
-        thin_plate_spline_inverse_transform(n_dims, n_points, points.data(), weights.data(), x,
-                                            y, z, &out[0], &out[1], &out[2]);
+        thin_plate_spline_inverse_transform(n_dims, n_points, points.data(), weights.data(), x, y,
+                                            z, &out[0], &out[1], &out[2]);
     }
     int n_dims, n_points;
     std::vector<Real> point_store, weight_store;
