@@ -169,7 +169,7 @@ void check_real_conversion_lookup(void) {
 
 void get_voxel_values(Volume volume, const void *data_ptr, int n_dims, const int64_t steps[],
                       const int counts[], Real values[]) {
-    if (n_dims < 0 || n_dims > MAX_DIMENSIONS) return;
+    if (volume == nullptr || n_dims < 0 || n_dims > MAX_DIMENSIONS) return;
     read_voxel_block(get_volume_data_type(volume), data_ptr, n_dims, steps, counts, values,
                      nullptr);
 }
