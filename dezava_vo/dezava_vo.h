@@ -34,6 +34,8 @@
 #include "Volumes/volume_cache.h"
 #include "Volumes/volume.h"
 #include "Volumes/voxel_to_world.h"
+#include "Volumes/hyperslab.h"
+#include "Volumes/evaluate_volume.h"
 #include "Volumes/vorn_file.h"
 #include "Volumes/volume_input.h"
 
