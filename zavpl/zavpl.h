@@ -49,5 +49,9 @@
 #include "Volumes/colour_coding.h"
 #include "Volumes/col_code_io.h"
 #include "Volumes/talairach.h"
+#include "Transforms/transform_io.h"
+#include "Transforms/transform_file.h"
+#include "Transforms/tag_fit.h"
+#include "Transforms/tag_fit_compute.h"
 
 #endif
