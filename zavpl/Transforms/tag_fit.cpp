@@ -20,7 +20,7 @@ namespace {
 
 void discard_message(const char *) {}
 
-// The fitted transform onto the pipe, or the damage a test asked for.
+// The fitted transform onto the pipe, as a test asked for it.
 Status write_result(FILE *stream, General_transform *fitted, Tag_fit_fault fault) {
     if (fault == TAG_FIT_CHILD_CUTS_RESULT) {
         char *text = nullptr;
@@ -34,7 +34,12 @@ Status write_result(FILE *stream, General_transform *fitted, Tag_fit_fault fault
         return status;
     }
 
-    Status status = output_transform(stream, nullptr, nullptr, nullptr, fitted);
+    std::string padding;
+    if (fault == TAG_FIT_CHILD_PADS_RESULT)
+        for (int i = 0; i < 1024; ++i)
+            padding += std::string(1023, 'p') + '\n';
+    Status status = output_transform(stream, nullptr, nullptr,
+                                     padding.empty() ? nullptr : padding.c_str(), fitted);
     if (status == OK && fault == TAG_FIT_CHILD_ADDS_TEXT &&
         fputs("Transform_Type = Linear;\n", stream) < 0)
         status = ERROR;
