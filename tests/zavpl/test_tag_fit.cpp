@@ -217,7 +217,8 @@ TEST_P(BadTags, DirectFitFailsWithAMessageAndSafeFitGivesTheIdentity) {
     General_transform direct = untouched;
     {
         CapturePrint capture;
-        EXPECT_EQ(compute_transform_from_tags(from.size(), list1, to.get(), c.kind, &direct), ERROR);
+        EXPECT_EQ(compute_transform_from_tags(from.size(), list1, to.get(), c.kind, &direct),
+                  ERROR);
         EXPECT_NE(capture.err().find("compute_transform_from_tags"), std::string::npos)
             << capture.err();
     }
@@ -238,8 +239,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BadTags,
     ::testing::Values(
         BadTagsCase{"rigid_two_tags", TRANS_LSQ6, {{0, 0, 0}, {1, 0, 0}}, false},
-        BadTagsCase{"rigid_collinear", TRANS_LSQ6, {{0, 0, 0}, {1, 1, 1}, {3, 3, 3}, {-2, -2, -2}},
-                    false},
+        BadTagsCase{
+            "rigid_collinear", TRANS_LSQ6, {{0, 0, 0}, {1, 1, 1}, {3, 3, 3}, {-2, -2, -2}}, false},
         BadTagsCase{"scaled_one_point", TRANS_LSQ7, {{2, 3, 4}, {2, 3, 4}, {2, 3, 4}}, false},
         BadTagsCase{"affine_three_tags", TRANS_LSQ12, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, false},
         BadTagsCase{"affine_coplanar",
@@ -250,15 +251,13 @@ INSTANTIATE_TEST_SUITE_P(
                     TRANS_TPS,
                     {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
                     false},
-        BadTagsCase{"spline_coplanar", TRANS_TPS, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}},
-                    false},
-        BadTagsCase{"not_finite",
-                    TRANS_LSQ12,
-                    {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, NAN}},
-                    false},
+        BadTagsCase{
+            "spline_coplanar", TRANS_TPS, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, false},
+        BadTagsCase{
+            "not_finite", TRANS_LSQ12, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, NAN}}, false},
         BadTagsCase{"no_list", TRANS_LSQ6, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, true},
-        BadTagsCase{"unknown_kind", (Trans_type)6, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-                    false}),
+        BadTagsCase{
+            "unknown_kind", (Trans_type)6, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, false}),
     [](const ::testing::TestParamInfo<BadTagsCase> &info) { return std::string(info.param.name); });
 
 TEST(TagFit, TargetsInOnePlaneGiveNoAffineMap) {

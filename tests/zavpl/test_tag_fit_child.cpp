@@ -64,9 +64,9 @@ TEST_P(ChildFault, GivesTheIdentityQuietly) {
         ScopedFitFault fault(GetParam().fault);
         General_transform transform;
         CapturePrint capture;
-        EXPECT_EQ(safe_compute_transform_from_tags(from.size(), from.get(), to.get(), kind,
-                                                   &transform),
-                  ERROR);
+        EXPECT_EQ(
+            safe_compute_transform_from_tags(from.size(), from.get(), to.get(), kind, &transform),
+            ERROR);
         expect_identity(&transform);
         EXPECT_EQ(capture.err(), "");
         EXPECT_EQ(capture.out(), "");
@@ -107,14 +107,16 @@ TEST_F(ChildFit, ResultLargerThanThePipeBufferArrivesWhole) {
 
     for (Trans_type kind : {TRANS_LSQ12, TRANS_TPS}) {
         General_transform direct, safe;
-        ASSERT_EQ(compute_transform_from_tags(from.size(), from.get(), to.get(), kind, &direct), OK);
+        ASSERT_EQ(compute_transform_from_tags(from.size(), from.get(), to.get(), kind, &direct),
+                  OK);
         ScopedFitFault padded(TAG_FIT_CHILD_PADS_RESULT);
         ASSERT_EQ(safe_compute_transform_from_tags(from.size(), from.get(), to.get(), kind, &safe),
                   OK);
         if (kind == TRANS_TPS)
             expect_same_thin_plate(direct, safe);
         else
-            expect_same_matrix(*get_linear_transform_ptr(&safe), *get_linear_transform_ptr(&direct));
+            expect_same_matrix(*get_linear_transform_ptr(&safe),
+                               *get_linear_transform_ptr(&direct));
         delete_general_transform(&direct);
         delete_general_transform(&safe);
     }
@@ -128,9 +130,9 @@ TEST_F(ChildFit, ParentsUnflushedOutputAppearsOnce) {
     ASSERT_EQ(setvbuf(log, nullptr, _IOFBF, 1 << 16), 0);
     fputs("before the fit\n", log);
     General_transform transform;
-    EXPECT_EQ(safe_compute_transform_from_tags(from.size(), from.get(), to.get(), TRANS_LSQ6,
-                                               &transform),
-              OK);
+    EXPECT_EQ(
+        safe_compute_transform_from_tags(from.size(), from.get(), to.get(), TRANS_LSQ6, &transform),
+        OK);
     delete_general_transform(&transform);
     {
         ScopedFitFault fault(TAG_FIT_FIT_CRASHES);
@@ -145,14 +147,12 @@ TEST_F(ChildFit, ParentsUnflushedOutputAppearsOnce) {
 }
 
 // Set while a test wants to know whether this process's exit handlers ran.
-std::string &exit_marker_path() {
-    static std::string path;
-    return path;
-}
+// Plain storage: no destructor of its own may run before the handler.
+char exit_marker_path[4096];
 
 void mark_exit() {
-    if (exit_marker_path().empty()) return;
-    FILE *marker = fopen(exit_marker_path().c_str(), "a");
+    if (exit_marker_path[0] == '\0') return;
+    FILE *marker = fopen(exit_marker_path, "a");
     if (marker != nullptr) {
         fprintf(marker, "exit handler ran in process %d\n", (int)getpid());
         fclose(marker);
@@ -162,8 +162,11 @@ void mark_exit() {
 TEST_F(ChildFit, ExitHandlersNeverRunInTheChild) {
     static bool registered = atexit(mark_exit) == 0;
     ASSERT_TRUE(registered);
-    exit_marker_path() = dir.file("exit-marker");
-    for (Tag_fit_fault f : {TAG_FIT_NO_FAULT, TAG_FIT_CHILD_EXITS_NONZERO, TAG_FIT_CHILD_CUTS_RESULT}) {
+    std::string marker = dir.file("exit-marker");
+    ASSERT_LT(marker.size(), sizeof exit_marker_path);
+    snprintf(exit_marker_path, sizeof exit_marker_path, "%s", marker.c_str());
+    for (Tag_fit_fault f :
+         {TAG_FIT_NO_FAULT, TAG_FIT_CHILD_EXITS_NONZERO, TAG_FIT_CHILD_CUTS_RESULT}) {
         ScopedFitFault fault(f);
         General_transform transform;
         safe_compute_transform_from_tags(from.size(), from.get(), to.get(), TRANS_LSQ7, &transform);
@@ -174,8 +177,8 @@ TEST_F(ChildFit, ExitHandlersNeverRunInTheChild) {
     EXPECT_EQ(safe_compute_transform_from_tags(2, from.get(), to.get(), TRANS_LSQ7, &transform),
               ERROR);
     delete_general_transform(&transform);
-    EXPECT_EQ(access(exit_marker_path().c_str(), F_OK), -1) << read_file(exit_marker_path());
-    exit_marker_path().clear();
+    exit_marker_path[0] = '\0';
+    EXPECT_EQ(access(marker.c_str(), F_OK), -1) << read_file(marker);
 }
 
 TEST_F(ChildFit, UnrelatedChildIsNotReaped) {

@@ -27,8 +27,8 @@ std::string linear_file(const std::string &matrix) {
 std::string spline_file(const std::string &flag, const std::string &dims, const std::string &points,
                         const std::string &weights) {
     return "KEL Transform File\nTransform_Type = Thin_Plate_Spline;\nInvert_Flag = " + flag +
-           ";\nNumber_Dimensions = " + dims + ";\nPoints =" + points + ";\nDisplacements =" +
-           weights + ";\n";
+           ";\nNumber_Dimensions = " + dims + ";\nPoints =" + points +
+           ";\nDisplacements =" + weights + ";\n";
 }
 
 const std::string one_point_weights = " 0 0 0  1 2 3  1 0 0  0 1 0  0 0 1";
@@ -73,8 +73,7 @@ std::string binary_junk() {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedTransformFile,
     ::testing::Values(
-        DamagedCase{"missing", "", true, false},
-        DamagedCase{"empty", "", false, false},
+        DamagedCase{"missing", "", true, false}, DamagedCase{"empty", "", false, false},
         DamagedCase{"only_comments", "% nothing\n# here\n", false, false},
         DamagedCase{"wrong_header", "KEL Tag Point File\nTransform_Type = Linear;\n", false, false},
         DamagedCase{"header_only", "KEL Transform File\n", false, false},
@@ -93,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                     linear_file("Linear_Transform = 1 0 0 0 0 x 0 0 0 0 1 0 0 0 0 1;\n"), false,
                     false},
         DamagedCase{"number_with_junk",
-                    linear_file("Linear_Transform = 1 0 0 0 0 1abc 0 0 0 0 1 0 0 0 0 1;\n"),
-                    false, false},
+                    linear_file("Linear_Transform = 1 0 0 0 0 1abc 0 0 0 0 1 0 0 0 0 1;\n"), false,
+                    false},
         DamagedCase{"twelve_numbers", linear_file("Linear_Transform = 1 0 0 0 0 1 0 0 0 0 1 0;\n"),
                     false, false},
         DamagedCase{"seventeen_numbers",

@@ -59,8 +59,7 @@ inline void make_thin_plate(General_transform *transform, int n_points, BOOLEAN 
             weights[r][d] = std::sin(r + 0.1 * d) / 3.0;
         weight_rows.push_back(weights[r].data());
     }
-    create_thin_plate_transform_real(transform, 3, n_points, point_rows.data(),
-                                     weight_rows.data());
+    create_thin_plate_transform_real(transform, 3, n_points, point_rows.data(), weight_rows.data());
     transform->inverse_flag = inverted;
 }
 

@@ -66,8 +66,7 @@ Status write_result(FILE *stream, General_transform *fitted, Tag_fit_fault fault
     if (stream == nullptr) _exit(1);
     Tag_fit_fault fault = get_tag_fit_fault();
     General_transform fitted;
-    Status status =
-        compute_transform_from_tags(npoints, tag_list1, tag_list2, trans_type, &fitted);
+    Status status = compute_transform_from_tags(npoints, tag_list1, tag_list2, trans_type, &fitted);
     if (status == OK) {
         status = write_result(stream, &fitted, fault);
         delete_general_transform(&fitted);
@@ -148,8 +147,7 @@ Status fit_in_child(int npoints, Real **tag_list1, Real **tag_list2, Trans_type 
     do {
         waited = waitpid(pid, &wait_status, 0);
     } while (waited == -1 && errno == EINTR);
-    bool exited_cleanly =
-        waited == pid && WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0;
+    bool exited_cleanly = waited == pid && WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0;
     if (status == OK && !exited_cleanly) {
         delete_general_transform(result);
         status = ERROR;

@@ -89,8 +89,9 @@ Status compute_transform_from_tags(int npoints, Real **tag_list1, Real **tag_lis
         return ERROR;
     }
     if (npoints < minimum) {
-        print_error("compute_transform_from_tags: %d tags are too few; this fit needs at least %d.\n",
-                    npoints, minimum);
+        print_error(
+            "compute_transform_from_tags: %d tags are too few; this fit needs at least %d.\n",
+            npoints, minimum);
         return ERROR;
     }
     if (!tags_usable(npoints, tag_list1) || !tags_usable(npoints, tag_list2)) {

@@ -1,6 +1,5 @@
 #include "Transforms/tag_fit_geometry.h"
 
-#include <algorithm>
 #include <cmath>
 
 void symmetric_eigen(int n, const Real a[4][4], Real values[4], Real vectors[4][4]) {
@@ -43,8 +42,14 @@ void symmetric_eigen(int n, const Real a[4][4], Real values[4], Real vectors[4][
             }
     }
 
+    // Largest first; an insertion sort of at most four.
     int order[4] = {0, 1, 2, 3};
-    std::sort(order, order + n, [&m](int x, int y) { return m[x][x] > m[y][y]; });
+    for (int k = 1; k < n; ++k)
+        for (int i = k; i > 0 && m[order[i]][order[i]] > m[order[i - 1]][order[i - 1]]; --i) {
+            int swapped = order[i];
+            order[i] = order[i - 1];
+            order[i - 1] = swapped;
+        }
     for (int k = 0; k < n; ++k) {
         values[k] = m[order[k]][order[k]];
         for (int i = 0; i < n; ++i)

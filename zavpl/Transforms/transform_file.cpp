@@ -11,7 +11,7 @@ Status write_transform_file(const char *filename, const char *comments, Transfor
     Transform inverse;
     if (transform == nullptr || !compute_transform_inverse(transform, &inverse)) {
         print_error("Cannot write transform file %s: the transform is singular.\n",
-                    filename != nullptr ? filename : "(null)");
+                    filename != nullptr ? filename : "");
         return ERROR;
     }
 
@@ -20,8 +20,8 @@ Status write_transform_file(const char *filename, const char *comments, Transfor
     if (linear.linear_transform == nullptr) return ERROR; // reported by the allocator
 
     FILE *file;
-    Status status =
-        open_file_with_default_suffix(filename, TRANSFORM_FILE_SUFFIX, WRITE_FILE, ASCII_FORMAT, &file);
+    Status status = open_file_with_default_suffix(filename, TRANSFORM_FILE_SUFFIX, WRITE_FILE,
+                                                  ASCII_FORMAT, &file);
     if (status == OK) {
         status = output_transform(file, filename, nullptr, comments, &linear);
         // A write the stream held back fails only at the close.
@@ -34,8 +34,8 @@ Status write_transform_file(const char *filename, const char *comments, Transfor
 
 Status read_transform_file(const char *filename, Transform *transform) {
     FILE *file;
-    Status status =
-        open_file_with_default_suffix(filename, TRANSFORM_FILE_SUFFIX, READ_FILE, ASCII_FORMAT, &file);
+    Status status = open_file_with_default_suffix(filename, TRANSFORM_FILE_SUFFIX, READ_FILE,
+                                                  ASCII_FORMAT, &file);
     if (status != OK) return status;
 
     General_transform read;
@@ -44,7 +44,8 @@ Status read_transform_file(const char *filename, Transform *transform) {
     if (status != OK) return ERROR;
 
     if (get_transform_type(&read) != LINEAR) {
-        print("File %s does not contain a linear transform.\n", filename);
+        print("File %s does not contain a linear transform.\n",
+              filename != nullptr ? filename : "");
         delete_general_transform(&read);
         return ERROR;
     }

@@ -68,7 +68,8 @@ bool TransformReader::read_header() {
 // "key = word;"
 bool TransformReader::read_word_value(const char *key, STRING *value) {
     *value = nullptr;
-    if (kel_input_keyword_and_equal_sign(file_, key, TRUE) != OK) return fail("a keyword is missing");
+    if (kel_input_keyword_and_equal_sign(file_, key, TRUE) != OK)
+        return fail("a keyword is missing");
     if (kel_input_string(file_, value, ';', '\0') != OK) return fail("a value is missing");
     if (kel_skip_expected_character(file_, ';') != OK) {
         delete_string(*value);
@@ -80,7 +81,8 @@ bool TransformReader::read_word_value(const char *key, STRING *value) {
 
 // "key = integer;"
 bool TransformReader::read_int_value(const char *key, int *value) {
-    if (kel_input_keyword_and_equal_sign(file_, key, TRUE) != OK) return fail("a keyword is missing");
+    if (kel_input_keyword_and_equal_sign(file_, key, TRUE) != OK)
+        return fail("a keyword is missing");
     if (kel_input_int(file_, value) != OK) return fail("an integer is missing");
     if (kel_skip_expected_character(file_, ';') != OK) return fail("a value is not ended by ';'");
     return true;
@@ -88,7 +90,8 @@ bool TransformReader::read_int_value(const char *key, int *value) {
 
 // "key = numbers;", into an array grown as the numbers come.
 bool TransformReader::read_reals(const char *key, int *n, Real **values) {
-    if (kel_input_keyword_and_equal_sign(file_, key, TRUE) != OK) return fail("a keyword is missing");
+    if (kel_input_keyword_and_equal_sign(file_, key, TRUE) != OK)
+        return fail("a keyword is missing");
     if (kel_input_reals(file_, n, values) != OK) return fail("a list of numbers is damaged or cut");
     if (!all_finite(*values, *n)) return fail("a number is not finite");
     return true;
@@ -102,7 +105,8 @@ bool TransformReader::read_linear(General_transform *result) {
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
             Transform_elem(matrix, i, j) = values_[4 * i + j];
-    if (!compute_transform_inverse(&matrix, &inverse)) return fail("the linear transform is singular");
+    if (!compute_transform_inverse(&matrix, &inverse))
+        return fail("the linear transform is singular");
 
     create_linear_transform(result, &matrix);
     if (result->linear_transform == nullptr) return fail("out of memory");

@@ -17,8 +17,8 @@ const char *name_or_stream(const char *filename) {
 // locale.
 void append_real(std::string &text, Real value) {
     char buffer[40];
-    std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                                 std::chars_format::general, 17);
+    std::to_chars_result result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
     text.append(buffer, result.ptr);
 }
 
@@ -30,8 +30,7 @@ bool rows_finite(Real *const *rows, int n_rows, int n_columns) {
 }
 
 // "key =", then one row per line, then ";".
-void append_rows(std::string &text, const char *key, Real *const *rows, int n_rows,
-                 int n_columns) {
+void append_rows(std::string &text, const char *key, Real *const *rows, int n_rows, int n_columns) {
     text += key;
     text += " =";
     for (int r = 0; r < n_rows; ++r) {
