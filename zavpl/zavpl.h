@@ -54,5 +54,9 @@
 #include "Volumes/talairach.h"
 #include "Volumes/scan_voxels.h"
 #include "Volumes/scan_object.h"
+#include "Transforms/transform_io.h"
+#include "Transforms/transform_file.h"
+#include "Transforms/tag_fit.h"
+#include "Transforms/tag_fit_compute.h"
 
 #endif
