@@ -36,5 +36,6 @@
 #include "Volumes/voxel_to_world.h"
 #include "Volumes/vorn_file.h"
 #include "Volumes/volume_input.h"
+#include "Volumes/vorn_output.h"
 
 #endif
