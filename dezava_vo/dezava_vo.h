@@ -37,5 +37,6 @@
 #include "Volumes/vorn_file.h"
 #include "Volumes/volume_input.h"
 #include "Volumes/vorn_output.h"
+#include "Volumes/free_format.h"
 
 #endif
