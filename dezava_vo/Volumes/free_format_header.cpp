@@ -169,6 +169,16 @@ void set_free_format_geometry(Volume volume, const volume_input_struct *input,
     set_volume_starts(volume, starts);
 }
 
+template <typename S> void value_range(const S *values, int64_t n, int *low, int *high) {
+    S lo = values[0], hi = values[0];
+    for (int64_t i = 0; i < n; ++i) {
+        lo = values[i] < lo ? values[i] : lo;
+        hi = values[i] > hi ? values[i] : hi;
+    }
+    *low = lo;
+    *high = hi;
+}
+
 // Reads every slice once for the range of the stored values.
 Status scan_value_range(const char *data_filename, long offset, volume_input_struct *input,
                         Volume volume) {
@@ -179,23 +189,24 @@ Status scan_value_range(const char *data_filename, long offset, volume_input_str
     }
     int64_t n_per_slice =
         static_cast<int64_t>(input->sizes_in_file[1]) * input->sizes_in_file[2];
-    Real min_value = 0.0, max_value = 0.0;
+    int min_value = 0, max_value = 0;
     BOOLEAN first = TRUE;
     int saved_failures = input->sizes_in_file[FREE_FORMAT_FAILED_SLICES];
     for (int s = 0; s < input->sizes_in_file[0]; ++s) {
-        if (input_slice(input) != OK) continue;
-        for (int64_t i = 0; i < n_per_slice; ++i) {
-            Real value = input->file_data_type == UNSIGNED_BYTE ? input->byte_slice_buffer[i]
-                                                                : input->short_slice_buffer[i];
-            if (first || value < min_value) min_value = value;
-            if (first || value > max_value) max_value = value;
-            first = FALSE;
-        }
+        if (input_slice(input) != OK || n_per_slice == 0) continue;
+        int low, high;
+        if (input->file_data_type == UNSIGNED_BYTE)
+            value_range(input->byte_slice_buffer, n_per_slice, &low, &high);
+        else
+            value_range(input->short_slice_buffer, n_per_slice, &low, &high);
+        if (first || low < min_value) min_value = low;
+        if (first || high > max_value) max_value = high;
+        first = FALSE;
     }
     // Slices that fail here fail again when read, and are reported then.
     input->sizes_in_file[FREE_FORMAT_FAILED_SLICES] = saved_failures;
-    input->axis_index_from_file[FREE_FORMAT_SCAN_MIN] = static_cast<int>(min_value);
-    input->axis_index_from_file[FREE_FORMAT_SCAN_MAX] = static_cast<int>(max_value);
+    input->axis_index_from_file[FREE_FORMAT_SCAN_MIN] = min_value;
+    input->axis_index_from_file[FREE_FORMAT_SCAN_MAX] = max_value;
     set_volume_voxel_range(volume, min_value, max_value);
     if (input->volume_file != nullptr) {
         close_file(input->volume_file);

@@ -28,29 +28,42 @@ inline Real slice_value(const volume_input_struct *input, int64_t i) {
 
 // Stores the slice (or zeros) into volume slice `slice` through the array,
 // row r and column c going to the axes the header named.
-template <typename T>
-void store_slice_in_array(const volume_data_layout &layout, const volume_input_struct *input,
-                          int slice, BOOLEAN have_data, BOOLEAN rescale, Real min_value,
-                          Real scale) {
+template <typename T, typename S>
+void store_rows(const volume_data_layout &layout, const volume_input_struct *input, int slice,
+                const S *values, BOOLEAN rescale, Real min_value, Real scale) {
     T *base = static_cast<T *>(layout.start) + slice * layout.strides[input->axis_index_from_file[0]];
     int64_t row_stride = layout.strides[input->axis_index_from_file[1]];
     int64_t column_stride = layout.strides[input->axis_index_from_file[2]];
     int rows = input->sizes_in_file[1], columns = input->sizes_in_file[2];
-    int64_t i = 0;
     for (int r = 0; r < rows; ++r) {
         T *row = base + r * row_stride;
-        for (int c = 0; c < columns; ++c, ++i) {
-            Real value = 0.0;
-            if (have_data) {
-                value = slice_value(input, i);
-                if (rescale) {
-                    value = (value - min_value) * scale;
-                    value = value < 0.0 ? 0.0 : value > 255.0 ? 255.0 : value;
-                }
+        const S *in = values + static_cast<int64_t>(r) * columns;
+        if (values == nullptr) {
+            for (int c = 0; c < columns; ++c)
+                row[c * column_stride] = T(0);
+        } else if (rescale) {
+            for (int c = 0; c < columns; ++c) {
+                Real value = (in[c] - min_value) * scale;
+                value = value < 0.0 ? 0.0 : value > 255.0 ? 255.0 : value;
+                row[c * column_stride] = volume_access_detail::to_storage<T>(value);
             }
-            row[c * column_stride] = volume_access_detail::to_storage<T>(value);
+        } else {
+            for (int c = 0; c < columns; ++c)
+                row[c * column_stride] = volume_access_detail::to_storage<T>(in[c]);
         }
     }
+}
+
+template <typename T>
+void store_slice_in_array(const volume_data_layout &layout, const volume_input_struct *input,
+                          int slice, BOOLEAN have_data, BOOLEAN rescale, Real min_value,
+                          Real scale) {
+    if (input->file_data_type == UNSIGNED_BYTE)
+        store_rows<T>(layout, input, slice, have_data ? input->byte_slice_buffer : nullptr,
+                      rescale, min_value, scale);
+    else
+        store_rows<T>(layout, input, slice, have_data ? input->short_slice_buffer : nullptr,
+                      rescale, min_value, scale);
 }
 
 void store_slice(Volume volume, const volume_input_struct *input, int slice, BOOLEAN have_data) {
