@@ -38,5 +38,7 @@
 #include "Volumes/evaluate_volume.h"
 #include "Volumes/vorn_file.h"
 #include "Volumes/volume_input.h"
+#include "Volumes/vorn_output.h"
+#include "Volumes/free_format.h"
 
 #endif
