@@ -5,7 +5,9 @@
 // field form, comments and no tags; fuzz_colour_coding gets colour-coding
 // files whose positions are written by the value writer and whose colours
 // by the colour-name writer, in names and in numbers; fuzz_landmark_file
-// gets landmark files written record by record by the landmark writer.
+// gets landmark files written record by record by the landmark writer;
+// fuzz_transform_file gets linear and thin-plate transforms written by the
+// transform writer, alone and one after another in one stream.
 
 #include <cstdio>
 #include <cstdlib>
@@ -105,6 +107,57 @@ void landmark_files(const std::string &dir) {
     }
 }
 
+void transform_files(const std::string &dir) {
+    Transform rotation, translation, linear;
+    make_rotation_transform(0.3, 2, &rotation);
+    make_translation_transform(1.5, -2, 1e-7, &translation);
+    concat_transforms(&linear, &rotation, &translation);
+    General_transform transforms[3];
+    create_linear_transform(&transforms[0], &linear);
+
+    Real points[4][3] = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {0, 0, 10}};
+    Real weights[8][3] = {{0.5, 0, 0}, {0, -0.25, 0}, {0, 0, 1}, {-0.5, 0.25, -1},
+                          {1, 2, 3}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    Real *point_rows[4] = {points[0], points[1], points[2], points[3]};
+    Real *weight_rows[8];
+    for (int i = 0; i < 8; ++i)
+        weight_rows[i] = weights[i];
+    create_thin_plate_transform_real(&transforms[1], 3, 4, point_rows, weight_rows);
+    Real plane_weights[6][3] = {{0.1, 0.2, 0}, {-0.1, 0, 0}, {0, -0.2, 0},
+                                {0, 0, 0},     {1, 0, 0},    {0, 1, 0}};
+    Real *plane_rows[6];
+    for (int i = 0; i < 6; ++i)
+        plane_rows[i] = plane_weights[i];
+    create_thin_plate_transform_real(&transforms[2], 2, 3, point_rows, plane_rows);
+
+    const char *names[] = {"linear.xfm", "thin-plate.xfm", "thin-plate-2d.xfm"};
+    std::string all;
+    for (int i = 0; i < 3; ++i) {
+        char *buffer = nullptr;
+        size_t length = 0;
+        FILE *stream = open_memstream(&buffer, &length);
+        if (stream == nullptr ||
+            output_transform(stream, names[i], nullptr, "made for the fuzzer", &transforms[i]) !=
+                OK ||
+            fclose(stream) != 0)
+            fail(std::string("the transform writer failed on ") + names[i]);
+        std::string bytes(buffer, length);
+        free(buffer);
+        all += bytes;
+        std::string path = dir + "/" + names[i];
+        FILE *file = fopen(path.c_str(), "w");
+        if (file == nullptr || fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
+            fclose(file) != 0)
+            fail("cannot write " + path);
+        delete_general_transform(&transforms[i]);
+    }
+    std::string path = dir + "/three-in-one.xfm";
+    FILE *file = fopen(path.c_str(), "w");
+    if (file == nullptr || fwrite(all.data(), 1, all.size(), file) != all.size() ||
+        fclose(file) != 0)
+        fail("cannot write " + path);
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -116,6 +169,8 @@ int main(int argc, char *argv[]) {
         colour_coding_files(dir);
     else if (harness == "fuzz_landmark_file")
         landmark_files(dir);
+    else if (harness == "fuzz_transform_file")
+        transform_files(dir);
     else
         fail("no seeds for " + harness);
     return 0;
