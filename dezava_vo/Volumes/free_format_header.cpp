@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 
 #include "Prog_utils/alloc.h"
 #include "Prog_utils/file_open.h"
@@ -193,7 +195,13 @@ Status scan_value_range(const char *data_filename, long offset, volume_input_str
     BOOLEAN first = TRUE;
     int saved_failures = input->sizes_in_file[FREE_FORMAT_FAILED_SLICES];
     for (int s = 0; s < input->sizes_in_file[0]; ++s) {
-        if (input_slice(input) != OK || n_per_slice == 0) continue;
+        if (input_slice(input) != OK) {
+            // One data file read in order: past a failed slice nothing more
+            // can come, however many slices the header promised.
+            if (!input->one_file_per_slice) break;
+            continue;
+        }
+        if (n_per_slice == 0) continue;
         int low, high;
         if (input->file_data_type == UNSIGNED_BYTE)
             value_range(input->byte_slice_buffer, n_per_slice, &low, &high);
@@ -214,6 +222,35 @@ Status scan_value_range(const char *data_filename, long offset, volume_input_str
     }
     input->slice_index = 0;
     return OK;
+}
+
+// Whether a file named name can give slice_bytes bytes from offset on: a
+// regular file long enough, or anything else that exists (a pipe or a
+// device tells its length only by being read).
+bool can_hold(const char *name, long offset, int64_t slice_bytes) {
+    if (name == nullptr) return false;
+    STRING expanded = expand_filename(name); // as the open will see it
+    struct stat info;
+    bool exists = expanded != nullptr && stat(expanded, &info) == 0;
+    delete_string(expanded);
+    if (!exists) return false;
+    if (!S_ISREG(info.st_mode)) return true;
+    return info.st_size >= offset && info.st_size - offset >= slice_bytes;
+}
+
+// The slice buffer is sized from the header; a header asking for slices
+// larger than any of its data files could give is refused before that
+// buffer is made, so that a damaged header cannot ask for gigabytes.
+bool data_can_hold_a_slice(const volume_input_struct *input, const char *data_filename,
+                           long offset, int64_t slice_bytes) {
+    if (!input->one_file_per_slice) return can_hold(data_filename, offset, slice_bytes);
+    for (int s = 0; s < input->sizes_in_file[0]; ++s) {
+        STRING name = get_absolute_filename(input->slice_filenames[s], input->directory);
+        bool holds = can_hold(name, input->slice_byte_offsets[s], slice_bytes);
+        delete_string(name);
+        if (holds) return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -330,6 +367,19 @@ Status initialize_free_format_input(const char *filename, Volume volume,
     }
 
     size_t n_per_slice = static_cast<size_t>(input->sizes_in_file[1]) * input->sizes_in_file[2];
+    int64_t slice_bytes = static_cast<int64_t>(n_per_slice) *
+                          (input->file_data_type == UNSIGNED_BYTE ? 1 : 2);
+    if (!data_can_hold_a_slice(input, data_filename, offset, slice_bytes)) {
+        if (input->one_file_per_slice)
+            print_error("No slice file of %s holds a slice of %d by %d voxels.\n", filename,
+                        input->sizes_in_file[1], input->sizes_in_file[2]);
+        else
+            print_error("Data file %s does not hold a slice of %d by %d voxels from byte %ld.\n",
+                        data_filename, input->sizes_in_file[1], input->sizes_in_file[2], offset);
+        delete_string(data_filename);
+        delete_free_format_input(input);
+        return ERROR;
+    }
     if (input->file_data_type == UNSIGNED_BYTE)
         ALLOC(input->byte_slice_buffer, n_per_slice);
     else

@@ -37,11 +37,13 @@ void store_rows(const volume_data_layout &layout, const volume_input_struct *inp
     int rows = input->sizes_in_file[1], columns = input->sizes_in_file[2];
     for (int r = 0; r < rows; ++r) {
         T *row = base + r * row_stride;
-        const S *in = values + static_cast<int64_t>(r) * columns;
-        if (values == nullptr) {
+        if (values == nullptr) { // a slice that could not be read
             for (int c = 0; c < columns; ++c)
                 row[c * column_stride] = T(0);
-        } else if (rescale) {
+            continue;
+        }
+        const S *in = values + static_cast<int64_t>(r) * columns;
+        if (rescale) {
             for (int c = 0; c < columns; ++c) {
                 Real value = (in[c] - min_value) * scale;
                 value = value < 0.0 ? 0.0 : value > 255.0 ? 255.0 : value;

@@ -189,6 +189,10 @@ TEST_F(FreeFormat, HeadersThatCannotBeUsed) {
         {"1 0 0 0 0 1 z 2 1 y 2 1 x", "No slice files given"},
         {"1 0 0 0 0 1 z 2 1 y 2 1 x d.raw -1", "Negative byte offset -1"},
         {"1 0 0 0 1 1 z 2 1 y 2 1 x missing.raw", "missing.raw"},
+        // Slices larger than the data are refused before a buffer is made.
+        {"1 0 0 0 1 1 z 60000 1 y 30000 1 x d.raw", "does not hold a slice of 60000 by 30000"},
+        {"2 0 0 0 4 1 z 4 1 y 4 1 x d.raw 40", "does not hold a slice of 4 by 4 voxels from byte 40"},
+        {"1 0 0 0 0 1 z 9 1 y 9 1 x d.raw 0 missing.raw", "No slice file of"},
     };
     for (const BadHeader &bad : cases) {
         SCOPED_TRACE(bad.header);
