@@ -35,6 +35,7 @@
 #include "Volumes/volume.h"
 #include "Volumes/voxel_to_world.h"
 #include "Volumes/vorn_file.h"
+#include "Volumes/vorn_input.h"
 #include "Volumes/volume_input.h"
 
 #endif
