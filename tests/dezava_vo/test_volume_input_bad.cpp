@@ -128,6 +128,23 @@ TEST_P(VolumeInputBad, DamagedDataFailsTheInput) {
 
     StreamCapture quiet_library(2);
     expect_refused("damaged.vr", "could not read part of the image");
+
+    // Cached, the damaged block reads as the voxel minimum, with a message.
+    int64_t threshold = get_n_bytes_cache_threshold();
+    set_n_bytes_cache_threshold(0);
+    const char *const zyx[] = {"zspace", "yspace", "xspace"};
+    Volume volume = nullptr;
+    EXPECT_EQ(input_volume(dir.file("damaged.vr").c_str(), 3, zyx, NC_FLOAT, FALSE, -7.0, 7.0, TRUE,
+                           &volume, nullptr),
+              OK);
+    set_n_bytes_cache_threshold(threshold);
+    OwnedVolume owner(volume);
+    ASSERT_NE(volume, nullptr);
+    ASSERT_TRUE(volume_is_cached(volume));
+    CapturePrint capture;
+    EXPECT_EQ(get_volume_voxel_value(volume, 1, 2, 3, 0, 0), get_volume_voxel_min(volume));
+    EXPECT_NE(capture.err().find("cannot read a block of the cached volume"), std::string::npos)
+        << capture.err();
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, VolumeInputBad, ::testing::Values(1, 2), version_name);
