@@ -151,8 +151,9 @@ void delete_volume_cache(volume_cache_struct *cache, Volume volume) {
     cache->input_filename = cache->output_filename = nullptr;
     cache->original_filename = cache->history = nullptr;
     delete_vorn_output_options(&cache->options);
-    if (cache->vorn_file != nullptr) close_vorn_input(cache->vorn_file);
-    cache->vorn_file = nullptr;
+    if (cache->blocks_in_file != nullptr) FREE(cache->blocks_in_file);
+    cache->blocks_in_file = nullptr;
+    close_cache_file(cache);
 }
 
 void set_volume_cache_block_sizes(Volume volume, int block_sizes[]) {
@@ -167,6 +168,8 @@ void set_volume_cache_block_sizes(Volume volume, int block_sizes[]) {
     }
     if (!changed) return;
     if (volume_cache_is_alloced(cache)) delete_cache_blocks(cache, volume, FALSE);
+    // Blocks are numbered anew: the file must hold them all first.
+    complete_cache_output_file(cache, volume);
     free_volume_cache_tables(cache);
     for (int d = 0; d < cache->n_dimensions; ++d)
         cache->block_sizes[d] = block_sizes[d];
@@ -187,7 +190,7 @@ Status open_cache_volume_input_file(volume_cache_struct *cache, Volume volume, c
     replace_string(&cache->input_filename, create_string(filename));
     Vorn_file file = initialize_vorn_input(filename, volume, options);
     if (file == nullptr) return ERROR;
-    if (cache->vorn_file != nullptr) close_vorn_input(cache->vorn_file);
+    close_cache_file(cache);
     cache->vorn_file = file;
     cache->must_read_blocks_before_use = TRUE;
     return OK;

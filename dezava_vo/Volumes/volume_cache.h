@@ -74,6 +74,14 @@ struct volume_cache_struct {
     int output_every;
     int n_hits;
     int n_prev_hits;
+
+    // The first write tried to open the output file (output_file_is_open
+    // says whether it succeeded).
+    BOOLEAN output_file_attempted;
+    // For an output file made without an input: one bit per block, set once
+    // the block is in the file (blocks not yet there read as the voxel
+    // minimum). Null when every block is in the file.
+    unsigned char *blocks_in_file;
 };
 
 // Process-wide settings, each read from the environment on first use
@@ -136,6 +144,15 @@ void set_volume_cache_block_sizes(Volume volume, int block_sizes[]);
 void set_volume_cache_size(Volume volume, int64_t max_memory_bytes);
 
 // The file behind the cache.
+
+// Copies of what the output file of a later first write is to be made with:
+// its name (null or empty: a temporary file), storage type and range, the
+// file whose auxiliary data and history it takes, and the options.
+void set_cache_output_volume_parameters(Volume volume, const char *filename,
+                                        nc_type file_nc_data_type, BOOLEAN file_signed_flag,
+                                        Real file_voxel_min, Real file_voxel_max,
+                                        const char *original_filename, const char *history,
+                                        const vorn_output_options *options);
 
 // Opens filename for input as the file the blocks are read from. ERROR
 // after a message when it cannot be opened.

@@ -57,8 +57,9 @@ void link_hash_at_front(cache_block_struct **bucket, cache_block_struct *block) 
     block->prev_hash = bucket;
 }
 
-// Sets every voxel of a block to voxel (in the storage type).
-void fill_block(cache_block_struct *block, int64_t n_voxels, Real voxel) {
+} // namespace
+
+void fill_cache_block(cache_block_struct *block, int64_t n_voxels, Real voxel) {
     void *data = block->array.data;
     switch (block->array.data_type) {
 #define DEZAVA_VO_FILL_CASE(TYPE, T)                                                               \
@@ -79,12 +80,15 @@ void fill_block(cache_block_struct *block, int64_t n_voxels, Real voxel) {
     }
 }
 
+namespace {
+
 // Brings the block's voxels from the file behind the cache; a block without
 // file data, or whose read fails, holds the voxel minimum.
 void read_block(volume_cache_struct *cache, Volume volume, cache_block_struct *block) {
     Vorn_file file = cache->vorn_file;
-    if (!cache->must_read_blocks_before_use || file == nullptr) {
-        fill_block(block, cache->total_block_size, get_volume_voxel_min(volume));
+    if (!cache->must_read_blocks_before_use || file == nullptr ||
+        !cache_block_is_in_file(cache, block->block_index)) {
+        fill_cache_block(block, cache->total_block_size, get_volume_voxel_min(volume));
         return;
     }
     int block_start[MAX_DIMENSIONS];
@@ -108,7 +112,7 @@ void read_block(volume_cache_struct *cache, Volume volume, cache_block_struct *b
         print_error("Error: cannot read a block of the cached volume from \"%s\"; it reads as "
                     "the voxel minimum.\n",
                     file->filename != nullptr ? file->filename : "");
-        fill_block(block, cache->total_block_size, get_volume_voxel_min(volume));
+        fill_cache_block(block, cache->total_block_size, get_volume_voxel_min(volume));
     }
 }
 
@@ -215,6 +219,7 @@ Real get_cached_volume_voxel(Volume volume, int x, int y, int z, int t, int v) {
 void set_cached_volume_voxel(Volume volume, int x, int y, int z, int t, int v, Real value) {
     volume_cache_struct *cache = &volume->cache;
     if (!volume_cache_is_alloced(cache)) return;
+    if (!cache->output_file_attempted) open_cache_output_file(cache, volume);
     int64_t offset;
     cache_block_struct *block = get_cache_block_for_voxel(volume, x, y, z, t, v, &offset);
     if (block == nullptr) return;
@@ -239,17 +244,9 @@ void set_cached_volume_voxel(Volume volume, int x, int y, int z, int t, int v, R
     block->modified_flag = 1;
 }
 
-void write_cache_block(volume_cache_struct *, Volume, cache_block_struct *block) {
-    print_error("Error: a modified block of a cached volume cannot be written: the cache has no "
-                "output file.\n");
-    block->modified_flag = 0;
-}
-
 void flush_cache_blocks(volume_cache_struct *cache, Volume volume, BOOLEAN deleting_volume_flag) {
-    // Blocks of a volume that was never given an output file are scratch
-    // data when the volume goes.
-    if (deleting_volume_flag && (cache->writing_to_temp_file || cache->output_filename == nullptr))
-        return;
+    // A temporary file dies with the volume.
+    if (deleting_volume_flag && cache->writing_to_temp_file) return;
     for (cache_block_struct *block = cache->head; block != nullptr; block = block->next_used) {
         if (block->modified_flag) {
             write_cache_block(cache, volume, block);

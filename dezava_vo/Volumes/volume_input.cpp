@@ -9,29 +9,9 @@
 #include "Prog_utils/messages.h"
 #include "Prog_utils/progress.h"
 #include "Prog_utils/string_funcs.h"
+#include "Volumes/free_format.h"
 #include "Volumes/volume.h"
 #include "Volumes/vorn_input.h"
-
-namespace {
-
-// The free-format reader, reached only from here.
-Status start_free_format(const char *filename, Volume, volume_input_struct *) {
-    print_error("Error: free-format volume input is not available: \"%s\".\n", filename);
-    return ERROR;
-}
-
-BOOLEAN more_free_format(Volume, volume_input_struct *, Real *fraction_done) {
-    *fraction_done = 1.0;
-    return FALSE;
-}
-
-BOOLEAN free_format_failed(volume_input_struct *) {
-    return FALSE;
-}
-
-void delete_free_format(volume_input_struct *) {}
-
-} // namespace
 
 Status start_volume_input(const char *filename, int n_dimensions, const char *const dim_names[],
                           nc_type volume_nc_data_type, BOOLEAN volume_signed_flag,
@@ -62,7 +42,7 @@ Status start_volume_input(const char *filename, int n_dimensions, const char *co
     Status status;
     if (filename_extension_matches(expanded, "fre")) {
         input_info->file_format = FREE_FORMAT;
-        status = start_free_format(expanded, *volume, input_info);
+        status = initialize_free_format_input(expanded, *volume, input_info);
     } else {
         input_info->file_format = VRN_FORMAT;
         if (!file_exists(expanded)) file_exists_as_compressed(expanded, &expanded);
@@ -82,18 +62,18 @@ Status start_volume_input(const char *filename, int n_dimensions, const char *co
 
 BOOLEAN input_more_of_volume(Volume volume, volume_input_struct *input_info, Real *fraction_done) {
     if (input_info->file_format == FREE_FORMAT)
-        return more_free_format(volume, input_info, fraction_done);
+        return input_more_free_format_file(volume, input_info, fraction_done);
     return input_more_vorn_file(input_info->vorn_file, fraction_done);
 }
 
 BOOLEAN volume_input_failed(volume_input_struct *input_info) {
-    if (input_info->file_format == FREE_FORMAT) return free_format_failed(input_info);
+    if (input_info->file_format == FREE_FORMAT) return free_format_input_failed(input_info);
     return vorn_input_failed(input_info->vorn_file);
 }
 
 void delete_volume_input(volume_input_struct *input_info) {
     if (input_info->file_format == FREE_FORMAT) {
-        delete_free_format(input_info);
+        delete_free_format_input(input_info);
     } else if (input_info->vorn_file != nullptr) {
         close_vorn_input(input_info->vorn_file);
         input_info->vorn_file = nullptr;
