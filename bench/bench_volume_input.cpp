@@ -50,8 +50,8 @@ const char *const zyx[] = {"zspace", "yspace", "xspace"};
 // Small cache: blocks of 64 a side, a budget of 16 blocks of floats (16 MiB
 // of the volume's 64), enough for one slab of blocks in file order.
 const char cache_budget[] = "16777216";
-// Random sweeps visit this many voxels.
-const size_t random_visits = size_t{1} << 20;
+// Random sweeps visit this many voxels: most visits bring in a whole block.
+const size_t random_visits = 4096;
 
 struct Files {
     std::string dir, version1, version2, vector2;
