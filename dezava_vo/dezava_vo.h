@@ -37,6 +37,7 @@
 #include "Volumes/hyperslab.h"
 #include "Volumes/evaluate_volume.h"
 #include "Volumes/vorn_file.h"
+#include "Volumes/vorn_input.h"
 #include "Volumes/volume_input.h"
 #include "Volumes/vorn_output.h"
 #include "Volumes/free_format.h"
