@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "Prog_utils/alloc.h"
 #include "Prog_utils/file_ops.h"
@@ -49,6 +51,42 @@ void close_cache_file(volume_cache_struct *cache) {
         close_vorn_output(file);
 }
 
+namespace {
+
+bool unusable_name(STRING names[], int d) {
+    if (names[d] == nullptr || names[d][0] == '\0') return true;
+    for (int e = 0; e < d; ++e)
+        if (names[e] != nullptr && strcmp(names[e], names[d]) == 0) return true;
+    return false;
+}
+
+// A temporary file is the cache's own and only needs names that tell its
+// dimensions apart, but the output matches the volume's dimensions to the
+// file's by name. Dimensions the volume leaves unnamed (a default 4-D or 5-D
+// volume) or names twice are named "dimension_<d>" in the file's list and,
+// until restore_names, in the volume as well. Returns whether any was.
+bool name_every_dimension(Volume volume, int n, STRING names[], STRING saved[], bool changed[]) {
+    bool renamed = false;
+    for (int d = 0; d < n; ++d) {
+        changed[d] = false;
+        if (!unusable_name(names, d)) continue;
+        changed[d] = true;
+        std::string name = "dimension_" + std::to_string(d);
+        replace_string(&names[d], create_string(name.c_str()));
+        saved[d] = volume->dimension_names[d];
+        volume->dimension_names[d] = create_string(name.c_str());
+        renamed = true;
+    }
+    return renamed;
+}
+
+void restore_names(Volume volume, int n, STRING saved[], const bool changed[]) {
+    for (int d = 0; d < n; ++d)
+        if (changed[d]) replace_string(&volume->dimension_names[d], saved[d]);
+}
+
+} // namespace
+
 void open_cache_output_file(volume_cache_struct *cache, Volume volume) {
     cache->output_file_attempted = TRUE;
     int n = cache->n_dimensions;
@@ -90,9 +128,13 @@ void open_cache_output_file(volume_cache_struct *cache, Volume volume) {
     Real real_min, real_max;
     get_volume_real_range(volume, &real_min, &real_max);
     set_vorn_output_real_range(&cache->options, real_min, real_max);
+    STRING saved[MAX_DIMENSIONS];
+    bool changed[MAX_DIMENSIONS];
+    bool renamed = temporary != nullptr && name_every_dimension(volume, n, names, saved, changed);
     Vorn_file output =
         initialize_vorn_output(name, n, names, sizes, type, signed_flag, voxel_min, voxel_max,
                                get_voxel_to_world_transform(volume), volume, &cache->options);
+    if (renamed) restore_names(volume, n, saved, changed);
     delete_dimension_names(volume, names);
     Status status = output != nullptr ? OK : ERROR;
     if (status == OK)
