@@ -18,6 +18,8 @@
 
 #include <zavpl.h>
 
+#include "test_helpers.h"
+
 namespace tarvex_test {
 
 using Voxel = std::array<int, 3>; // x, y, z indices
@@ -49,17 +51,33 @@ inline void scan_voxel_of(const Point &p, Real voxel[3]) {
     voxel[2] = 5.0 - (Real)p.coords[2];
 }
 
-// Builds the volume described above with its voxels in memory.
+// Builds the volume described above, writes it with the volume output and
+// returns it as the volume input reads it back, as a program scanning into
+// a volume of a file would have it.
 inline Volume make_scan_volume() {
     const char *names[] = {"zspace", "yspace", "xspace"};
-    Volume volume = create_volume(3, names, NC_SHORT, TRUE, -1000.0, 1000.0);
+    Volume made = create_volume(3, names, NC_SHORT, TRUE, -1000.0, 1000.0);
     int sizes[] = {SCAN_SIZE_Z, SCAN_SIZE_Y, SCAN_SIZE_X};
-    set_volume_sizes(volume, sizes);
+    set_volume_sizes(made, sizes);
     Real separations[] = {-1.0, 0.5, 2.0};
     Real starts[] = {5.0, 3.0, -10.0};
-    set_volume_separations(volume, separations);
-    set_volume_starts(volume, starts);
-    alloc_volume_data(volume);
+    set_volume_separations(made, separations);
+    set_volume_starts(made, starts);
+    alloc_volume_data(made);
+    for (int z = 0; z < SCAN_SIZE_Z; ++z)
+        for (int y = 0; y < SCAN_SIZE_Y; ++y)
+            for (int x = 0; x < SCAN_SIZE_X; ++x)
+                set_volume_voxel_value(made, z, y, x, 0, 0, (Real)(x + y - z));
+
+    TempDir dir;
+    const std::string path = dir.file("scan.vr");
+    Volume volume = nullptr;
+    EXPECT_EQ(output_volume(path.c_str(), NC_SHORT, TRUE, -1000.0, 1000.0, made, nullptr, nullptr),
+              OK);
+    EXPECT_EQ(input_volume(path.c_str(), 3, names, NC_SHORT, TRUE, -1000.0, 1000.0, TRUE, &volume,
+                           nullptr),
+              OK);
+    delete_volume(made);
     return volume;
 }
 
