@@ -10,7 +10,9 @@
 //   "VOLUME_CACHE_SIZE") read and swept in file order, against input_volume
 //   into memory plus the same sweep there; transposed and random sweeps are
 //   reported against the same sweeps in memory, with the peak memory the
-//   cached read and sweep add to the process.
+//   cached read and sweep add to the process;
+// - a new cached volume written in file order and then output, against the
+//   same writes in memory followed by output_volume, with its peak memory.
 // Results are checked against the plain ones before any figure is trusted.
 
 #include <benchmark/benchmark.h>
@@ -404,6 +406,62 @@ void BM_CachedSweepVsMemory(benchmark::State &state) {
     state.counters["cores"] = std::thread::hardware_concurrency();
 }
 
+// A new volume written voxel by voxel in file order and then output to a
+// signed 16-bit file: cached (its modified blocks going to the cache's own
+// file) against the same writes in memory, each followed by output_volume.
+double write_and_output(bool cached, double *extra_peak) {
+    set_n_bytes_cache_threshold(cached ? 0 : -1);
+    reset_peak();
+    size_t resident = status_bytes("VmRSS:");
+    auto start = std::chrono::steady_clock::now();
+    Volume volume = create_volume(3, zyx, NC_FLOAT, FALSE, -1.0, 1000.0);
+    int sizes[3] = {n, n, n};
+    set_volume_sizes(volume, sizes);
+    if (alloc_volume_data(volume) != OK || (volume_is_cached(volume) != FALSE) != cached) abort();
+    for (int z = 0; z < n; z++)
+        for (int y = 0; y < n; y++)
+            for (int x = 0; x < n; x++)
+                set_volume_voxel_value(volume, z, y, x, 0, 0, (z + y + x) % 1000);
+    std::string out = files.dir + (cached ? "/written_cached.vr" : "/written.vr");
+    if (output_volume(out.c_str(), NC_SHORT, TRUE, 0, 0, volume, "bench\n", nullptr) != OK) abort();
+    double seconds = seconds_since(start);
+    *extra_peak = static_cast<double>(status_bytes("VmHWM:")) - static_cast<double>(resident);
+    delete_volume(volume);
+    set_n_bytes_cache_threshold(-1);
+    return seconds;
+}
+
+void BM_CachedWriteThenOutputVsMemory(benchmark::State &state) {
+    make_files();
+    double plain = 0, measured = 0, cached_peak = 0, memory_peak = 0;
+    for (auto _ : state) {
+        plain += write_and_output(false, &memory_peak);
+        double seconds = write_and_output(true, &cached_peak);
+        measured += seconds;
+        state.SetIterationTime(seconds);
+    }
+    // Both files hold the same voxels.
+    Volume a = nullptr, b = nullptr;
+    if (input_volume((files.dir + "/written.vr").c_str(), 3, zyx, NC_SHORT, TRUE, 0, 0, TRUE, &a,
+                     nullptr) != OK ||
+        input_volume((files.dir + "/written_cached.vr").c_str(), 3, zyx, NC_SHORT, TRUE, 0, 0, TRUE,
+                     &b, nullptr) != OK)
+        abort();
+    for (int z = 0; z < n; z += 7)
+        for (int y = 0; y < n; y += 5)
+            for (int x = 0; x < n; x++)
+                if (get_volume_voxel_value(a, z, y, x, 0, 0) !=
+                    get_volume_voxel_value(b, z, y, x, 0, 0))
+                    abort();
+    delete_volume(a);
+    delete_volume(b);
+    state.counters["ratio_to_memory_writes_and_output"] = measured / plain;
+    state.counters["peak_added_MiB"] = cached_peak / 1048576.0;
+    state.counters["memory_peak_added_MiB"] = memory_peak / 1048576.0;
+    state.counters["budget_MiB"] = std::atof(cache_budget) / 1048576.0;
+    state.counters["cores"] = std::thread::hardware_concurrency();
+}
+
 BENCHMARK(BM_Version2InputVolumeVsHdf5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Version1InputVolumeVsNetcdf)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VectorAverageVsPlain)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -411,6 +469,10 @@ BENCHMARK(BM_CachedSweepVsMemory)
     ->Arg(FILE_ORDER)
     ->Arg(TRANSPOSED)
     ->Arg(RANDOM)
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CachedWriteThenOutputVsMemory)
     ->UseManualTime()
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond);

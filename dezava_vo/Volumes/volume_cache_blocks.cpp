@@ -144,19 +144,13 @@ template <typename T> inline Real block_value(const cache_block_struct *block, i
 
 } // namespace
 
-cache_block_struct *get_cache_block_for_voxel(Volume volume, int x, int y, int z, int t, int v,
-                                              int64_t *offset) {
-    volume_cache_struct *cache = &volume->cache;
-    const int indices[MAX_DIMENSIONS] = {x, y, z, t, v};
-    int64_t block_index = 0, block_offset = 0;
-    for (int d = 0; d < cache->n_dimensions; ++d) {
-        const cache_lookup_struct &entry = cache->lookup[d][indices[d]];
-        block_index += entry.block_index_offset;
-        block_offset += entry.block_offset;
-    }
-    *offset = block_offset;
-    if (block_index == cache->previous_block_index) return cache->previous_block;
+namespace {
 
+// The block of a block index that is not the previous one: found in its
+// bucket, or brought in. Kept out of line so that the hit on the previous
+// block stays small enough to inline.
+__attribute__((noinline)) cache_block_struct *find_block(volume_cache_struct *cache, Volume volume,
+                                                         int64_t block_index) {
     cache_block_struct **bucket = &cache->hash_table[bucket_of(cache, block_index)];
     cache_block_struct *block = *bucket;
     while (block != nullptr && block->block_index != block_index)
@@ -185,6 +179,28 @@ cache_block_struct *get_cache_block_for_voxel(Volume volume, int x, int y, int z
     return block;
 }
 
+inline cache_block_struct *block_for_voxel(volume_cache_struct *cache, Volume volume, int x, int y,
+                                           int z, int t, int v, int64_t *offset) {
+    const int indices[MAX_DIMENSIONS] = {x, y, z, t, v};
+    int64_t block_index = 0, block_offset = 0;
+    for (int d = 0; d < cache->n_dimensions; ++d) {
+        const cache_lookup_struct &entry = cache->lookup[d][indices[d]];
+        block_index += entry.block_index_offset;
+        block_offset += entry.block_offset;
+    }
+    *offset = block_offset;
+    if (__builtin_expect(block_index == cache->previous_block_index, 1))
+        return cache->previous_block;
+    return find_block(cache, volume, block_index);
+}
+
+} // namespace
+
+cache_block_struct *get_cache_block_for_voxel(Volume volume, int x, int y, int z, int t, int v,
+                                              int64_t *offset) {
+    return block_for_voxel(&volume->cache, volume, x, y, z, t, v, offset);
+}
+
 Real get_cached_volume_voxel(Volume volume, int x, int y, int z, int t, int v) {
     volume_cache_struct *cache = &volume->cache;
     // Nothing behind the cache and nothing written: every voxel is the
@@ -192,7 +208,7 @@ Real get_cached_volume_voxel(Volume volume, int x, int y, int z, int t, int v) {
     if (!volume_cache_is_alloced(cache) || (cache->vorn_file == nullptr && cache->n_blocks == 0))
         return get_volume_voxel_min(volume);
     int64_t offset;
-    cache_block_struct *block = get_cache_block_for_voxel(volume, x, y, z, t, v, &offset);
+    cache_block_struct *block = block_for_voxel(cache, volume, x, y, z, t, v, &offset);
     if (block == nullptr) return get_volume_voxel_min(volume);
     switch (block->array.data_type) {
     case UNSIGNED_BYTE:
@@ -221,7 +237,7 @@ void set_cached_volume_voxel(Volume volume, int x, int y, int z, int t, int v, R
     if (!volume_cache_is_alloced(cache)) return;
     if (!cache->output_file_attempted) open_cache_output_file(cache, volume);
     int64_t offset;
-    cache_block_struct *block = get_cache_block_for_voxel(volume, x, y, z, t, v, &offset);
+    cache_block_struct *block = block_for_voxel(cache, volume, x, y, z, t, v, &offset);
     if (block == nullptr) return;
     void *data = block->array.data;
     switch (block->array.data_type) {

@@ -212,6 +212,15 @@ void reset_input_volume(Vorn_file file) {
     for (int d = 0; d < VORN_MAX_FILE_DIMS; ++d)
         file->indices[d] = 0;
     file->end_volume_flag = FALSE;
+    // Back where the first volume lies (the indices may have wrapped to it
+    // already, the volume not).
+    for (int c = 0; c < N_DIMENSIONS; ++c) {
+        int d = file->spatial_axes[c];
+        if (d >= 0 && file->to_volume_index[d] < 0) {
+            move_to_current_volume(file);
+            break;
+        }
+    }
     set_cache_offset(file);
 }
 

@@ -218,6 +218,59 @@ TEST_P(VolumeCacheFile, CachedReadsAgreeWithMemory) {
     }
 }
 
+TEST_P(VolumeCacheFile, HyperslabsAndEvaluationAgreeWithMemory) {
+    image_file spec = short_zyx(6, 10, 12);
+    write_image_file("slabs.vr", spec);
+    set_n_bytes_cache_threshold(-1);
+    OwnedVolume memory(read("slabs.vr", NC_SHORT));
+    ASSERT_NE(memory.get(), nullptr);
+    CacheSettings::small_cache(4, 2, 2);
+    OwnedVolume cached(read("slabs.vr", NC_SHORT));
+    ASSERT_NE(cached.get(), nullptr);
+    ASSERT_TRUE(volume_is_cached(cached.get()));
+
+    struct region {
+        int start[3], count[3];
+    };
+    for (const region &r : {region{{0, 0, 0}, {6, 10, 12}}, region{{1, 3, 5}, {4, 6, 7}},
+                            region{{5, 9, 0}, {1, 1, 12}}}) {
+        size_t n = static_cast<size_t>(r.count[0] * r.count[1] * r.count[2]);
+        std::vector<Real> from_memory(n), from_cache(n);
+        ASSERT_EQ(get_volume_value_hyperslab_3d(memory.get(), r.start[0], r.start[1], r.start[2],
+                                                r.count[0], r.count[1], r.count[2],
+                                                from_memory.data()),
+                  OK);
+        ASSERT_EQ(get_volume_value_hyperslab_3d(cached.get(), r.start[0], r.start[1], r.start[2],
+                                                r.count[0], r.count[1], r.count[2],
+                                                from_cache.data()),
+                  OK);
+        EXPECT_EQ(from_cache, from_memory);
+    }
+
+    for (int degree : {0, 1, 2}) {
+        for (std::vector<Real> voxel :
+             {std::vector<Real>{2.3, 4.7, 5.5}, std::vector<Real>{0.2, 8.9, 10.6},
+              std::vector<Real>{4.5, 0.5, 0.5}}) {
+            Real a = 0, b = 0;
+            evaluate_volume(memory.get(), voxel.data(), nullptr, degree, FALSE, -1.0, &a, nullptr,
+                            nullptr);
+            evaluate_volume(cached.get(), voxel.data(), nullptr, degree, FALSE, -1.0, &b, nullptr,
+                            nullptr);
+            EXPECT_EQ(a, b) << "degree " << degree;
+        }
+        Real wx, wy, wz, a = 0, b = 0, da[3], db[3];
+        Real voxel[3] = {3.2, 5.1, 6.9};
+        convert_voxel_to_world(memory.get(), voxel, &wx, &wy, &wz);
+        evaluate_volume_in_world(memory.get(), wx, wy, wz, degree, FALSE, 0.0, &a, &da[0], &da[1],
+                                 &da[2], nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        evaluate_volume_in_world(cached.get(), wx, wy, wz, degree, FALSE, 0.0, &b, &db[0], &db[1],
+                                 &db[2], nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_EQ(a, b);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(da[c], db[c]);
+    }
+}
+
 TEST_P(VolumeCacheFile, ReorderedVectorAndColourFilesAgree) {
     image_file spec;
     spec.axes = {{"zspace", 3}, {"yspace", 5}, {"xspace", 6}, {"vector_dimension", 3, false}};

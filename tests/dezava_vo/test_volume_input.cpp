@@ -204,6 +204,13 @@ TEST_P(VolumeInput, MultiVolumeFilesAdvanceThroughTheirVolumes) {
         EXPECT_NEAR(real_at(plane, {1, 1}), slices.real(file_index({3, 2, 2}, {z, 1, 1})), 1e-4);
         advance_input_volume(file);
     }
+    reset_input_volume(file);
+    Real fraction, voxel[2] = {0, 0}, wx, wy, wz;
+    while (input_more_of_volume(plane, &input, &fraction)) {
+    }
+    convert_voxel_to_world(plane, voxel, &wx, &wy, &wz);
+    EXPECT_NEAR(wz, -5.0 + 3.0 * 0.8, 1e-9) << "back at the first slice";
+    EXPECT_NEAR(real_at(plane, {1, 1}), slices.real(file_index({3, 2, 2}, {0, 1, 1})), 1e-4);
     delete_volume_input(&input);
 }
 
