@@ -10,25 +10,13 @@
 
 #include <zavpl.h>
 
+#include "harness_support.h"
 #include "private_directory.h"
 
-namespace {
-
-void discard_message(const char *) {}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static const std::string path = [] {
-        set_print_error_function(discard_message);
-        set_print_function(discard_message);
-        return fuzz_support::private_directory() + "/coding.ccd";
-    }();
-
-    FILE *file = fopen(path.c_str(), "wb");
-    if (file == nullptr) return 0;
-    bool written = size == 0 || fwrite(data, 1, size, file) == size;
-    if (fclose(file) == 0 && written) {
+    fuzz_support::silence_messages();
+    static const std::string path = fuzz_support::private_directory() + "/coding.ccd";
+    if (fuzz_support::write_bytes(path, data, size)) {
         colour_coding_struct coding;
         initialize_colour_coding(&coding, USER_DEFINED_COLOUR_MAP, make_rgba_Colour(0, 0, 0, 255),
                                  make_rgba_Colour(255, 255, 255, 255), 0.0, 1.0);

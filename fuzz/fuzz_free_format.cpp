@@ -12,22 +12,14 @@
 
 #include <dezava_vo.h>
 
+#include "harness_support.h"
 #include "private_directory.h"
 
 namespace {
 
-void discard_message(const char *) {}
-
 // Headers may ask for any size; only the reader is under test, not the
 // allocator, so volumes beyond this many voxels are prepared but not read.
 constexpr uint64_t max_voxels_read = 1u << 22;
-
-bool write_bytes(const std::string &path, const uint8_t *data, size_t size) {
-    FILE *file = fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    bool written = size == 0 || fwrite(data, 1, size, file) == size;
-    return fclose(file) == 0 && written;
-}
 
 void remove_data_files() {
     const std::string &dir = fuzz_support::private_directory();
@@ -38,15 +30,15 @@ void remove_data_files() {
 
 const std::string &header_path() {
     static const std::string path = [] {
-        set_print_error_function(discard_message);
-        set_print_function(discard_message);
+        fuzz_support::silence_messages();
         const std::string &dir = fuzz_support::private_directory();
         uint8_t bytes[4096];
         for (size_t i = 0; i < sizeof bytes; ++i)
             bytes[i] = static_cast<uint8_t>(i * 7 + i / 256);
-        write_bytes(dir + "/data.raw", bytes, sizeof bytes);
+        fuzz_support::write_bytes(dir + "/data.raw", bytes, sizeof bytes);
         for (int i = 0; i < 4; ++i)
-            write_bytes(dir + "/slice" + std::to_string(i) + ".raw", bytes + 256 * i, 256);
+            fuzz_support::write_bytes(dir + "/slice" + std::to_string(i) + ".raw", bytes + 256 * i,
+                                      256);
         atexit(remove_data_files);
         return dir + "/volume.fre";
     }();
@@ -57,7 +49,7 @@ const std::string &header_path() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string &path = header_path();
-    if (write_bytes(path, data, size)) {
+    if (fuzz_support::write_bytes(path, data, size)) {
         const char *names[] = {"xspace", "yspace", "zspace"};
         Volume volume = create_volume(3, names, NC_BYTE, FALSE, 0.0, 0.0);
         volume_input_struct input{};

@@ -10,19 +10,10 @@
 
 #include <dezava_vo.h>
 
-namespace {
-
-void discard_message(const char *) {}
-
-} // namespace
+#include "harness_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static bool quiet = [] {
-        set_print_error_function(discard_message);
-        set_print_function(discard_message);
-        return true;
-    }();
-    (void)quiet;
+    fuzz_support::silence_messages();
     if (size == 0) return 0; // a stream in memory needs a byte to exist
 
     FILE *file = fmemopen(const_cast<uint8_t *>(data), size, "r");
@@ -31,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Real **volume1 = nullptr, **volume2 = nullptr, *weights = nullptr;
     int *structure_ids = nullptr, *patient_ids = nullptr;
     STRING *labels = nullptr;
-    (void)input_tag_points(file, &n_volumes, &n_tags, &volume1, &volume2, &weights,
-                           &structure_ids, &patient_ids, &labels);
+    (void)input_tag_points(file, &n_volumes, &n_tags, &volume1, &volume2, &weights, &structure_ids,
+                           &patient_ids, &labels);
     fclose(file);
 
     if (n_tags > 0 && (n_volumes == 1 || n_volumes == 2)) {

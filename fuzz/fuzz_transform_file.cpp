@@ -10,9 +10,9 @@
 
 #include <zavpl.h>
 
-namespace {
+#include "harness_support.h"
 
-void discard_message(const char *) {}
+namespace {
 
 // Enough for a stream holding a few transforms, few enough to keep each
 // input quick.
@@ -21,12 +21,7 @@ constexpr int max_transforms = 4;
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static bool quiet = [] {
-        set_print_error_function(discard_message);
-        set_print_function(discard_message);
-        return true;
-    }();
-    (void)quiet;
+    fuzz_support::silence_messages();
     if (size == 0) return 0; // a stream in memory needs a byte to exist
 
     FILE *file = fmemopen(const_cast<uint8_t *>(data), size, "r");

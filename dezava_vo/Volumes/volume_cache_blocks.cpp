@@ -80,6 +80,27 @@ void fill_cache_block(cache_block_struct *block, int64_t n_voxels, Real voxel) {
     }
 }
 
+// The region of the file that holds the block: its voxels at the cache's
+// offset, clipped to the volume, one index along file dimensions the
+// volume does not have.
+void get_block_file_region(volume_cache_struct *cache, Volume volume, Vorn_file file,
+                           const cache_block_struct *block, long start[], long count[]) {
+    int block_start[MAX_DIMENSIONS];
+    get_block_start(cache, block->block_index, block_start);
+    int sizes[MAX_DIMENSIONS];
+    get_volume_sizes(volume, sizes);
+    for (int d = 0; d < file->n_file_dimensions; ++d) {
+        int k = file->to_volume_index[d];
+        if (k >= 0) {
+            start[d] = cache->file_offset[d] + block_start[k];
+            count[d] = std::min(cache->block_sizes[k], sizes[k] - block_start[k]);
+        } else {
+            start[d] = cache->file_offset[d];
+            count[d] = 1;
+        }
+    }
+}
+
 namespace {
 
 // Brings the block's voxels from the file behind the cache; a block without
@@ -91,21 +112,8 @@ void read_block(volume_cache_struct *cache, Volume volume, cache_block_struct *b
         fill_cache_block(block, cache->total_block_size, get_volume_voxel_min(volume));
         return;
     }
-    int block_start[MAX_DIMENSIONS];
-    get_block_start(cache, block->block_index, block_start);
-    int sizes[MAX_DIMENSIONS];
-    get_volume_sizes(volume, sizes);
     long start[VORN_MAX_FILE_DIMS], count[VORN_MAX_FILE_DIMS];
-    for (int d = 0; d < file->n_file_dimensions; ++d) {
-        int k = file->to_volume_index[d];
-        if (k >= 0) {
-            start[d] = cache->file_offset[d] + block_start[k];
-            count[d] = std::min(cache->block_sizes[k], sizes[k] - block_start[k]);
-        } else {
-            start[d] = cache->file_offset[d];
-            count[d] = 1;
-        }
-    }
+    get_block_file_region(cache, volume, file, block, start, count);
     if (input_vorn_hyperslab(file, get_volume_data_type(volume), cache->n_dimensions,
                              cache->block_sizes, block->array.data, file->to_volume_index, start,
                              count) != OK) {

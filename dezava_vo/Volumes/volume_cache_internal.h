@@ -26,6 +26,10 @@ void close_cache_file(volume_cache_struct *cache);
 // Sets every voxel of a block of n_voxels to voxel, in the storage type.
 void fill_cache_block(cache_block_struct *block, int64_t n_voxels, Real voxel);
 
+// The region of file (start and count per file dimension) holding block.
+void get_block_file_region(volume_cache_struct *cache, Volume volume, Vorn_file file,
+                           const cache_block_struct *block, long start[], long count[]);
+
 // TRUE when the block's voxels are in the file behind the cache.
 BOOLEAN cache_block_is_in_file(const volume_cache_struct *cache, int64_t block_index);
 

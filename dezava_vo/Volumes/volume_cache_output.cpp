@@ -183,21 +183,8 @@ void write_cache_block(volume_cache_struct *cache, Volume volume, cache_block_st
                     "no output file.\n");
         return;
     }
-    int block_start[MAX_DIMENSIONS];
-    get_block_start(cache, block->block_index, block_start);
-    int sizes[MAX_DIMENSIONS];
-    get_volume_sizes(volume, sizes);
     long start[VORN_MAX_FILE_DIMS], count[VORN_MAX_FILE_DIMS];
-    for (int d = 0; d < file->n_file_dimensions; ++d) {
-        int k = file->to_volume_index[d];
-        if (k >= 0) {
-            start[d] = cache->file_offset[d] + block_start[k];
-            count[d] = std::min(cache->block_sizes[k], sizes[k] - block_start[k]);
-        } else {
-            start[d] = cache->file_offset[d];
-            count[d] = 1;
-        }
-    }
+    get_block_file_region(cache, volume, file, block, start, count);
     if (output_vorn_hyperslab(file, get_volume_data_type(volume), cache->n_dimensions,
                               cache->block_sizes, block->array.data, file->to_volume_index, start,
                               count) != OK) {
