@@ -7,7 +7,7 @@
 
 kelVolume::kelVolume(const char *filename, Real voxelMin, Real voxelMax, int nDimensions,
                      const char *const dimNames[], nc_type dataType, BOOLEAN signedFlag,
-                     BOOLEAN createVolumeFlag, vorn_input_options *options) {
+                     BOOLEAN createVolumeFlag, const vorn_input_options *options) {
     this->filename = create_string(filename);
     // What was asked for stays on record when the file cannot be read.
     this->nDimensions = nDimensions;

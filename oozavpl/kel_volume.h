@@ -15,7 +15,7 @@ class kelVolume : public kelBaseVolume {
     // without a volume and with all sizes 0; the input has said why.
     kelVolume(const char *filename, Real voxelMin, Real voxelMax, int nDimensions,
               const char *const dimNames[], nc_type dataType, BOOLEAN signedFlag,
-              BOOLEAN createVolumeFlag, vorn_input_options *options);
+              BOOLEAN createVolumeFlag, const vorn_input_options *options);
     ~kelVolume() override;
 
     // Writing is not provided here: message and ERROR.
