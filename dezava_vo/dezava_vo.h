@@ -34,7 +34,12 @@
 #include "Volumes/volume_cache.h"
 #include "Volumes/volume.h"
 #include "Volumes/voxel_to_world.h"
+#include "Volumes/hyperslab.h"
+#include "Volumes/evaluate_volume.h"
 #include "Volumes/vorn_file.h"
+#include "Volumes/vorn_input.h"
 #include "Volumes/volume_input.h"
+#include "Volumes/vorn_output.h"
+#include "Volumes/free_format.h"
 
 #endif

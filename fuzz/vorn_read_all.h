@@ -91,8 +91,11 @@ inline void read_variables(int fd, int nvars) {
     }
 }
 
-// One conversion variable of the given settings reads the corner blocks.
-inline void read_image(int fd, int image, nc_type type, const char *sign, bool norm, bool fill) {
+// One conversion variable of the given settings reads the corner blocks;
+// with dimconv the image is also flipped, reduced or enlarged to odd sizes
+// and any vector dimension averaged away.
+inline void read_image(int fd, int image, nc_type type, const char *sign, bool norm, bool fill,
+                       bool dimconv = false) {
     int icv = vricv_create();
     if (icv < 0) return;
     (void)vricv_setint(icv, VR_ICV_TYPE, type);
@@ -100,6 +103,14 @@ inline void read_image(int fd, int image, nc_type type, const char *sign, bool n
     (void)vricv_setint(icv, VR_ICV_DO_NORM, norm ? TRUE : FALSE);
     (void)vricv_setint(icv, VR_ICV_DO_FILLVALUE, fill ? TRUE : FALSE);
     (void)vricv_setdbl(icv, VR_ICV_FILLVALUE, -5.0);
+    if (dimconv) {
+        (void)vricv_setint(icv, VR_ICV_DO_DIM_CONV, TRUE);
+        (void)vricv_setint(icv, VR_ICV_DO_SCALAR, TRUE);
+        (void)vricv_setint(icv, VR_ICV_XDIM_DIR, -1);
+        (void)vricv_setint(icv, VR_ICV_ADIM_SIZE, 3);
+        (void)vricv_setint(icv, VR_ICV_BDIM_SIZE, 7);
+        (void)vricv_setint(icv, VR_ICV_KEEP_ASPECT, TRUE);
+    }
     if (vricv_attach(icv, fd, image) >= 0) {
         int ndims = 0;
         long sizes[NC_MAX_VAR_DIMS];
@@ -154,6 +165,7 @@ inline void read_whole_file(const uint8_t *data, size_t size) {
                 read_image(fd, image, NC_SHORT, "signed__", false, false);
                 read_image(fd, image, NC_DOUBLE, nullptr, true, true);
                 read_image(fd, image, NC_BYTE, "unsigned", true, false);
+                read_image(fd, image, NC_FLOAT, nullptr, true, false, true);
             }
         }
         (void)vrclose(fd);

@@ -46,8 +46,17 @@
 #include "Objects/object_io.h"
 #include "Objects/geometry_io.h"
 #include "Objects/graphics_file.h"
+#include "Objects/landmark_file.h"
+#include "Objects/tag_objects.h"
+#include "Objects/any_format_input.h"
 #include "Volumes/colour_coding.h"
 #include "Volumes/col_code_io.h"
 #include "Volumes/talairach.h"
+#include "Volumes/scan_voxels.h"
+#include "Volumes/scan_object.h"
+#include "Transforms/transform_io.h"
+#include "Transforms/transform_file.h"
+#include "Transforms/tag_fit.h"
+#include "Transforms/tag_fit_compute.h"
 
 #endif

@@ -24,4 +24,16 @@ struct volume_data_layout {
 // FALSE for null, cached or unallocated volumes.
 BOOLEAN get_volume_data_layout(Volume volume, volume_data_layout *layout);
 
+// Element (0, ..., 0) of a volume whose voxels are in memory, or null for
+// null, cached or unallocated volumes. Inline for callers that need only the
+// start, once per point.
+inline void *get_volume_data_start(Volume volume) {
+    if (volume == nullptr || volume->is_cached_volume || volume->array.data == nullptr)
+        return nullptr;
+    void *block = volume->array.data;
+    for (int level = 0; level < volume->array.n_dimensions - 1; ++level)
+        block = *static_cast<void **>(block);
+    return block;
+}
+
 #endif

@@ -85,11 +85,13 @@ Status alloc_volume_data(Volume volume) {
                                (uint64_t)get_type_size(get_volume_data_type(volume)), &n_bytes))
         n_bytes = UINT64_MAX;
 
-    int threshold = get_n_bytes_cache_threshold();
+    int64_t threshold = get_n_bytes_cache_threshold();
     if (threshold >= 0 && n_bytes > (uint64_t)threshold) {
         volume->is_cached_volume = TRUE;
-        initialize_volume_cache(&volume->cache, volume);
-        return OK;
+        if (initialize_volume_cache(&volume->cache, volume) == OK) return OK;
+        delete_volume_cache(&volume->cache, volume);
+        volume->is_cached_volume = FALSE;
+        return ERROR;
     }
     volume->is_cached_volume = FALSE;
     return alloc_multidim_array(&volume->array);

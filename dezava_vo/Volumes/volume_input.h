@@ -31,4 +31,36 @@ struct volume_input_struct {
 };
 typedef volume_input_struct VIO_volume_input_struct;
 
+// Starts reading a volume from a VORN file or, for names with the extension
+// "fre", a free-format file. With create_volume_flag (or a null *volume) a
+// volume of n_dimensions (outside 1..5: the file's count) is created with
+// the given names (null: the defaults), type and range; on failure a volume
+// created here is deleted and *volume is null.
+Status start_volume_input(const char *filename, int n_dimensions, const char *const dim_names[],
+                          nc_type volume_nc_data_type, BOOLEAN volume_signed_flag,
+                          Real volume_voxel_min, Real volume_voxel_max, BOOLEAN create_volume_flag,
+                          Volume *volume, const vorn_input_options *options,
+                          volume_input_struct *input_info);
+
+// Reads more; FALSE when done.
+BOOLEAN input_more_of_volume(Volume volume, volume_input_struct *input_info, Real *fraction_done);
+
+// TRUE when a read of this input failed.
+BOOLEAN volume_input_failed(volume_input_struct *input_info);
+
+void delete_volume_input(volume_input_struct *input_info);
+
+// Deletes the volume and the input.
+void cancel_volume_input(Volume volume, volume_input_struct *input_info);
+
+// The whole input in one call, with a progress report. ERROR when it could
+// not start or any read failed; a volume created here is then deleted and
+// *volume is null.
+Status input_volume(const char *filename, int n_dimensions, const char *const dim_names[],
+                    nc_type volume_nc_data_type, BOOLEAN volume_signed_flag, Real volume_voxel_min,
+                    Real volume_voxel_max, BOOLEAN create_volume_flag, Volume *volume,
+                    const vorn_input_options *options);
+
+Vorn_file get_volume_input_vorn_file(volume_input_struct *input_info);
+
 #endif

@@ -16,10 +16,6 @@
 struct volume_struct;
 typedef volume_struct *Volume;
 
-// Files may have more dimensions than a volume; the tables below hold up to
-// this many.
-#define VORN_MAX_FILE_DIMS 100
-
 struct vorn_input_options {
     // Out-of-range stored values read as the voxel nearest to real 0 (else as
     // the type's minimum).
@@ -80,6 +76,10 @@ struct vorn_file_struct {
     int image_dims[VORN_MAX_FILE_DIMS];
     int src_cdfid;
     int src_img_var;
+
+    // Input: a read failed; the voxels it should have filled hold the fill
+    // value, and the input ends in ERROR.
+    BOOLEAN input_failed;
 };
 typedef vorn_file_struct VIO_vorn_file_struct;
 

@@ -1,0 +1,36 @@
+#ifndef DEZAVA_VO_VOLUME_CACHE_INTERNAL_H
+#define DEZAVA_VO_VOLUME_CACHE_INTERNAL_H
+
+// Pieces shared by the sources of the volume cache.
+
+#include "Volumes/volume_cache.h"
+
+// The leading integer of an environment variable in 64 bits; FALSE when it
+// is absent, has no number or does not fit.
+BOOLEAN read_cache_environment_value(const char *name, int64_t *value);
+
+// The explicitly set default block sizes, or FALSE when there are none.
+BOOLEAN get_default_cache_block_sizes(int block_sizes[]);
+Cache_block_size_hints get_cache_block_sizes_hint(void);
+
+// Frees the lookup and hash tables (the blocks must be gone).
+void free_volume_cache_tables(volume_cache_struct *cache);
+
+// The first write: opens the output file the modified blocks go to (after
+// copying the input file into it) and makes it the file behind the cache.
+void open_cache_output_file(volume_cache_struct *cache, Volume volume);
+
+// Closes the file behind the cache as what it is, input or output.
+void close_cache_file(volume_cache_struct *cache);
+
+// Sets every voxel of a block of n_voxels to voxel, in the storage type.
+void fill_cache_block(cache_block_struct *block, int64_t n_voxels, Real voxel);
+
+// TRUE when the block's voxels are in the file behind the cache.
+BOOLEAN cache_block_is_in_file(const volume_cache_struct *cache, int64_t block_index);
+
+// Writes every block not yet in the output file as the voxel minimum, so
+// that the file holds the whole volume, and drops the block bits.
+void complete_cache_output_file(volume_cache_struct *cache, Volume volume);
+
+#endif

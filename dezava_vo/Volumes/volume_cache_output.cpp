@@ -1,0 +1,236 @@
+// The write side of the volume cache: the output file opened by the first
+// write (named by the caller, or a temporary one), and the writing of
+// modified blocks into it.
+
+#include "Volumes/volume_cache_internal.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "Prog_utils/alloc.h"
+#include "Prog_utils/file_ops.h"
+#include "Prog_utils/filenames.h"
+#include "Prog_utils/messages.h"
+#include "Prog_utils/string_funcs.h"
+#include "Volumes/volume.h"
+#include "Volumes/vorn_input.h"
+#include "Volumes/vorn_output.h"
+#include "Volumes/voxel_to_world.h"
+
+void set_cache_output_volume_parameters(Volume volume, const char *filename,
+                                        nc_type file_nc_data_type, BOOLEAN file_signed_flag,
+                                        Real file_voxel_min, Real file_voxel_max,
+                                        const char *original_filename, const char *history,
+                                        const vorn_output_options *options) {
+    if (volume == nullptr || !volume->is_cached_volume) return;
+    volume_cache_struct *cache = &volume->cache;
+    replace_string(&cache->output_filename,
+                   filename != nullptr ? create_string(filename) : nullptr);
+    cache->file_nc_data_type = file_nc_data_type;
+    cache->file_signed_flag = file_signed_flag;
+    cache->file_voxel_min = file_voxel_min;
+    cache->file_voxel_max = file_voxel_max;
+    replace_string(&cache->original_filename,
+                   original_filename != nullptr ? create_string(original_filename) : nullptr);
+    replace_string(&cache->history, history != nullptr ? create_string(history) : nullptr);
+    vorn_output_options copy;
+    copy_vorn_output_options(options, &copy);
+    delete_vorn_output_options(&cache->options);
+    cache->options = copy;
+}
+
+void close_cache_file(volume_cache_struct *cache) {
+    Vorn_file file = cache->vorn_file;
+    cache->vorn_file = nullptr;
+    if (file == nullptr) return;
+    if (file->file_is_being_read)
+        close_vorn_input(file);
+    else
+        close_vorn_output(file);
+}
+
+namespace {
+
+bool unusable_name(STRING names[], int d) {
+    if (names[d] == nullptr || names[d][0] == '\0') return true;
+    for (int e = 0; e < d; ++e)
+        if (names[e] != nullptr && strcmp(names[e], names[d]) == 0) return true;
+    return false;
+}
+
+// A temporary file is the cache's own and only needs names that tell its
+// dimensions apart, but the output matches the volume's dimensions to the
+// file's by name. Dimensions the volume leaves unnamed (a default 4-D or 5-D
+// volume) or names twice are named "dimension_<d>" in the file's list and,
+// until restore_names, in the volume as well. Returns whether any was.
+bool name_every_dimension(Volume volume, int n, STRING names[], STRING saved[], bool changed[]) {
+    bool renamed = false;
+    for (int d = 0; d < n; ++d) {
+        changed[d] = false;
+        if (!unusable_name(names, d)) continue;
+        changed[d] = true;
+        std::string name = "dimension_" + std::to_string(d);
+        replace_string(&names[d], create_string(name.c_str()));
+        saved[d] = volume->dimension_names[d];
+        volume->dimension_names[d] = create_string(name.c_str());
+        renamed = true;
+    }
+    return renamed;
+}
+
+void restore_names(Volume volume, int n, STRING saved[], const bool changed[]) {
+    for (int d = 0; d < n; ++d)
+        if (changed[d]) replace_string(&volume->dimension_names[d], saved[d]);
+}
+
+} // namespace
+
+void open_cache_output_file(volume_cache_struct *cache, Volume volume) {
+    cache->output_file_attempted = TRUE;
+    int n = cache->n_dimensions;
+    int sizes[MAX_DIMENSIONS];
+    STRING *names;
+    nc_type type;
+    BOOLEAN signed_flag;
+    Real voxel_min, voxel_max;
+    char *temporary = nullptr;
+    const char *name;
+    if (cache->output_filename != nullptr && cache->output_filename[0] != '\0') {
+        cache->writing_to_temp_file = FALSE;
+        names = create_output_dim_names(volume, cache->original_filename, &cache->options, sizes);
+        type = cache->file_nc_data_type;
+        signed_flag = cache->file_signed_flag;
+        voxel_min = cache->file_voxel_min;
+        voxel_max = cache->file_voxel_max;
+        name = cache->output_filename;
+    } else {
+        cache->writing_to_temp_file = TRUE;
+        temporary = get_temporary_filename();
+        names = get_volume_dimension_names(volume);
+        get_volume_sizes(volume, sizes);
+        type = get_volume_nc_data_type(volume, &signed_flag);
+        get_volume_voxel_range(volume, &voxel_min, &voxel_max);
+        name = temporary;
+    }
+    if (names == nullptr || name == nullptr) {
+        print_error("Error: cannot set up the output file of a cached volume; its modified "
+                    "voxels cannot be written.\n");
+        if (names != nullptr) delete_dimension_names(volume, names);
+        if (temporary != nullptr) {
+            remove_file(temporary);
+            free(temporary);
+        }
+        return;
+    }
+
+    Real real_min, real_max;
+    get_volume_real_range(volume, &real_min, &real_max);
+    set_vorn_output_real_range(&cache->options, real_min, real_max);
+    STRING saved[MAX_DIMENSIONS];
+    bool changed[MAX_DIMENSIONS];
+    bool renamed = temporary != nullptr && name_every_dimension(volume, n, names, saved, changed);
+    Vorn_file output =
+        initialize_vorn_output(name, n, names, sizes, type, signed_flag, voxel_min, voxel_max,
+                               get_voxel_to_world_transform(volume), volume, &cache->options);
+    if (renamed) restore_names(volume, n, saved, changed);
+    delete_dimension_names(volume, names);
+    Status status = output != nullptr ? OK : ERROR;
+    if (status == OK)
+        status = copy_volume_auxiliary_and_history(output, name, cache->original_filename,
+                                                   cache->history);
+    // The open file stays usable without its name.
+    if (temporary != nullptr) {
+        remove_file(temporary);
+        free(temporary);
+    }
+    if (status == OK) status = set_vorn_output_random_order(output);
+    // The voxels of the input go into the output first, read through the
+    // cache while the input is still behind it.
+    if (status == OK && cache->vorn_file != nullptr) status = output_vorn_volume(output);
+    if (status != OK) {
+        print_error("Error: cannot open the output file of a cached volume; its modified voxels "
+                    "cannot be written.\n");
+        if (output != nullptr) close_vorn_output(output);
+        return;
+    }
+    bool had_input = cache->vorn_file != nullptr;
+    close_cache_file(cache);
+    cache->vorn_file = output;
+    cache->output_file_is_open = TRUE;
+    cache->must_read_blocks_before_use = TRUE;
+    if (!had_input) {
+        // Nothing of the new file holds voxels yet.
+        int64_t n_blocks = 1;
+        for (int d = 0; d < cache->n_dimensions; ++d)
+            n_blocks *= cache->blocks_per_dim[d];
+        size_t n_bytes = (size_t)((n_blocks + 7) / 8);
+        ALLOC(cache->blocks_in_file, n_bytes);
+        if (cache->blocks_in_file != nullptr)
+            for (size_t i = 0; i < n_bytes; ++i)
+                cache->blocks_in_file[i] = 0;
+    }
+    // The output holds exactly the volume.
+    for (int d = 0; d < VORN_MAX_FILE_DIMS; ++d)
+        cache->file_offset[d] = 0;
+}
+
+void write_cache_block(volume_cache_struct *cache, Volume volume, cache_block_struct *block) {
+    Vorn_file file = cache->vorn_file;
+    if (!cache->output_file_is_open || file == nullptr || file->file_is_being_read) {
+        print_error("Error: a modified block of a cached volume cannot be written: the cache has "
+                    "no output file.\n");
+        return;
+    }
+    int block_start[MAX_DIMENSIONS];
+    get_block_start(cache, block->block_index, block_start);
+    int sizes[MAX_DIMENSIONS];
+    get_volume_sizes(volume, sizes);
+    long start[VORN_MAX_FILE_DIMS], count[VORN_MAX_FILE_DIMS];
+    for (int d = 0; d < file->n_file_dimensions; ++d) {
+        int k = file->to_volume_index[d];
+        if (k >= 0) {
+            start[d] = cache->file_offset[d] + block_start[k];
+            count[d] = std::min(cache->block_sizes[k], sizes[k] - block_start[k]);
+        } else {
+            start[d] = cache->file_offset[d];
+            count[d] = 1;
+        }
+    }
+    if (output_vorn_hyperslab(file, get_volume_data_type(volume), cache->n_dimensions,
+                              cache->block_sizes, block->array.data, file->to_volume_index, start,
+                              count) != OK) {
+        print_error("Error: cannot write a block of the cached volume to \"%s\".\n",
+                    file->filename != nullptr ? file->filename : "");
+    } else if (cache->blocks_in_file != nullptr) {
+        cache->blocks_in_file[block->block_index / 8] |=
+            (unsigned char)(1u << (block->block_index % 8));
+    }
+    cache->must_read_blocks_before_use = TRUE;
+}
+
+BOOLEAN cache_block_is_in_file(const volume_cache_struct *cache, int64_t block_index) {
+    if (cache->blocks_in_file == nullptr) return TRUE;
+    return (cache->blocks_in_file[block_index / 8] >> (block_index % 8)) & 1u ? TRUE : FALSE;
+}
+
+void complete_cache_output_file(volume_cache_struct *cache, Volume volume) {
+    if (cache->blocks_in_file == nullptr) return;
+    int64_t n_blocks = 1;
+    for (int d = 0; d < cache->n_dimensions; ++d)
+        n_blocks *= cache->blocks_per_dim[d];
+    cache_block_struct filler{};
+    int size = (int)cache->total_block_size;
+    if (create_multidim_array(&filler.array, 1, &size, get_volume_data_type(volume)) == OK) {
+        for (int64_t b = 0; b < n_blocks; ++b) {
+            if (cache_block_is_in_file(cache, b)) continue;
+            filler.block_index = b;
+            fill_cache_block(&filler, cache->total_block_size, get_volume_voxel_min(volume));
+            write_cache_block(cache, volume, &filler);
+        }
+        delete_multidim_array(&filler.array);
+    }
+    FREE(cache->blocks_in_file);
+    cache->blocks_in_file = nullptr;
+}

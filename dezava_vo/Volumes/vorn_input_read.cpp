@@ -1,0 +1,271 @@
+// Reading the image of an open VORN input in slabs, moving through the
+// volumes of a multi-volume file, and closing the input.
+
+#include "Volumes/vorn_input.h"
+
+#include <cmath>
+
+#include <vorn.h>
+
+#include "Geometry/transform_constructors.h"
+#include "Prog_utils/filenames.h"
+#include "Prog_utils/messages.h"
+#include "Prog_utils/string_funcs.h"
+#include "Volumes/volume.h"
+#include "Volumes/vorn_input_internal.h"
+#include "Volumes/voxel_to_world.h"
+
+namespace {
+
+// The voxel that stands for values the file could not give: the fill value
+// of the conversion, in the storage type.
+Real fill_voxel(Vorn_file file) {
+    if (file->converting_to_colour) return 0.0;
+    Data_types type = get_volume_data_type(file->volume);
+    Real fill = -DBL_MAX;
+    vricv_inqdbl(file->vorn_icv, VR_ICV_FILLVALUE, &fill);
+    Real type_min, type_max;
+    get_type_range(type, &type_min, &type_max);
+    if (fill < type_min) fill = type_min;
+    if (fill > type_max) fill = type_max;
+    if (type != FLOAT && type != DOUBLE) fill = std::round(fill);
+    return fill;
+}
+
+// Sets every voxel of the region start/count (volume indices) to voxel.
+void fill_region(Volume volume, const int start[], const int count[], Real voxel) {
+    int n = get_volume_n_dimensions(volume);
+    int at[MAX_DIMENSIONS] = {0, 0, 0, 0, 0};
+    for (int k = 0; k < n; ++k)
+        at[k] = start[k];
+    while (true) {
+        set_volume_voxel_value(volume, at[0], at[1], at[2], at[3], at[4], voxel);
+        int k = n - 1;
+        while (k >= 0 && ++at[k] == start[k] + count[k]) {
+            at[k] = start[k];
+            --k;
+        }
+        if (k < 0) return;
+    }
+}
+
+// The first slab read attaches the volume's storage; a cached volume gets
+// its cache's file instead. FALSE when neither can be had.
+bool prepare_storage(Vorn_file file) {
+    Volume volume = file->volume;
+    if (volume_is_alloced(volume)) return true;
+    if (alloc_volume_data(volume) != OK) return false;
+    if (!volume->is_cached_volume) return true;
+    if (file->filename == nullptr) {
+        print_error("Error: a cached volume reads its file on demand, but this input was set up "
+                    "without a file name.\n");
+        return false;
+    }
+    return open_cache_volume_input_file(&volume->cache, volume, file->filename,
+                                        &file->original_input_options) == OK;
+}
+
+// Reads the slab at the current indices; on failure its voxels take the fill
+// value.
+void read_slab(Vorn_file file) {
+    Volume volume = file->volume;
+    int n = file->n_file_dimensions;
+    long start[VORN_MAX_FILE_DIMS], count[VORN_MAX_FILE_DIMS];
+    for (int d = 0; d < n; ++d) {
+        start[d] = file->indices[d];
+        count[d] = 1;
+    }
+    int n_slab = 0;
+    for (int d = n - 1; d >= 0 && n_slab < file->n_slab_dims; --d) {
+        if (file->to_volume_index[d] < 0) continue;
+        start[d] = 0;
+        count[d] = file->sizes_in_file[d];
+        ++n_slab;
+    }
+
+    int n_volume = get_volume_n_dimensions(volume);
+    int vstart[MAX_DIMENSIONS] = {0, 0, 0, 0, 0}, vcount[MAX_DIMENSIONS] = {1, 1, 1, 1, 1};
+    for (int k = 0; k < n_volume; ++k) {
+        vstart[k] = (int)start[file->to_file_index[k]];
+        vcount[k] = (int)count[file->to_file_index[k]];
+    }
+    void *at = get_multidim_element_address(&volume->array, vstart);
+    if (at != nullptr &&
+        input_vorn_hyperslab(file, get_volume_data_type(volume), n_volume, volume->array.sizes, at,
+                             file->to_volume_index, start, count) == OK)
+        return;
+    print_error("Error: could not read part of the image of VORN file \"%s\"; it is filled with "
+                "the fill value.\n",
+                file->filename != nullptr ? file->filename : "");
+    fill_region(volume, vstart, vcount, fill_voxel(file));
+    file->input_failed = TRUE;
+}
+
+void set_cache_offset(Vorn_file file) {
+    Volume volume = file->volume;
+    if (volume->is_cached_volume && volume_is_alloced(volume))
+        set_cache_volume_file_offset(&volume->cache, volume, file->indices);
+}
+
+} // namespace
+
+void move_to_current_volume(Vorn_file file) {
+    Volume volume = file->volume;
+    Real xyz[N_DIMENSIONS];
+    for (int c = 0; c < N_DIMENSIONS; ++c) {
+        int d = file->spatial_axes[c];
+        xyz[c] = d >= 0 ? (Real)file->indices[d] : 0.0;
+    }
+    Real new_origin[N_DIMENSIONS], old_origin[N_DIMENSIONS];
+    general_transform_point(&file->voxel_to_world_transform, xyz[0], xyz[1], xyz[2], &new_origin[0],
+                            &new_origin[1], &new_origin[2]);
+    Real zero[MAX_DIMENSIONS] = {0.0, 0.0, 0.0, 0.0, 0.0};
+    convert_voxel_to_world(volume, zero, &old_origin[0], &old_origin[1], &old_origin[2]);
+
+    Transform translation;
+    make_translation_transform(new_origin[0] - old_origin[0], new_origin[1] - old_origin[1],
+                               new_origin[2] - old_origin[2], &translation);
+    General_transform shift, moved;
+    create_linear_transform(&shift, &translation);
+    concat_general_transforms(get_voxel_to_world_transform(volume), &shift, &moved);
+    delete_general_transform(&shift);
+    set_voxel_to_world_transform(volume, &moved);
+}
+
+BOOLEAN input_more_vorn_file(Vorn_file file, Real *fraction_done) {
+    if (file == nullptr) {
+        print_error("input_more_vorn_file(): NULL file.\n");
+        return FALSE;
+    }
+    if (file->end_volume_flag) {
+        print_error("End of file in input_more_vorn_file()\n");
+        return FALSE;
+    }
+    Volume volume = file->volume;
+    if (!prepare_storage(file)) {
+        file->input_failed = TRUE;
+        file->end_volume_flag = TRUE;
+        *fraction_done = 1.0;
+        return FALSE;
+    }
+    if (volume->is_cached_volume) {
+        *fraction_done = 1.0;
+        file->end_volume_flag = TRUE;
+        return FALSE;
+    }
+
+    read_slab(file);
+
+    // The odometer over the volume's dimensions outside the slab, fastest
+    // first.
+    int n = file->n_file_dimensions;
+    int n_slab = 0;
+    bool carry = true;
+    int64_t n_done = 0, total = 1;
+    for (int d = n - 1; d >= 0; --d) {
+        if (file->to_volume_index[d] < 0) continue;
+        if (n_slab < file->n_slab_dims) {
+            ++n_slab;
+            continue;
+        }
+        if (carry) {
+            if (++file->indices[d] < file->sizes_in_file[d])
+                carry = false;
+            else
+                file->indices[d] = 0;
+        }
+        n_done += file->indices[d] * total;
+        total *= file->sizes_in_file[d];
+    }
+    if (carry) {
+        *fraction_done = 1.0;
+        file->end_volume_flag = TRUE;
+        return FALSE;
+    }
+    *fraction_done = (Real)n_done / (Real)total;
+    return TRUE;
+}
+
+BOOLEAN advance_input_volume(Vorn_file file) {
+    if (file == nullptr) {
+        print_error("advance_input_volume(): NULL file.\n");
+        return TRUE;
+    }
+    for (int d = file->n_file_dimensions - 1; d >= 0; --d) {
+        if (file->to_volume_index[d] >= 0) continue;
+        if (++file->indices[d] < file->sizes_in_file[d]) {
+            for (int e = 0; e < file->n_file_dimensions; ++e)
+                if (file->to_volume_index[e] >= 0) file->indices[e] = 0;
+            file->end_volume_flag = FALSE;
+            move_to_current_volume(file);
+            set_cache_offset(file);
+            return file->end_volume_flag;
+        }
+        file->indices[d] = 0;
+    }
+    file->end_volume_flag = TRUE;
+    return file->end_volume_flag;
+}
+
+void reset_input_volume(Vorn_file file) {
+    if (file == nullptr) return;
+    for (int d = 0; d < VORN_MAX_FILE_DIMS; ++d)
+        file->indices[d] = 0;
+    file->end_volume_flag = FALSE;
+    // Back where the first volume lies (the indices may have wrapped to it
+    // already, the volume not).
+    for (int c = 0; c < N_DIMENSIONS; ++c) {
+        int d = file->spatial_axes[c];
+        if (d >= 0 && file->to_volume_index[d] < 0) {
+            move_to_current_volume(file);
+            break;
+        }
+    }
+    set_cache_offset(file);
+}
+
+Status close_vorn_input(Vorn_file file) {
+    if (file == nullptr) {
+        print_error("close_vorn_input(): NULL file.\n");
+        return ERROR;
+    }
+    Status status = vrclose(file->cdfid) < 0 ? ERROR : OK;
+    free_vorn_input_record(file);
+    return status;
+}
+
+BOOLEAN vorn_input_failed(Vorn_file file) {
+    return file != nullptr && file->input_failed ? TRUE : FALSE;
+}
+
+int get_n_input_volumes(Vorn_file file) {
+    return file->n_volumes_in_file;
+}
+
+int get_vorn_file_id(Vorn_file file) {
+    return file->cdfid;
+}
+
+int get_vorn_file_n_dimensions(const char *filename) {
+    ncopts = NC_VERBOSE;
+    STRING expanded = expand_filename(filename);
+    int id = expanded != nullptr ? vropen(expanded, NC_NOWRITE) : -1;
+    if (id < 0) {
+        print_error("Error opening %s\n", expanded != nullptr ? expanded : "");
+        delete_string(expanded);
+        return -1;
+    }
+    int ndims = -1;
+    int image;
+    {
+        vorn_ncopts_scope quiet(0);
+        image = VR2varid(id, "image");
+    }
+    if (image < 0 || VR2varinq(id, image, nullptr, nullptr, &ndims, nullptr, nullptr) < 0) {
+        print_error("Error: VORN file \"%s\" has no \"image\" variable.\n", expanded);
+        ndims = -1;
+    }
+    vrclose(id);
+    delete_string(expanded);
+    return ndims;
+}
