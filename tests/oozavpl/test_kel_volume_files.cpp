@@ -113,6 +113,10 @@ TEST_P(KelVolumeFiles, FilesThatCannotBeReadLeaveNoVolume) {
         write(byte_volume({"time", "yspace", "xspace"}, {2, 3, 4}), "unnamed.vrn");
     std::string damaged = dir.file("damaged.vrn");
     write_file(damaged, read_file(unnamed).substr(0, 40));
+    std::string whole = write(byte_volume({"zspace", "yspace", "xspace"}, {2, 3, 4}), "whole.vrn");
+    std::string cut = dir.file("cut.vrn");
+    std::string bytes = read_file(whole);
+    write_file(cut, bytes.substr(0, bytes.size() - 16));
     // A file of the right container without an image.
     std::string empty = dir.file("empty.vrn");
     int id = vrcreate(empty.c_str(), GetParam() == 2 ? VR_CREATE_V2 : VR_CREATE_V1);
@@ -120,7 +124,8 @@ TEST_P(KelVolumeFiles, FilesThatCannotBeReadLeaveNoVolume) {
     vrclose(id);
     std::string text = dir.file("text.vrn");
     write_file(text, "not a volume\n");
-    for (const std::string &path : {dir.file("missing.vrn"), two, unnamed, damaged, empty, text}) {
+    for (const std::string &path :
+         {dir.file("missing.vrn"), two, unnamed, damaged, cut, empty, text}) {
         CapturePrint capture;
         KelVolumeProbe object(path.c_str(), 0.0, 255.0, 3, xyz_names, NC_BYTE, FALSE, TRUE,
                               nullptr);
