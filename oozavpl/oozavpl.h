@@ -5,4 +5,7 @@
 
 #include <zavpl.h>
 
+#include "kel_base_volume.h"
+#include "kel_volume.h"
+
 #endif

@@ -3,9 +3,10 @@
 
 // Graphics objects to Open Inventor nodes, and volume slices to textures.
 
-#include <zavpl.h>
+#include <oozavpl.h>
 
 #include "zav_to_iv.h"
 #include "iv_scene_text.h"
+#include "inventor_vorn_volume.h"
 
 #endif
