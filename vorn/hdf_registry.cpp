@@ -120,6 +120,63 @@ hid_t m2_free_file(struct m2_file *file) {
     return file_id;
 }
 
+// A chunk cache that holds one layer of chunks across the slowest
+// dimension, or 0 when the library's default will do. Slabs are written and
+// read slice by slice: with a smaller cache each chunk would be evicted, and
+// with a filter compressed or uncompressed again, once per slice it spans.
+static size_t layer_cache_bytes(hid_t dset_id, size_t *chunks_held) {
+    hid_t dcpl = H5Dget_create_plist(dset_id);
+    hid_t space = H5Dget_space(dset_id);
+    hid_t type = H5Dget_type(dset_id);
+    size_t bytes = 0;
+    int rank = space >= 0 ? H5Sget_simple_extent_ndims(space) : -1;
+    if (dcpl >= 0 && type >= 0 && rank > 1 && H5Pget_layout(dcpl) == H5D_CHUNKED) {
+        std::vector<hsize_t> chunk(static_cast<size_t>(rank)), extent(static_cast<size_t>(rank));
+        if (H5Pget_chunk(dcpl, rank, chunk.data()) == rank &&
+            H5Sget_simple_extent_dims(space, extent.data(), nullptr) == rank) {
+            bytes = H5Tget_size(type) * static_cast<size_t>(chunk[0]);
+            *chunks_held = 1;
+            for (int i = 1; i < rank && bytes > 0; i++) {
+                size_t k = static_cast<size_t>(i);
+                hsize_t across = chunk[k] > 0 ? (extent[k] + chunk[k] - 1) / chunk[k] : 0;
+                *chunks_held *= static_cast<size_t>(across);
+                // Too large to hold is as good as none.
+                if (__builtin_mul_overflow(bytes, across * chunk[k], &bytes)) bytes = 0;
+            }
+        }
+    }
+    if (type >= 0) H5Tclose(type);
+    if (space >= 0) H5Sclose(space);
+    if (dcpl >= 0) H5Pclose(dcpl);
+    return bytes;
+}
+
+hid_t m2_open_dataset(hid_t file_id, const char *path) {
+    hid_t dset_id = H5Dopen2(file_id, path, H5P_DEFAULT);
+    size_t chunks = 0;
+    size_t bytes = dset_id >= 0 ? layer_cache_bytes(dset_id, &chunks) : 0;
+    const size_t default_bytes = 1024 * 1024, most_bytes = 256 * 1024 * 1024;
+    if (bytes <= default_bytes || bytes > most_bytes) return dset_id;
+    // Slots well above the chunks held, a prime so that chunk indices spread.
+    size_t slots = 8 * chunks + 1;
+    for (bool prime = false; !prime; slots += 2) {
+        prime = true;
+        for (size_t d = 3; prime && d * d <= slots; d += 2)
+            prime = slots % d != 0;
+    }
+    slots -= 2;
+    hid_t dapl = H5Pcreate(H5P_DATASET_ACCESS);
+    if (dapl < 0 || H5Pset_chunk_cache(dapl, slots, bytes + bytes / 8, 0.75) < 0) {
+        if (dapl >= 0) H5Pclose(dapl);
+        return dset_id;
+    }
+    // Access properties count only when the dataset is not open already.
+    H5Dclose(dset_id);
+    dset_id = H5Dopen2(file_id, path, dapl);
+    H5Pclose(dapl);
+    return dset_id;
+}
+
 struct m2_var *m2_add_var(struct m2_file *file, const char *name, const char *path, int ndims,
                           const hsize_t *sizes) {
     if (file->nvars >= VR2_MAX_VARS || !m2_name_ok(name) || ndims < 0 || ndims > VR2_MAX_VAR_DIMS) {
@@ -137,7 +194,7 @@ struct m2_var *m2_add_var(struct m2_file *file, const char *name, const char *pa
     }
     {
         hdf_quiet quiet;
-        var->dset_id = H5Dopen2(file->file_id, path, H5P_DEFAULT);
+        var->dset_id = m2_open_dataset(file->file_id, path);
         if (var->dset_id >= 0) {
             var->ftyp_id = H5Dget_type(var->dset_id);
             var->fspc_id = H5Dget_space(var->dset_id);

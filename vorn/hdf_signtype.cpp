@@ -144,6 +144,13 @@ int m2_set_signtype(struct m2_file *file, struct m2_var *var, const char *value,
     }
     H5Ldelete(file->file_id, old_path.c_str(), H5P_DEFAULT);
 
+    // Opened again under its name, for the access properties of the others.
+    H5Dclose(new_id);
+    new_id = m2_open_dataset(file->file_id, var->path);
+    if (new_id < 0) {
+        vrlog_message(VR_MSG_WRITEDSET, var->path);
+        return -1;
+    }
     H5Dclose(var->dset_id);
     H5Tclose(var->ftyp_id);
     H5Tclose(var->mtyp_id);

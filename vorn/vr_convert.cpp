@@ -1,5 +1,7 @@
 #include "vr_convert.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -36,65 +38,105 @@ struct conversion {
 
 // One loop per pair of value types and per use of scaling and filling, so
 // that nothing is decided per value.
-template <typename In, typename Out, bool Scale, bool Fill>
+// How a loop treats values: tested for filling and clamped to the output
+// type, clamped only, or neither, when every value is known to pass.
+enum run_mode { fill_and_clamp, clamp_only, in_range };
+
+// One loop per pair of value types, per use of scaling and per mode, so that
+// nothing is decided per value. The conversion is copied to locals, which
+// stores through out cannot change, and filling is a select rather than a
+// branch, so that the loop can be vectorised.
+template <typename In, typename Out, bool Scale, run_mode Mode>
 void convert_run(long n, const unsigned char *in, unsigned char *out, const conversion &c) {
+    const double scale = c.scale, offset = c.offset;
+    const double fill_min = c.fill_min, fill_max = c.fill_max, fill_value = c.fill_value;
     for (long i = 0; i < n; i++) {
         double value = load<In>(in + i * sizeof(In));
-        if (Fill && (value < c.fill_min || value > c.fill_max))
-            value = c.fill_value;
-        else if (Scale)
-            value = value * c.scale + c.offset;
-        store_value<Out>(out + i * sizeof(Out), value);
+        double scaled = Scale ? value * scale + offset : value;
+        if (Mode == fill_and_clamp)
+            scaled = value < fill_min || value > fill_max ? fill_value : scaled;
+        if (Mode == in_range)
+            vr_values::store(out + i * sizeof(Out), vr_values::to_value_in_range<Out>(scaled));
+        else
+            store_value<Out>(out + i * sizeof(Out), scaled);
     }
 }
 
 typedef void (*run_func)(long, const unsigned char *, unsigned char *, const conversion &);
 
-template <typename In, bool Scale, bool Fill> run_func run_for_output(int out) {
+template <typename In, bool Scale, run_mode Mode> run_func run_for_output(int out) {
     switch (out) {
     case 0:
-        return convert_run<In, int8_t, Scale, Fill>;
+        return convert_run<In, int8_t, Scale, Mode>;
     case 1:
-        return convert_run<In, uint8_t, Scale, Fill>;
+        return convert_run<In, uint8_t, Scale, Mode>;
     case 2:
-        return convert_run<In, int16_t, Scale, Fill>;
+        return convert_run<In, int16_t, Scale, Mode>;
     case 3:
-        return convert_run<In, uint16_t, Scale, Fill>;
+        return convert_run<In, uint16_t, Scale, Mode>;
     case 4:
-        return convert_run<In, int32_t, Scale, Fill>;
+        return convert_run<In, int32_t, Scale, Mode>;
     case 5:
-        return convert_run<In, uint32_t, Scale, Fill>;
+        return convert_run<In, uint32_t, Scale, Mode>;
     case 6:
-        return convert_run<In, float, Scale, Fill>;
+        return convert_run<In, float, Scale, Mode>;
     default:
-        return convert_run<In, double, Scale, Fill>;
+        return convert_run<In, double, Scale, Mode>;
     }
 }
 
-template <bool Scale, bool Fill> run_func run_for(int in, int out) {
+template <bool Scale, run_mode Mode> run_func run_for(int in, int out) {
     switch (in) {
     case 0:
-        return run_for_output<int8_t, Scale, Fill>(out);
+        return run_for_output<int8_t, Scale, Mode>(out);
     case 1:
-        return run_for_output<uint8_t, Scale, Fill>(out);
+        return run_for_output<uint8_t, Scale, Mode>(out);
     case 2:
-        return run_for_output<int16_t, Scale, Fill>(out);
+        return run_for_output<int16_t, Scale, Mode>(out);
     case 3:
-        return run_for_output<uint16_t, Scale, Fill>(out);
+        return run_for_output<uint16_t, Scale, Mode>(out);
     case 4:
-        return run_for_output<int32_t, Scale, Fill>(out);
+        return run_for_output<int32_t, Scale, Mode>(out);
     case 5:
-        return run_for_output<uint32_t, Scale, Fill>(out);
+        return run_for_output<uint32_t, Scale, Mode>(out);
     case 6:
-        return run_for_output<float, Scale, Fill>(out);
+        return run_for_output<float, Scale, Mode>(out);
     default:
-        return run_for_output<double, Scale, Fill>(out);
+        return run_for_output<double, Scale, Mode>(out);
     }
 }
 
-run_func select_run(int in, int out, bool scale, bool fill) {
-    if (fill) return scale ? run_for<true, true>(in, out) : run_for<false, true>(in, out);
-    return scale ? run_for<true, false>(in, out) : run_for<false, false>(in, out);
+run_func select_run(int in, int out, bool scale, run_mode mode) {
+    switch (mode) {
+    case fill_and_clamp:
+        return scale ? run_for<true, fill_and_clamp>(in, out)
+                     : run_for<false, fill_and_clamp>(in, out);
+    case clamp_only:
+        return scale ? run_for<true, clamp_only>(in, out) : run_for<false, clamp_only>(in, out);
+    default:
+        return scale ? run_for<true, in_range>(in, out) : run_for<false, in_range>(in, out);
+    }
+}
+
+// Whether every value of the integer input type passes the fill test and,
+// converted, lies within the output type, so that neither filling nor
+// clamping can change a value. Rounding keeps order, so the two ends of the
+// input range bound every converted value; a NaN anywhere fails the tests.
+bool stays_in_range(int in, int out, bool scale, bool fill, const conversion &c) {
+    if (!vr_values::is_integer_index(in)) return false;
+    double low = vr_values::integer_low(in), high = vr_values::integer_high(in);
+    if (fill && !(c.fill_min <= low && high <= c.fill_max)) return false;
+    double a = scale ? low * c.scale + c.offset : low;
+    double b = scale ? high * c.scale + c.offset : high;
+    double out_low = -DBL_MAX, out_high = DBL_MAX;
+    if (vr_values::is_integer_index(out)) {
+        out_low = vr_values::integer_low(out);
+        out_high = vr_values::integer_high(out);
+    } else if (out == 6) {
+        out_low = -FLT_MAX;
+        out_high = FLT_MAX;
+    }
+    return out_low <= std::min(a, b) && std::max(a, b) <= out_high && a == a && b == b;
 }
 
 } // namespace
@@ -128,8 +170,10 @@ int VR_convert_type(long number_of_values, nc_type intype, int insign, const voi
         c = {icvp->scale, icvp->offset, icvp->fill_valid_min - eps, icvp->fill_valid_max + eps,
              icvp->user_fillvalue};
     }
-    run_func run = select_run(type_index(intype, in_signed), type_index(outtype, out_signed),
-                              do_scale, do_fill);
+    int in_index = type_index(intype, in_signed), out_index = type_index(outtype, out_signed);
+    run_mode mode = do_fill ? fill_and_clamp : clamp_only;
+    if (stays_in_range(in_index, out_index, do_scale, do_fill, c)) mode = in_range;
+    run_func run = select_run(in_index, out_index, do_scale, mode);
     size_t n = static_cast<size_t>(number_of_values);
     size_t in_bytes = n * static_cast<size_t>(in_size);
     bool overlap = in < out + n * static_cast<size_t>(out_size) && out < in + in_bytes;

@@ -332,18 +332,26 @@ int get_in_pieces(vr_icv_type *icvp, int firstdim, const std::vector<long> &var_
         buffer_bytes =
             var_count[i] < VR_ICV_PIECE_BYTES ? buffer_bytes * var_count[i] : VR_ICV_PIECE_BYTES;
     buffer_bytes = std::min<int64_t>(buffer_bytes, VR_ICV_PIECE_BYTES);
-    std::unique_ptr<unsigned char[]> buffer(
-        new (std::nothrow) unsigned char[static_cast<size_t>(buffer_bytes)]);
-    if (buffer == nullptr) {
+    // Kept from get to get: a volume is read in many slabs, and a new
+    // buffer each time would be fresh pages to fault in each time. It never
+    // grows beyond one piece.
+    thread_local std::unique_ptr<unsigned char[]> kept;
+    thread_local int64_t kept_bytes = 0;
+    if (kept_bytes < buffer_bytes) {
+        kept.reset(new (std::nothrow) unsigned char[static_cast<size_t>(buffer_bytes)]);
+        kept_bytes = kept != nullptr ? buffer_bytes : 0;
+    }
+    if (kept == nullptr) {
         vrlog_message(VR_MSG_OUTOFMEM, static_cast<int>(buffer_bytes));
         return VR_ERROR;
     }
+    unsigned char *buffer = kept.get();
     long scalar_start = 0, scalar_count = 1;
     int status =
         icvp->var_ndims == 0
-            ? read_piece(0, &scalar_start, &scalar_count, 1, buffer.get(), &reader)
+            ? read_piece(0, &scalar_start, &scalar_count, 1, buffer, &reader)
             : VR_var_loop_in(icvp->var_ndims, var_start.data(), var_count.data(), icvp->var_typelen,
-                             static_cast<long>(buffer_bytes), buffer.get(), &reader, read_piece);
+                             static_cast<long>(buffer_bytes), buffer, &reader, read_piece);
     if (status < 0 && !reader.slice_failed) vrlog_message(VR_MSG_READVAR, icvp->varid);
     return status;
 }

@@ -106,11 +106,20 @@ inline bool is_integer_index(int index) {
 
 // Whether the type of index inner holds integers only, all within the range
 // of the type of index outer.
-inline bool integers_within(int inner, int outer) {
+// The range of the integer type of index index (< 6).
+inline double integer_low(int index) {
     static const double low[type_count] = {-128, 0, -32768, 0, -2147483648.0, 0};
+    return low[index];
+}
+inline double integer_high(int index) {
     static const double high[type_count] = {127, 255, 32767, 65535, 2147483647.0, 4294967295.0};
+    return high[index];
+}
+
+inline bool integers_within(int inner, int outer) {
     if (!is_integer_index(inner)) return false;
-    return !is_integer_index(outer) || (low[outer] <= low[inner] && high[inner] <= high[outer]);
+    return !is_integer_index(outer) ||
+           (integer_low(outer) <= integer_low(inner) && integer_high(inner) <= integer_high(outer));
 }
 
 } // namespace vr_values

@@ -296,6 +296,64 @@ INSTANTIATE_TEST_SUITE_P(Storage, HdfStorageTest,
                                            storage_case{"-3", nullptr, {}, -1},
                                            storage_case{"1", "64", {64, 64, 5}, 1}));
 
+// The bytes of chunk cache of the open dataset at path, or 0 when none is
+// open there.
+size_t open_chunk_cache_bytes(const std::string &path) {
+    ssize_t count = H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_DATASET);
+    std::vector<hid_t> ids(static_cast<size_t>(count > 0 ? count : 0));
+    count = H5Fget_obj_ids(H5F_OBJ_ALL, H5F_OBJ_DATASET, ids.size(), ids.data());
+    size_t bytes = 0;
+    for (ssize_t i = 0; i < count; i++) {
+        char name[256] = "";
+        H5Iget_name(ids[static_cast<size_t>(i)], name, sizeof(name));
+        if (path != name) continue;
+        hid_t dapl = H5Dget_access_plist(ids[static_cast<size_t>(i)]);
+        size_t slots = 0;
+        double w0 = 0;
+        H5Pget_chunk_cache(dapl, &slots, &bytes, &w0);
+        H5Pclose(dapl);
+    }
+    return bytes;
+}
+
+// Slices written one by one must find the chunks of their layer still in the
+// cache, or each chunk is compressed again for every slice it spans; so
+// too after a change of sign, which rebuilds the dataset.
+TEST_F(HdfLayoutTest, ChunkCacheHoldsALayerOfChunks) {
+    ScopedEnv compress("VORN_COMPRESS", "4");
+    const char *image_path = "/vorn-2.0/image/0/image";
+    // Chunks of 32 over 150 x 200: more than the library's default cache.
+    const size_t layer = 32 * 160 * 224 * sizeof(short);
+    for (const char *sign : {"signed__", "unsigned"}) {
+        int fd = create(2, "layer.h5");
+        ASSERT_GE(fd, 0);
+        int dims[] = {VR2dimdef(fd, "zspace", 40), VR2dimdef(fd, "yspace", 150),
+                      VR2dimdef(fd, "xspace", 200)};
+        int image = VR2vardef(fd, "image", NC_SHORT, 3, dims);
+        ASSERT_GE(image, 0);
+        ASSERT_EQ(vrattputstr(fd, image, "signtype", sign), 0);
+        EXPECT_GE(open_chunk_cache_bytes(image_path), layer) << sign;
+        // A one-dimensional variable keeps the default.
+        int range = VR2vardef(fd, "image-max", NC_DOUBLE, 1, dims);
+        ASSERT_GE(range, 0);
+        EXPECT_LT(open_chunk_cache_bytes("/vorn-2.0/image/0/image-max"), layer);
+
+        std::vector<short> slice(150 * 200);
+        for (long z = 0; z < 40; z++) {
+            for (size_t i = 0; i < slice.size(); i++)
+                slice[i] = static_cast<short>(z * 100 + static_cast<long>(i % 97));
+            long start[3] = {z, 0, 0}, count[3] = {1, 150, 200};
+            ASSERT_EQ(VR2varput(fd, image, start, count, slice.data()), 0);
+        }
+        ASSERT_EQ(vrclose(fd), 0);
+        std::string dump =
+            h5dump("layer.h5", {"-d", image_path, "-s", "39,149,199", "-c", "1,1,1"});
+        EXPECT_NE(dump.find("(39,149,199): " + std::to_string(3900 + (149 * 200 + 199) % 97)),
+                  std::string::npos)
+            << dump;
+    }
+}
+
 TEST_F(HdfLayoutTest, CreationOptionsOverrideTheConfiguration) {
     ScopedEnv compress("VORN_COMPRESS", "9");
     vr2opts opts = {1, 1, 2, 0, 16};
