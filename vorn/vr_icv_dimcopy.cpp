@@ -232,6 +232,26 @@ void gather_values(const unit_run &r, int64_t first, int64_t units, const value_
         }
         return;
     }
+    if constexpr (Fill && Entries > 0) {
+        // A unit with any entry out of range is the fill value, so every
+        // entry of the others counts: the test needs no branch per entry.
+        const double low = rule.fill_low, high = rule.fill_high, fill = rule.fill_value;
+        const double scale = rule.scale, offset = rule.offset;
+        const bool do_scale = rule.do_scale;
+        for (int64_t u = 0; u < units; u++, src += step) {
+            double sum = 0.0;
+            bool out = false;
+            for (int k = 0; k < Entries; k++) {
+                double value = vr_values::load<Src>(src + offsets[k]);
+                out |= (value < low) | (value > high);
+                sum += value;
+            }
+            double mean = sum / static_cast<double>(Entries);
+            if (do_scale) mean = mean * scale + offset;
+            values[u] = out ? fill : mean;
+        }
+        return;
+    }
     for (int64_t u = 0; u < units; u++, src += step) {
         double sum = 0.0;
         int64_t counted = 0;
