@@ -59,19 +59,20 @@ void tag_files(const std::string &dir) {
 void colour_coding_files(const std::string &dir) {
     const Colour names[] = {make_rgba_Colour(0, 0, 0, 255), make_rgba_Colour(255, 0, 0, 255),
                             make_rgba_Colour(0, 255, 0, 255), make_rgba_Colour(255, 255, 255, 255)};
-    const Colour numbers[] = {make_rgba_Colour(12, 34, 56, 255), make_rgba_Colour(200, 100, 7, 128)};
+    const Colour numbers[] = {make_rgba_Colour(12, 34, 56, 255),
+                              make_rgba_Colour(200, 100, 7, 128)};
     struct File {
         const char *name;
         const Colour *colours;
         int n;
     } files[] = {{"names.ccd", names, 4}, {"numbers.ccd", numbers, 2}};
-    for (const File &spec : files) {
-        std::string path = dir + "/" + spec.name;
+    for (const File &coding : files) {
+        std::string path = dir + "/" + coding.name;
         FILE *file = fopen(path.c_str(), "w");
         if (file == nullptr) fail("cannot write " + path);
-        for (int i = 0; i < spec.n; ++i) {
-            STRING text = convert_colour_to_string(spec.colours[i]);
-            if (output_real(file, spec.n > 1 ? (Real)i / (spec.n - 1) : 0.0) != OK ||
+        for (int i = 0; i < coding.n; ++i) {
+            STRING text = convert_colour_to_string(coding.colours[i]);
+            if (output_real(file, coding.n > 1 ? (Real)i / (coding.n - 1) : 0.0) != OK ||
                 fprintf(file, " %s\n", text) < 0)
                 fail("cannot write " + path);
             delete_string(text);
@@ -117,7 +118,7 @@ void transform_files(const std::string &dir) {
 
     Real points[4][3] = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {0, 0, 10}};
     Real weights[8][3] = {{0.5, 0, 0}, {0, -0.25, 0}, {0, 0, 1}, {-0.5, 0.25, -1},
-                          {1, 2, 3}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+                          {1, 2, 3},   {1, 0, 0},     {0, 1, 0}, {0, 0, 1}};
     Real *point_rows[4] = {points[0], points[1], points[2], points[3]};
     Real *weight_rows[8];
     for (int i = 0; i < 8; ++i)

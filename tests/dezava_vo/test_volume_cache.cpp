@@ -187,8 +187,8 @@ class VolumeCacheFile : public VolumeInputTest {
 };
 
 TEST_P(VolumeCacheFile, CachedReadsAgreeWithMemory) {
-    image_file spec = short_zyx(6, 10, 12);
-    write_image_file("agree.vr", spec);
+    image_file contents = short_zyx(6, 10, 12);
+    write_image_file("agree.vr", contents);
     set_n_bytes_cache_threshold(-1);
     OwnedVolume memory(read("agree.vr", NC_SHORT));
     ASSERT_NE(memory.get(), nullptr);
@@ -219,8 +219,8 @@ TEST_P(VolumeCacheFile, CachedReadsAgreeWithMemory) {
 }
 
 TEST_P(VolumeCacheFile, HyperslabsAndEvaluationAgreeWithMemory) {
-    image_file spec = short_zyx(6, 10, 12);
-    write_image_file("slabs.vr", spec);
+    image_file contents = short_zyx(6, 10, 12);
+    write_image_file("slabs.vr", contents);
     set_n_bytes_cache_threshold(-1);
     OwnedVolume memory(read("slabs.vr", NC_SHORT));
     ASSERT_NE(memory.get(), nullptr);
@@ -272,13 +272,13 @@ TEST_P(VolumeCacheFile, HyperslabsAndEvaluationAgreeWithMemory) {
 }
 
 TEST_P(VolumeCacheFile, ReorderedVectorAndColourFilesAgree) {
-    image_file spec;
-    spec.axes = {{"zspace", 3}, {"yspace", 5}, {"xspace", 6}, {"vector_dimension", 3, false}};
-    spec.kind = float_kind;
-    spec.valid_range = {0.0, 1.0};
-    for (size_t i = 0; i < spec.voxels(); ++i)
-        spec.stored.push_back(static_cast<double>((i * 13) % 17) / 16.0);
-    write_image_file("vector.vr", spec);
+    image_file contents;
+    contents.axes = {{"zspace", 3}, {"yspace", 5}, {"xspace", 6}, {"vector_dimension", 3, false}};
+    contents.kind = float_kind;
+    contents.valid_range = {0.0, 1.0};
+    for (size_t i = 0; i < contents.voxels(); ++i)
+        contents.stored.push_back(static_cast<double>((i * 13) % 17) / 16.0);
+    write_image_file("vector.vr", contents);
     const char *const xyz[] = {"xspace", "yspace", "zspace"};
     vorn_input_options colour;
     set_default_vorn_input_options(&colour);
@@ -300,12 +300,12 @@ TEST_P(VolumeCacheFile, ReorderedVectorAndColourFilesAgree) {
 }
 
 TEST_P(VolumeCacheFile, MultiVolumeFileMovesTheCache) {
-    image_file spec;
-    spec.axes = {{"time", 3, false}, {"zspace", 2}, {"yspace", 3}, {"xspace", 4}};
-    spec.kind = float_kind;
-    for (size_t i = 0; i < spec.voxels(); ++i)
-        spec.stored.push_back(static_cast<double>(i));
-    write_image_file("multi.vr", spec);
+    image_file contents;
+    contents.axes = {{"time", 3, false}, {"zspace", 2}, {"yspace", 3}, {"xspace", 4}};
+    contents.kind = float_kind;
+    for (size_t i = 0; i < contents.voxels(); ++i)
+        contents.stored.push_back(static_cast<double>(i));
+    write_image_file("multi.vr", contents);
     CacheSettings::small_cache(2, 2, 4);
     Volume volume = nullptr;
     volume_input_struct input;
@@ -319,13 +319,14 @@ TEST_P(VolumeCacheFile, MultiVolumeFileMovesTheCache) {
         EXPECT_FALSE(input_more_of_volume(volume, &input, &fraction));
         ASSERT_TRUE(volume_is_cached(volume));
         for_each_index({2, 3, 4}, [&](const std::vector<int> &at) {
-            EXPECT_EQ(real_at(volume, at), spec.stored[file_index(sizes, {t, at[0], at[1], at[2]})])
+            EXPECT_EQ(real_at(volume, at),
+                      contents.stored[file_index(sizes, {t, at[0], at[1], at[2]})])
                 << "time " << t;
         });
         advance_input_volume(get_volume_input_vorn_file(&input));
     }
     reset_input_volume(get_volume_input_vorn_file(&input));
-    EXPECT_EQ(real_at(volume, {1, 2, 3}), spec.stored[23]);
+    EXPECT_EQ(real_at(volume, {1, 2, 3}), contents.stored[23]);
     delete_volume_input(&input);
 }
 
@@ -355,8 +356,8 @@ TEST_P(VolumeCacheFile, NewInputReplacesTheCache) {
 // A cached volume reads its file again on demand: an input set up on a bare
 // file id has no name to read it by.
 TEST_P(VolumeCacheFile, BareIdCannotBeCached) {
-    image_file spec = short_zyx(2, 3, 4);
-    write_image_file("bare.vr", spec);
+    image_file contents = short_zyx(2, 3, 4);
+    write_image_file("bare.vr", contents);
     CacheSettings::small_cache(2, 2, 4);
     int fd = vropen(dir.file("bare.vr").c_str(), NC_NOWRITE);
     ASSERT_GE(fd, 0);

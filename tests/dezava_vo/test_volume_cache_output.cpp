@@ -90,8 +90,8 @@ class VolumeCacheOutputFile : public VolumeInputTest {};
 // A cached volume read from a file and then written: the first write copies
 // the input into the output, whose blocks then serve every read.
 TEST_P(VolumeCacheOutputFile, ModifiedInputVolume) {
-    image_file spec = short_zyx(3, 4, 5);
-    write_image_file("input.vr", spec);
+    image_file contents = short_zyx(3, 4, 5);
+    write_image_file("input.vr", contents);
     std::string before = read_file(dir.file("input.vr"));
     SmallCache cache(1, 4);
     Volume volume = nullptr;
@@ -105,9 +105,10 @@ TEST_P(VolumeCacheOutputFile, ModifiedInputVolume) {
     set_at(volume, {2, 3, 4}, -8.5);
     EXPECT_TRUE(volume->cache.output_file_is_open);
     for_each_index({3, 4, 5}, [&](const std::vector<int> &at) {
-        double expected = at == std::vector<int>{1, 2, 3}   ? 4.25
-                          : at == std::vector<int>{2, 3, 4} ? -8.5
-                                                            : spec.real(file_index(file_sizes, at));
+        double expected = at == std::vector<int>{1, 2, 3} ? 4.25
+                          : at == std::vector<int>{2, 3, 4}
+                              ? -8.5
+                              : contents.real(file_index(file_sizes, at));
         EXPECT_NEAR(real_at(volume, at), expected, 1e-4);
     });
     EXPECT_EQ(read_file(dir.file("input.vr")), before) << "the input is never written";
@@ -148,8 +149,8 @@ TEST_P(VolumeCacheOutputFile, NamedOutputIsWrittenWhole) {
 // The file a cache reads is not the file it may write: refused at the first
 // write, and the file stays as it was.
 TEST_P(VolumeCacheOutputFile, OutputIntoItsOwnInputIsRefused) {
-    image_file spec = short_zyx(2, 3, 4);
-    write_image_file("own.vr", spec);
+    image_file contents = short_zyx(2, 3, 4);
+    write_image_file("own.vr", contents);
     std::string before = read_file(dir.file("own.vr"));
     SmallCache cache(1, 4);
     Volume volume = nullptr;
@@ -171,8 +172,8 @@ TEST_P(VolumeCacheOutputFile, OutputIntoItsOwnInputIsRefused) {
 // An output that cannot be made leaves no file behind the cache to write
 // into: blocks that cannot be written are reported, never written elsewhere.
 TEST_P(VolumeCacheOutputFile, UnwritableOutputIsReported) {
-    image_file spec = short_zyx(2, 3, 4);
-    write_image_file("kept.vr", spec);
+    image_file contents = short_zyx(2, 3, 4);
+    write_image_file("kept.vr", contents);
     std::string before = read_file(dir.file("kept.vr"));
     SmallCache cache(1, 4);
     Volume volume = nullptr;

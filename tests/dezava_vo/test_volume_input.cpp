@@ -28,8 +28,8 @@ Volume read_volume(const std::string &path, int n, const char *const names[], nc
 }
 
 TEST_P(VolumeInput, InFileOrderValuesAndGeometry) {
-    image_file spec = short_zyx(3, 4, 5);
-    write_image_file("direct.vr", spec);
+    image_file contents = short_zyx(3, 4, 5);
+    write_image_file("direct.vr", contents);
     std::string header = dumped_header("direct.vr");
     EXPECT_NE(header.find(version() == 1 ? "short image(zspace, yspace, xspace)" : "( 3, 4, 5 )"),
               std::string::npos)
@@ -40,7 +40,7 @@ TEST_P(VolumeInput, InFileOrderValuesAndGeometry) {
     EXPECT_EQ(volume_sizes(v.get()), (std::vector<int>{3, 4, 5}));
     std::vector<long> sizes{3, 4, 5};
     for_each_index({3, 4, 5}, [&](const std::vector<int> &at) {
-        EXPECT_NEAR(real_at(v.get(), at), spec.real(file_index(sizes, at)), 1e-4);
+        EXPECT_NEAR(real_at(v.get(), at), contents.real(file_index(sizes, at)), 1e-4);
     });
 
     Real separations[3], starts[3], cosine[3];
@@ -61,14 +61,14 @@ TEST_P(VolumeInput, InFileOrderValuesAndGeometry) {
 }
 
 TEST_P(VolumeInput, ReorderedVolumeTakesTransposedElements) {
-    image_file spec = short_zyx(3, 4, 5);
-    write_image_file("reorder.vr", spec);
+    image_file contents = short_zyx(3, 4, 5);
+    write_image_file("reorder.vr", contents);
     OwnedVolume v(read_volume(dir.file("reorder.vr"), 3, xyz, NC_DOUBLE, FALSE));
     ASSERT_NE(v.get(), nullptr);
     EXPECT_EQ(volume_sizes(v.get()), (std::vector<int>{5, 4, 3}));
     std::vector<long> sizes{3, 4, 5};
     for_each_index({5, 4, 3}, [&](const std::vector<int> &at) {
-        EXPECT_NEAR(real_at(v.get(), at), spec.real(file_index(sizes, {at[2], at[1], at[0]})),
+        EXPECT_NEAR(real_at(v.get(), at), contents.real(file_index(sizes, {at[2], at[1], at[0]})),
                     1e-9);
     });
     Real separations[3];
@@ -78,8 +78,8 @@ TEST_P(VolumeInput, ReorderedVolumeTakesTransposedElements) {
 }
 
 TEST_P(VolumeInput, AnySpatialDimensionTakesTheFileNames) {
-    image_file spec = short_zyx(2, 3, 4);
-    write_image_file("any.vr", spec);
+    image_file contents = short_zyx(2, 3, 4);
+    write_image_file("any.vr", contents);
     const char *const any[] = {"any_spatial_dimension", "any_spatial_dimension",
                                "any_spatial_dimension"};
     OwnedVolume v(read_volume(dir.file("any.vr"), 3, any, NC_FLOAT, FALSE));
@@ -90,14 +90,14 @@ TEST_P(VolumeInput, AnySpatialDimensionTakesTheFileNames) {
     EXPECT_EQ(v->spatial_axes[X_AXIS], 2);
     std::vector<long> sizes{2, 3, 4};
     for_each_index({2, 3, 4}, [&](const std::vector<int> &at) {
-        EXPECT_NEAR(real_at(v.get(), at), spec.real(file_index(sizes, at)), 1e-4);
+        EXPECT_NEAR(real_at(v.get(), at), contents.real(file_index(sizes, at)), 1e-4);
     });
 }
 
 // Every storage type holds the real values to within one voxel step.
 TEST_P(VolumeInput, EveryVolumeTypeHoldsTheRealValues) {
-    image_file spec = short_zyx(2, 3, 4);
-    write_image_file("types.vr", spec);
+    image_file contents = short_zyx(2, 3, 4);
+    write_image_file("types.vr", contents);
     struct volume_kind {
         nc_type type;
         BOOLEAN is_signed;
@@ -118,7 +118,7 @@ TEST_P(VolumeInput, EveryVolumeTypeHoldsTheRealValues) {
             kind.type == NC_FLOAT || kind.type == NC_DOUBLE ? 1e-4 : (rmax - rmin) / (vmax - vmin);
         std::vector<long> sizes{2, 3, 4};
         for_each_index({2, 3, 4}, [&](const std::vector<int> &at) {
-            EXPECT_NEAR(real_at(v.get(), at), spec.real(file_index(sizes, at)), step);
+            EXPECT_NEAR(real_at(v.get(), at), contents.real(file_index(sizes, at)), step);
         });
     }
 }
@@ -131,13 +131,13 @@ TEST_P(VolumeInput, VolumeWithoutTypeTakesTheFilesTypeAndSign) {
     for (type_case c : {type_case{ubyte_kind, UNSIGNED_BYTE}, type_case{short_kind, SIGNED_SHORT},
                         type_case{ushort_kind, UNSIGNED_SHORT}, type_case{float_kind, FLOAT}}) {
         SCOPED_TRACE(c.kind.name);
-        image_file spec;
-        spec.axes = {{"yspace", 3}, {"xspace", 4}};
-        spec.kind = c.kind;
-        for (size_t i = 0; i < spec.voxels(); ++i)
-            spec.stored.push_back(stored_pattern(c.kind, i));
+        image_file contents;
+        contents.axes = {{"yspace", 3}, {"xspace", 4}};
+        contents.kind = c.kind;
+        for (size_t i = 0; i < contents.voxels(); ++i)
+            contents.stored.push_back(stored_pattern(c.kind, i));
         std::string name = std::string("type_") + c.kind.name + ".vr";
-        write_image_file(name, spec);
+        write_image_file(name, contents);
         OwnedVolume v(read_volume(dir.file(name), 2, nullptr, NC_NAT, FALSE));
         ASSERT_NE(v.get(), nullptr);
         EXPECT_EQ(get_volume_data_type(v.get()), c.expected);
@@ -147,12 +147,13 @@ TEST_P(VolumeInput, VolumeWithoutTypeTakesTheFilesTypeAndSign) {
 // A 4-D file read as three 3-D volumes, and a 3-D file as 2-D slices whose
 // world position follows the slice.
 TEST_P(VolumeInput, MultiVolumeFilesAdvanceThroughTheirVolumes) {
-    image_file spec;
-    spec.axes = {{"time", 3, false}, {"zspace", 2}, {"yspace", 3}, {"xspace", 4}};
-    spec.kind = float_kind;
-    for (size_t i = 0; i < spec.voxels(); ++i)
-        spec.stored.push_back(stored_pattern(float_kind, i) + static_cast<double>(i / 24) * 100);
-    write_image_file("multi.vr", spec);
+    image_file contents;
+    contents.axes = {{"time", 3, false}, {"zspace", 2}, {"yspace", 3}, {"xspace", 4}};
+    contents.kind = float_kind;
+    for (size_t i = 0; i < contents.voxels(); ++i)
+        contents.stored.push_back(stored_pattern(float_kind, i) +
+                                  static_cast<double>(i / 24) * 100);
+    write_image_file("multi.vr", contents);
 
     Volume volume = nullptr;
     volume_input_struct input;
@@ -173,7 +174,7 @@ TEST_P(VolumeInput, MultiVolumeFilesAdvanceThroughTheirVolumes) {
         EXPECT_EQ(fraction, 1.0);
         for_each_index({2, 3, 4}, [&](const std::vector<int> &at) {
             EXPECT_NEAR(real_at(volume, at),
-                        spec.stored[file_index(sizes, {t, at[0], at[1], at[2]})], 1e-4);
+                        contents.stored[file_index(sizes, {t, at[0], at[1], at[2]})], 1e-4);
         });
         EXPECT_EQ(advance_input_volume(file), t < 2 ? FALSE : TRUE);
     }
@@ -227,13 +228,13 @@ TEST_P(VolumeInput, VectorsAreAveraged) {
               {{"zspace", 2}, {"yspace", 3}, {"xspace", 4}, {"vector_dimension", 3, false}}, 3, 3},
           vector_case{{{"xspace", 5}, {"vector_dimension", 2, false}}, 1, 2}}) {
         SCOPED_TRACE(c.n_volume_dims);
-        image_file spec;
-        spec.axes = c.axes;
-        spec.kind = float_kind;
-        for (size_t i = 0; i < spec.voxels(); ++i)
-            spec.stored.push_back(stored_pattern(float_kind, i));
+        image_file contents;
+        contents.axes = c.axes;
+        contents.kind = float_kind;
+        for (size_t i = 0; i < contents.voxels(); ++i)
+            contents.stored.push_back(stored_pattern(float_kind, i));
         std::string name = "vector" + std::to_string(c.n_volume_dims) + ".vr";
-        write_image_file(name, spec);
+        write_image_file(name, contents);
         const char *const x[] = {"xspace"};
         OwnedVolume v(read_volume(dir.file(name), c.n_volume_dims, c.n_volume_dims == 3 ? zyx : x,
                                   NC_FLOAT, FALSE));
@@ -242,7 +243,8 @@ TEST_P(VolumeInput, VectorsAreAveraged) {
         for_each_index(volume_sizes(v.get()), [&](const std::vector<int> &at) {
             double sum = 0.0;
             for (long k = 0; k < c.vector_size; ++k)
-                sum += spec.stored[i * static_cast<size_t>(c.vector_size) + static_cast<size_t>(k)];
+                sum += contents
+                           .stored[i * static_cast<size_t>(c.vector_size) + static_cast<size_t>(k)];
             EXPECT_NEAR(real_at(v.get(), at), sum / static_cast<double>(c.vector_size), 1e-4);
             ++i;
         });
@@ -250,27 +252,27 @@ TEST_P(VolumeInput, VectorsAreAveraged) {
 }
 
 TEST_P(VolumeInput, OneDimensionalFile) {
-    image_file spec;
-    spec.axes = {{"xspace", 6, true, 0.25, 2.0}};
-    spec.kind = float_kind;
-    for (size_t i = 0; i < spec.voxels(); ++i)
-        spec.stored.push_back(stored_pattern(float_kind, i));
-    write_image_file("line.vr", spec);
+    image_file contents;
+    contents.axes = {{"xspace", 6, true, 0.25, 2.0}};
+    contents.kind = float_kind;
+    for (size_t i = 0; i < contents.voxels(); ++i)
+        contents.stored.push_back(stored_pattern(float_kind, i));
+    write_image_file("line.vr", contents);
     const char *const x[] = {"xspace"};
     OwnedVolume v(read_volume(dir.file("line.vr"), 1, x, NC_DOUBLE, FALSE));
     ASSERT_NE(v.get(), nullptr);
     for (int i = 0; i < 6; ++i)
-        EXPECT_NEAR(real_at(v.get(), {i}), spec.stored[static_cast<size_t>(i)], 1e-6);
+        EXPECT_NEAR(real_at(v.get(), {i}), contents.stored[static_cast<size_t>(i)], 1e-6);
 }
 
 TEST_P(VolumeInput, VectorsPackedIntoColours) {
-    image_file spec;
-    spec.axes = {{"yspace", 2}, {"xspace", 3}, {"vector_dimension", 4, false}};
-    spec.kind = float_kind;
-    spec.valid_range = {0.0, 1.0};
-    for (size_t i = 0; i < spec.voxels(); ++i)
-        spec.stored.push_back(static_cast<double>((i * 7) % 11) / 10.0);
-    write_image_file("colour.vr", spec);
+    image_file contents;
+    contents.axes = {{"yspace", 2}, {"xspace", 3}, {"vector_dimension", 4, false}};
+    contents.kind = float_kind;
+    contents.valid_range = {0.0, 1.0};
+    for (size_t i = 0; i < contents.voxels(); ++i)
+        contents.stored.push_back(static_cast<double>((i * 7) % 11) / 10.0);
+    write_image_file("colour.vr", contents);
 
     struct colour_case {
         std::vector<int> rgba;
@@ -300,7 +302,7 @@ TEST_P(VolumeInput, VectorsPackedIntoColours) {
             // Components arrive in single precision.
             auto comp = [&](int k, double missing) {
                 return k >= 0 && k < 4
-                           ? static_cast<float>(spec.stored[i * 4 + static_cast<size_t>(k)])
+                           ? static_cast<float>(contents.stored[i * 4 + static_cast<size_t>(k)])
                            : missing;
             };
             Colour expected = make_rgba_Colour_0_1(comp(c.rgba[0], 0), comp(c.rgba[1], 0),
@@ -313,13 +315,13 @@ TEST_P(VolumeInput, VectorsPackedIntoColours) {
 }
 
 TEST_P(VolumeInput, ThreeComponentColoursAreOpaque) {
-    image_file spec;
-    spec.axes = {{"xspace", 4}, {"vector_dimension", 3, false}};
-    spec.kind = float_kind;
-    spec.valid_range = {0.0, 1.0};
-    for (size_t i = 0; i < spec.voxels(); ++i)
-        spec.stored.push_back(static_cast<double>(i % 5) / 4.0);
-    write_image_file("rgb.vr", spec);
+    image_file contents;
+    contents.axes = {{"xspace", 4}, {"vector_dimension", 3, false}};
+    contents.kind = float_kind;
+    contents.valid_range = {0.0, 1.0};
+    for (size_t i = 0; i < contents.voxels(); ++i)
+        contents.stored.push_back(static_cast<double>(i % 5) / 4.0);
+    write_image_file("rgb.vr", contents);
     vorn_input_options options;
     set_default_vorn_input_options(&options);
     set_vorn_input_vector_to_colour_flag(&options, TRUE);
@@ -328,23 +330,23 @@ TEST_P(VolumeInput, ThreeComponentColoursAreOpaque) {
     for (int x = 0; x < 4; ++x) {
         Colour c = static_cast<Colour>(get_volume_voxel_value(v.get(), x, 0, 0, 0, 0));
         EXPECT_EQ(c & 0xFF, 0xFFu);
-        EXPECT_EQ(c, make_rgba_Colour_0_1(static_cast<float>(spec.stored[3 * x]),
-                                          static_cast<float>(spec.stored[3 * x + 1]),
-                                          static_cast<float>(spec.stored[3 * x + 2]), 1.0));
+        EXPECT_EQ(c, make_rgba_Colour_0_1(static_cast<float>(contents.stored[3 * x]),
+                                          static_cast<float>(contents.stored[3 * x + 1]),
+                                          static_cast<float>(contents.stored[3 * x + 2]), 1.0));
     }
 }
 
 // Stored values outside the valid range read as the voxel nearest to real 0,
 // or as the minimum without promotion.
 TEST_P(VolumeInput, InvalidValuesAreFilled) {
-    image_file spec;
-    spec.axes = {{"zspace", 1}, {"yspace", 1}, {"xspace", 4}};
-    spec.kind = short_kind;
-    spec.valid_range = {0.0, 1000.0};
-    spec.stored = {0.0, 1000.0, 2000.0, -5.0};
-    spec.slice_mins = {-100.0};
-    spec.slice_maxs = {100.0};
-    write_image_file("invalid.vr", spec);
+    image_file contents;
+    contents.axes = {{"zspace", 1}, {"yspace", 1}, {"xspace", 4}};
+    contents.kind = short_kind;
+    contents.valid_range = {0.0, 1000.0};
+    contents.stored = {0.0, 1000.0, 2000.0, -5.0};
+    contents.slice_mins = {-100.0};
+    contents.slice_maxs = {100.0};
+    write_image_file("invalid.vr", contents);
     for (BOOLEAN promote : {TRUE, FALSE}) {
         SCOPED_TRACE(promote);
         vorn_input_options options;
@@ -360,8 +362,8 @@ TEST_P(VolumeInput, InvalidValuesAreFilled) {
 }
 
 TEST_P(VolumeInput, UserRealRangeNormalisesInstead) {
-    image_file spec = short_zyx(2, 2, 2);
-    write_image_file("user.vr", spec);
+    image_file contents = short_zyx(2, 2, 2);
+    write_image_file("user.vr", contents);
     vorn_input_options options;
     set_default_vorn_input_options(&options);
     set_vorn_input_user_real_range(&options, -1000.0, 1000.0);
@@ -415,8 +417,8 @@ TEST_P(VolumeInput, IrregularTimeAndOddAttributeShapes) {
 }
 
 TEST_P(VolumeInput, MismatchedNamesAreListed) {
-    image_file spec = short_zyx(2, 2, 2);
-    write_image_file("names.vr", spec);
+    image_file contents = short_zyx(2, 2, 2);
+    write_image_file("names.vr", contents);
     const char *const wanted[] = {"time", "yspace", "xspace"};
     CapturePrint capture;
     Status status;
@@ -452,17 +454,17 @@ TEST_P(VolumeInput, ExistingVolumeIsRefilledAndResized) {
 }
 
 TEST_P(VolumeInput, CompressedNameIsFound) {
-    image_file spec = short_zyx(2, 2, 2);
-    write_image_file("packed.vr", spec);
+    image_file contents = short_zyx(2, 2, 2);
+    write_image_file("packed.vr", contents);
     ASSERT_EQ(run_program({"gzip", dir.file("packed.vr")}), 0);
     OwnedVolume v(read_volume(dir.file("packed.vr"), 3, zyx, NC_FLOAT, FALSE));
     ASSERT_NE(v.get(), nullptr);
-    EXPECT_NEAR(real_at(v.get(), {1, 1, 1}), spec.real(7), 1e-4);
+    EXPECT_NEAR(real_at(v.get(), {1, 1, 1}), contents.real(7), 1e-4);
 }
 
 TEST_P(VolumeInput, FileDimensionCountFromTheFile) {
-    image_file spec = short_zyx(2, 3, 4);
-    write_image_file("count.vr", spec);
+    image_file contents = short_zyx(2, 3, 4);
+    write_image_file("count.vr", contents);
     EXPECT_EQ(get_vorn_file_n_dimensions(dir.file("count.vr").c_str()), 3);
     OwnedVolume v(read_volume(dir.file("count.vr"), 0, nullptr, NC_NAT, FALSE));
     ASSERT_NE(v.get(), nullptr);
@@ -470,8 +472,8 @@ TEST_P(VolumeInput, FileDimensionCountFromTheFile) {
 }
 
 TEST_P(VolumeInput, ReadsFromAFileAlreadyOpen) {
-    image_file spec = short_zyx(2, 3, 4);
-    write_image_file("open.vr", spec);
+    image_file contents = short_zyx(2, 3, 4);
+    write_image_file("open.vr", contents);
     int fd = vropen(dir.file("open.vr").c_str(), NC_NOWRITE);
     ASSERT_GE(fd, 0);
     OwnedVolume v(create_volume(3, zyx, NC_FLOAT, FALSE, 0, 0));
@@ -486,7 +488,7 @@ TEST_P(VolumeInput, ReadsFromAFileAlreadyOpen) {
         EXPECT_FALSE(input_more_vorn_file(file, &fraction));
         EXPECT_EQ(capture.err(), "End of file in input_more_vorn_file()\n");
     }
-    EXPECT_NEAR(real_at(v.get(), {1, 2, 3}), spec.real(23), 1e-4);
+    EXPECT_NEAR(real_at(v.get(), {1, 2, 3}), contents.real(23), 1e-4);
     EXPECT_FALSE(vorn_input_failed(file));
     EXPECT_EQ(close_vorn_input(file), OK);
     CapturePrint capture;

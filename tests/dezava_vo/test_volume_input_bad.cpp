@@ -44,8 +44,8 @@ TEST_P(VolumeInputBad, FilesThatAreNotVolumes) {
     expect_refused("text.vr", "Error: opening VORN file \"" + dir.file("text.vr") + "\".\n");
     expect_refused("absent.vr", "Error: opening VORN file");
 
-    image_file spec = short_zyx(4, 8, 8);
-    write_image_file("cut.vr", spec);
+    image_file contents = short_zyx(4, 8, 8);
+    write_image_file("cut.vr", contents);
     std::string bytes = read_file(dir.file("cut.vr"));
     write_file(dir.file("cut.vr"), bytes.substr(0, bytes.size() / 2));
     expect_refused("cut.vr", "Error: opening VORN file");
@@ -100,8 +100,8 @@ TEST_P(VolumeInputBad, DamagedDataFailsTheInput) {
     if (version() != 2) GTEST_SKIP() << "version 1 files are checked whole when opened";
     {
         ScopedEnv compress("VORN_COMPRESS", "4");
-        image_file spec = short_zyx(4, 16, 16);
-        write_image_file("damaged.vr", spec);
+        image_file contents = short_zyx(4, 16, 16);
+        write_image_file("damaged.vr", contents);
     }
     haddr_t address = 0;
     hsize_t size = 0;

@@ -72,11 +72,11 @@ inline double stored_pattern(const value_kind &kind, size_t i) {
 class VolumeInputTest : public VornBothVersions {
   protected:
     // Writes the file; the test fails at once when it cannot.
-    void write_image_file(const std::string &name, const image_file &spec) {
+    void write_image_file(const std::string &name, const image_file &contents) {
         int fd = create(version(), name);
         ASSERT_GE(fd, 0);
         std::vector<int> dims;
-        for (const file_axis &a : spec.axes) {
+        for (const file_axis &a : contents.axes) {
             dims.push_back(VR2dimdef(fd, a.name.c_str(), a.size));
             ASSERT_GE(dims.back(), 0) << a.name;
             if (!a.has_var) continue;
@@ -94,25 +94,27 @@ class VolumeInputTest : public VornBothVersions {
             }
         }
         int image, imax, imin;
-        define_image(fd, spec.kind, dims,
-                     spec.valid_range.empty() ? nullptr : spec.valid_range.data(),
-                     !spec.slice_mins.empty(), &image, &imax, &imin);
+        define_image(fd, contents.kind, dims,
+                     contents.valid_range.empty() ? nullptr : contents.valid_range.data(),
+                     !contents.slice_mins.empty(), &image, &imax, &imin);
         ASSERT_GE(image, 0);
         ASSERT_GE(VR2endef(fd), 0);
 
-        raw_values raw(spec.kind, spec.voxels());
-        for (size_t i = 0; i < spec.voxels(); ++i)
-            raw.set(i, spec.stored[i]);
-        std::vector<long> start(spec.axes.size(), 0), count;
-        for (const file_axis &a : spec.axes)
+        raw_values raw(contents.kind, contents.voxels());
+        for (size_t i = 0; i < contents.voxels(); ++i)
+            raw.set(i, contents.stored[i]);
+        std::vector<long> start(contents.axes.size(), 0), count;
+        for (const file_axis &a : contents.axes)
             count.push_back(a.size);
-        ASSERT_EQ(vrvarput(fd, image, start.data(), count.data(), spec.kind.type,
-                           sign_text(spec.kind), raw.data()),
+        ASSERT_EQ(vrvarput(fd, image, start.data(), count.data(), contents.kind.type,
+                           sign_text(contents.kind), raw.data()),
                   0);
-        if (!spec.slice_mins.empty()) {
-            long s = 0, n = static_cast<long>(spec.slice_mins.size());
-            ASSERT_EQ(vrvarput(fd, imin, &s, &n, NC_DOUBLE, nullptr, spec.slice_mins.data()), 0);
-            ASSERT_EQ(vrvarput(fd, imax, &s, &n, NC_DOUBLE, nullptr, spec.slice_maxs.data()), 0);
+        if (!contents.slice_mins.empty()) {
+            long s = 0, n = static_cast<long>(contents.slice_mins.size());
+            ASSERT_EQ(vrvarput(fd, imin, &s, &n, NC_DOUBLE, nullptr, contents.slice_mins.data()),
+                      0);
+            ASSERT_EQ(vrvarput(fd, imax, &s, &n, NC_DOUBLE, nullptr, contents.slice_maxs.data()),
+                      0);
         }
         ASSERT_EQ(vrclose(fd), 0);
     }
@@ -127,18 +129,18 @@ class VolumeInputTest : public VornBothVersions {
     // A (zspace, yspace, xspace) short image of the given sizes with slice
     // ranges and geometry.
     static image_file short_zyx(long nz, long ny, long nx) {
-        image_file spec;
-        spec.axes = {{"zspace", nz, true, 2.0, -5.0, {}, "talairach_"},
-                     {"yspace", ny, true, -1.5, 3.0, {0.0, 0.6, 0.8}},
-                     {"xspace", nx, true, 0.5, 1.0}};
-        spec.kind = short_kind;
-        for (size_t i = 0; i < spec.voxels(); ++i)
-            spec.stored.push_back(stored_pattern(spec.kind, i));
+        image_file contents;
+        contents.axes = {{"zspace", nz, true, 2.0, -5.0, {}, "talairach_"},
+                         {"yspace", ny, true, -1.5, 3.0, {0.0, 0.6, 0.8}},
+                         {"xspace", nx, true, 0.5, 1.0}};
+        contents.kind = short_kind;
+        for (size_t i = 0; i < contents.voxels(); ++i)
+            contents.stored.push_back(stored_pattern(contents.kind, i));
         for (long z = 0; z < nz; ++z) {
-            spec.slice_mins.push_back(-10.0 * static_cast<double>(z + 1));
-            spec.slice_maxs.push_back(25.0 + 5.0 * static_cast<double>(z));
+            contents.slice_mins.push_back(-10.0 * static_cast<double>(z + 1));
+            contents.slice_maxs.push_back(25.0 + 5.0 * static_cast<double>(z));
         }
-        return spec;
+        return contents;
     }
 };
 
