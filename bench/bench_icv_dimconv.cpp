@@ -23,6 +23,7 @@
 #include <vorn.h>
 
 #include "vorn_bench_dir.h"
+#include "bench_clock.h"
 
 namespace {
 
@@ -76,12 +77,6 @@ void make_files() {
 struct section_time {
     double wall = 0, cpu = 0;
 };
-
-double process_cpu_seconds() {
-    timespec now;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
 
 class section_timer {
   public:

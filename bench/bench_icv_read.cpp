@@ -24,6 +24,7 @@
 #include <vorn.h>
 
 #include "vorn_bench_dir.h"
+#include "bench_clock.h"
 
 namespace {
 
@@ -72,10 +73,6 @@ void make_files() {
     files.version2 = files.dir + "/image2.vr";
     write_image(files.version1, VR_CREATE_V1);
     write_image(files.version2, VR_CREATE_V2);
-}
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The buffers, touched once so that page faults stay out of the timings.

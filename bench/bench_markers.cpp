@@ -22,6 +22,7 @@
 #include <vector>
 
 #include <zavpl.h>
+#include "bench_clock.h"
 
 namespace {
 
@@ -97,18 +98,12 @@ struct Timing {
     }
 };
 
-double cpu_now() {
-    timespec now;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return (double)now.tv_sec + 1e-9 * (double)now.tv_nsec;
-}
-
 template <typename Operation> Timing time_call(Operation operation) {
     auto start = std::chrono::steady_clock::now();
-    double cpu_start = cpu_now();
+    double cpu_start = process_cpu_seconds();
     operation();
     Timing t;
-    t.cpu = cpu_now() - cpu_start;
+    t.cpu = process_cpu_seconds() - cpu_start;
     t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return t;
 }

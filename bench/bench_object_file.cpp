@@ -31,20 +31,11 @@
 #include <vector>
 
 #include <zavpl.h>
+#include "bench_clock.h"
 
 namespace {
 
 const int n_triangles = 327680;
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double thread_cpu_seconds() {
-    timespec now;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return (double)now.tv_sec + 1e-9 * (double)now.tv_nsec;
-}
 
 // Wall and thread CPU seconds of one call.
 struct Timing {

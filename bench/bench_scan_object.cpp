@@ -17,17 +17,12 @@
 #include <unistd.h>
 
 #include <zavpl.h>
+#include "bench_clock.h"
 
 namespace {
 
 const int n_triangles = 327680;
 const int size = 256;
-
-double thread_cpu_seconds() {
-    timespec now;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return (double)now.tv_sec + 1e-9 * (double)now.tv_nsec;
-}
 
 struct Timing {
     double wall = 0, cpu = 0;

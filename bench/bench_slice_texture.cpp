@@ -17,18 +17,11 @@
 
 #include "Volumes/volume_access.h"
 #include "vorn_bench_dir.h"
+#include "bench_clock.h"
 
 namespace {
 
 const int side = 256;
-
-// Time is this thread's CPU time: the machine is shared, and a plain loop
-// and its candidate should be charged only for their own work.
-double cpu_now() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double)t.tv_sec + 1e-9 * (double)t.tv_nsec;
-}
 
 // Reaches the volume the object read.
 class SliceObject : public inventorVornVolume {
@@ -86,20 +79,20 @@ double plain_copy_seconds(int z) {
     volume_data_layout layout;
     if (!get_volume_data_layout(in_memory().getVolume(), &layout)) abort();
     const unsigned char *data = static_cast<const unsigned char *>(layout.start);
-    double start = cpu_now();
+    double start = thread_cpu_seconds();
     for (int x = 0; x < side; ++x)
         for (int y = 0; y < side; ++y)
             buffer[(size_t)x * side + y] =
                 data[x * layout.strides[0] + y * layout.strides[1] + z * layout.strides[2]];
     benchmark::DoNotOptimize(buffer.data());
     benchmark::ClobberMemory();
-    return cpu_now() - start;
+    return thread_cpu_seconds() - start;
 }
 
 double texture_seconds(SliceObject &object, int z) {
-    double start = cpu_now();
+    double start = thread_cpu_seconds();
     object.setTransverseSliceTexture(z);
-    return cpu_now() - start;
+    return thread_cpu_seconds() - start;
 }
 
 // Each iteration times the plain copy and the texture back to back, on

@@ -19,13 +19,11 @@
 
 #include <zavpl.h>
 
+#include "bench_clock.h"
+
 namespace bench {
 
 using Clock = std::chrono::steady_clock;
-
-inline double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 inline long file_size(const std::string &path) {
     struct stat info;

@@ -17,14 +17,11 @@
 #include <vector>
 
 #include <zavpl.h>
+#include "bench_clock.h"
 
 namespace {
 
 typedef std::chrono::steady_clock Clock;
-
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 double peak_rss_mb() {
     rusage usage;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <dezava_vo.h>
+#include "bench_clock.h"
 
 namespace {
 
@@ -68,10 +69,6 @@ struct Paths {
         unlink(plain.c_str());
     }
 } paths;
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 double write_tag_file_seconds() {
     const Tags &t = tags();

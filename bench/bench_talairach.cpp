@@ -9,18 +9,11 @@
 #include <thread>
 
 #include <zavpl.h>
+#include "bench_clock.h"
 
 namespace {
 
 const int n_conversions = 10000000;
-
-// Both loops are pure computation: the thread's CPU time keeps other load
-// on the machine out of the comparison.
-double cpu_now() {
-    timespec now;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return (double)now.tv_sec + 1e-9 * (double)now.tv_nsec;
-}
 
 // The grid point of step i.
 inline void grid_point(int i, Real tal[3]) {
@@ -30,7 +23,7 @@ inline void grid_point(int i, Real tal[3]) {
 }
 
 double library_seconds() {
-    double start = cpu_now();
+    double start = thread_cpu_seconds();
     Real sum = 0;
     for (int i = 0; i < n_conversions; ++i) {
         Real tal[3], mm[3], back[3];
@@ -40,7 +33,7 @@ double library_seconds() {
         sum += back[0] + back[1] + back[2];
     }
     benchmark::DoNotOptimize(sum);
-    return cpu_now() - start;
+    return thread_cpu_seconds() - start;
 }
 
 // The default settings, read through volatile so that the compiler cannot
@@ -71,7 +64,7 @@ double inline_seconds() {
         const volatile Axis &v = default_axes[a];
         axes[a] = {v.n, v.low, v.high, v.dist_low, v.dist_high};
     }
-    double start = cpu_now();
+    double start = thread_cpu_seconds();
     Real sum = 0;
     for (int i = 0; i < n_conversions; ++i) {
         Real tal[3];
@@ -83,7 +76,7 @@ double inline_seconds() {
                from_mm(z, axes[2], 0, 1);
     }
     benchmark::DoNotOptimize(sum);
-    return cpu_now() - start;
+    return thread_cpu_seconds() - start;
 }
 
 void BM_TalairachRoundTrips(benchmark::State &state) {

@@ -34,18 +34,13 @@
 #include <zavInventor.h>
 
 #include "bench_sphere.h"
+#include "bench_clock.h"
 
 extern char **environ;
 
 namespace {
 
 using namespace bench;
-
-double process_cpu_seconds() {
-    timespec now;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return (double)now.tv_sec + 1e-9 * (double)now.tv_nsec;
-}
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());

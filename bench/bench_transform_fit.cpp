@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <zavpl.h>
+#include "bench_clock.h"
 
 namespace {
 
@@ -34,10 +35,6 @@ struct Tags {
         }
     }
 };
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 double fit_seconds(Tags &tags, Trans_type kind, bool safe) {
     General_transform transform;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <dezava_vo.h>
+#include "bench_clock.h"
 
 namespace {
 
@@ -51,10 +52,6 @@ const std::string &mesh_file() {
     (void)io_ints(file, WRITE_FILE, ASCII_FORMAT, n_indices, &data);
     (void)close_file(file);
     return path;
-}
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 double raw_read_seconds() {

@@ -40,6 +40,7 @@
 #include <dezava_vo.h>
 
 #include "vorn_bench_dir.h"
+#include "bench_clock.h"
 
 namespace {
 
@@ -123,10 +124,6 @@ void make_files() {
     write_vector_image(files.vector2);
 }
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 struct Buffers {
     std::vector<short> stored = std::vector<short>(voxels, 1);
     std::vector<double> mins = std::vector<double>(n), maxs = std::vector<double>(n);
@@ -139,22 +136,16 @@ Buffers &buffers() {
     return all;
 }
 
-double cpu_seconds() {
-    timespec now;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
-
 // input_volume into a float volume: a new one when *volume is null, else
 // the one given (whose storage is kept when the shape is the same).
 void read_into(const std::string &path, Volume *volume, double *seconds, double *cpu = nullptr) {
     auto start = std::chrono::steady_clock::now();
-    double cpu_start = cpu_seconds();
+    double cpu_start = process_cpu_seconds();
     if (input_volume(path.c_str(), 3, zyx, NC_FLOAT, FALSE, 0, 0, *volume == nullptr, volume,
                      nullptr) != OK)
         abort();
     *seconds = seconds_since(start);
-    if (cpu != nullptr) *cpu = cpu_seconds() - cpu_start;
+    if (cpu != nullptr) *cpu = process_cpu_seconds() - cpu_start;
 }
 
 Volume read_volume(const std::string &path, double *seconds) {
@@ -250,10 +241,10 @@ void run_input(benchmark::State &state, const std::string &path, double (*plain_
     read_into(path, &volume, &seconds);
     bool checked = false;
     for (auto _ : state) {
-        double cpu_start = cpu_seconds();
+        double cpu_start = process_cpu_seconds();
         read += plain_read();
         loop += normalise_seconds();
-        plain_cpu += cpu_seconds() - cpu_start;
+        plain_cpu += process_cpu_seconds() - cpu_start;
         read_into(path, &volume, &seconds, &cpu);
         measured += seconds;
         measured_cpu += cpu;
@@ -288,7 +279,7 @@ void BM_VectorAverageVsPlain(benchmark::State &state) {
     bool checked = false;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        double cpu_start = cpu_seconds();
+        double cpu_start = process_cpu_seconds();
         hdf5_read(files.vector2, "/vorn-2.0/image/0/image", H5T_NATIVE_FLOAT, b.vectors.data(),
                   false);
         for (size_t i = 0; i < vector_voxels; i++)
@@ -297,7 +288,7 @@ void BM_VectorAverageVsPlain(benchmark::State &state) {
                                                3.0);
         benchmark::ClobberMemory();
         plain += seconds_since(start);
-        plain_cpu += cpu_seconds() - cpu_start;
+        plain_cpu += process_cpu_seconds() - cpu_start;
         read_into(files.vector2, &volume, &seconds, &cpu);
         measured += seconds;
         measured_cpu += cpu;

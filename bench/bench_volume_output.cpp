@@ -28,6 +28,7 @@
 #include <vorn.h>
 
 #include "vorn_bench_dir.h"
+#include "bench_clock.h"
 
 namespace {
 
@@ -60,10 +61,6 @@ void make_volume() {
     for (size_t i = 0; i < voxels; ++i)
         data[i] = static_cast<float>(std::sin(0.001 * static_cast<double>(i)) * 1000.0);
     set_volume_voxel_range(setup.volume, -1000.0, 1000.0);
-}
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Real -1000..1000 onto the full signed 16-bit range, rounded as the
