@@ -11,16 +11,6 @@
 
 namespace {
 
-void centroid_of(int npoints, Real **points, Real centroid[3]) {
-    for (int d = 0; d < 3; ++d)
-        centroid[d] = 0.0;
-    for (int p = 0; p < npoints; ++p)
-        for (int d = 0; d < 3; ++d)
-            centroid[d] += points[p][d];
-    for (int d = 0; d < 3; ++d)
-        centroid[d] /= npoints;
-}
-
 void rotation_from_quaternion(const Real q[4], Real r[3][3]) {
     Real w = q[0], x = q[1], y = q[2], z = q[3];
     r[0][0] = w * w + x * x - y * y - z * z;

@@ -57,7 +57,7 @@ void symmetric_eigen(int n, const Real a[4][4], Real values[4], Real vectors[4][
     }
 }
 
-void point_spread(int npoints, Real **points, Real centroid[3], Real spread[3]) {
+void centroid_of(int npoints, Real **points, Real centroid[3]) {
     for (int d = 0; d < 3; ++d)
         centroid[d] = 0.0;
     for (int p = 0; p < npoints; ++p)
@@ -65,6 +65,10 @@ void point_spread(int npoints, Real **points, Real centroid[3], Real spread[3]) 
             centroid[d] += points[p][d];
     for (int d = 0; d < 3; ++d)
         centroid[d] /= npoints;
+}
+
+void point_spread(int npoints, Real **points, Real centroid[3], Real spread[3]) {
+    centroid_of(npoints, points, centroid);
 
     Real scatter[4][4] = {};
     for (int p = 0; p < npoints; ++p) {

@@ -2,7 +2,7 @@
 #define ZAVPL_TAG_FIT_GEOMETRY_H
 
 // Small dense pieces the tag fits share: the eigen decomposition of a
-// symmetric matrix and the spread of a set of points.
+// symmetric matrix, and the centroid and spread of a set of points.
 
 #include <dezava_vo.h>
 
@@ -10,6 +10,9 @@
 // values[k]) of the symmetric n by n matrix a (n at most 4), by cyclic
 // Jacobi rotations; a is not changed.
 void symmetric_eigen(int n, const Real a[4][4], Real values[4], Real vectors[4][4]);
+
+// The centroid of the npoints (at least 1) rows of three coordinates.
+void centroid_of(int npoints, Real **points, Real centroid[3]);
 
 // The centroid of the npoints rows of three coordinates, and the
 // eigenvalues (descending) of their scatter about it: how far the points
