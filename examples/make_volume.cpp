@@ -46,16 +46,17 @@ int main() {
             for (int x = 0; x < sizes[2]; ++x)
                 set_volume_real_value(volume, z, y, x, 0, 0, 10.0 * z + y + 0.5 * x);
     printf("voxel (3, 4, 5) holds %g, which stands for %g\n",
-           get_volume_voxel_value(volume, 3, 4, 5, 0, 0), get_volume_real_value(volume, 3, 4, 5, 0, 0));
+           get_volume_voxel_value(volume, 3, 4, 5, 0, 0),
+           get_volume_real_value(volume, 3, 4, 5, 0, 0));
 
     // NC_NAT writes the volume's own type, sign and voxel range.
-    Status v1 = output_volume("made_v1.vrn", NC_NAT, FALSE, 0.0, 0.0, volume, "make_volume\n",
-                              nullptr);
+    Status v1 =
+        output_volume("made_v1.vrn", NC_NAT, FALSE, 0.0, 0.0, volume, "make_volume\n", nullptr);
     // Version 2 on request; the same works for a whole run with
     // VORN_FORCE_V2=1 in the environment or in ~/.vornrc.
     setenv("VORN_FORCE_V2", "1", 1);
-    Status v2 = output_volume("made_v2.vrn", NC_NAT, FALSE, 0.0, 0.0, volume, "make_volume\n",
-                              nullptr);
+    Status v2 =
+        output_volume("made_v2.vrn", NC_NAT, FALSE, 0.0, 0.0, volume, "make_volume\n", nullptr);
     unsetenv("VORN_FORCE_V2");
     delete_volume(volume);
 

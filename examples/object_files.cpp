@@ -64,18 +64,21 @@ int main() {
     replace_string(&read_parts->filename, create_string("blue_parts.obj"));
     Status written = output_graphics_file("blue_parts.obj", BINARY_FORMAT, read_parts->n_objects,
                                           read_parts->objects);
-    if (written == OK) written = output_graphics_file("blue.obj", BINARY_FORMAT, n_objects, objects);
+    if (written == OK)
+        written = output_graphics_file("blue.obj", BINARY_FORMAT, n_objects, objects);
     delete_object_list(n_objects, objects);
     if (written != OK) return 1;
 
-    // The copy reads back blue.
-    if (input_graphics_file("blue.obj", &format, &n_objects, &objects) != OK) return 1;
-    walk(n_objects, objects, &n_meshes, &n_markers, &mesh);
+    // The copy reads back blue (into a new list: a read starts from none).
+    int n_copied = 0;
+    object_struct **copied = nullptr;
+    if (input_graphics_file("blue.obj", &format, &n_copied, &copied) != OK) return 1;
+    walk(n_copied, copied, &n_meshes, &n_markers, &mesh);
     Colour colour = 0;
     bool blue = mesh != nullptr && get_object_colour(mesh, &colour) &&
                 colour == make_rgba_Colour(0, 0, 255, 255);
     printf("blue.obj: %s format, sphere blue %s\n", format == BINARY_FORMAT ? "binary" : "ascii",
            blue ? "yes" : "no");
-    delete_object_list(n_objects, objects);
+    delete_object_list(n_copied, copied);
     return blue && format == BINARY_FORMAT ? 0 : 1;
 }

@@ -27,9 +27,9 @@ int main() {
     // range 0 to 0 means the whole float range, so they hold real values.
     const char *xyz[] = {"xspace", "yspace", "zspace"};
     Volume volume = nullptr;
-    if (input_volume("zyx_bytes.vrn", 3, xyz, NC_FLOAT, FALSE, 0.0, 0.0, TRUE, &volume,
-                     nullptr) != OK)
-        return 1;
+    Status read =
+        input_volume("zyx_bytes.vrn", 3, xyz, NC_FLOAT, FALSE, 0.0, 0.0, TRUE, &volume, nullptr);
+    if (read != OK) return 1;
 
     int sizes[MAX_DIMENSIONS];
     get_volume_sizes(volume, sizes);

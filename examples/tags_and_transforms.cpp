@@ -6,7 +6,9 @@
 
 #include <zavpl.h>
 
-static bool near(Real a, Real b) { return std::fabs(a - b) < 1e-6; }
+static bool near(Real a, Real b) {
+    return std::fabs(a - b) < 1e-6;
+}
 
 int main() {
     // Five points, and where a quarter turn about z and a shift of (1, 2, 3)

@@ -5,7 +5,9 @@
 
 #include <dezava_vo.h>
 
-static bool near(Real a, Real b) { return std::fabs(a - b) < 1e-9; }
+static bool near(Real a, Real b) {
+    return std::fabs(a - b) < 1e-9;
+}
 
 int main() {
     const char *names[] = {"zspace", "yspace", "xspace"};
