@@ -6,7 +6,8 @@ after the language, as in
     ```cpp examples/make_volume.cpp
 
 and its text must equal that file's text. Every program (examples/*.cpp)
-must be quoted, and only once.
+and the lines it prints (examples/*.out, which its test compares with what
+it prints) must be quoted, and only once.
 
     check_guide.py GUIDE EXAMPLES_DIR
 """
@@ -57,14 +58,14 @@ def main():
                                         text.splitlines(keepends=True),
                                         f"examples/{name}", f"{guide.name}")
             failures.append(f"{guide.name} differs from examples/{name}:\n" + "".join(diff))
-    for path in sorted(examples.glob("*.cpp")):
+    for path in sorted([*examples.glob("*.cpp"), *examples.glob("*.out")]):
         count = seen.get(path.name, 0)
         if count != 1:
             failures.append(f"examples/{path.name} is quoted {count} times in {guide.name}")
     for failure in failures:
         print(failure, file=sys.stderr)
     if not failures:
-        print(f"{len(blocks)} programs quoted exactly")
+        print(f"{len(blocks)} files quoted exactly")
     return 1 if failures else 0
 
 

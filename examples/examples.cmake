@@ -12,7 +12,8 @@ set(TARVEX_EXAMPLES_DIR ${CMAKE_CURRENT_LIST_DIR})
 find_package(PNG REQUIRED)
 
 # tarvex_example(NAME LIBRARY [RENDER])
-# The program NAME.cpp linked to LIBRARY and its test example_NAME. With
+# The program NAME.cpp linked to LIBRARY and its test example_NAME, which
+# compares what the program prints with NAME.out (the guide quotes both). With
 # RENDER the test then draws the scene NAME.iv the program wrote with the
 # renderer and checks the picture's pixels (check_slice_picture).
 function(tarvex_example name library)
@@ -20,7 +21,8 @@ function(tarvex_example name library)
   add_executable(example_${name} ${TARVEX_EXAMPLES_DIR}/${name}.cpp)
   target_link_libraries(example_${name} PRIVATE ${library})
   set(run_args -DPROGRAM=$<TARGET_FILE:example_${name}>
-               -DDIR=${CMAKE_CURRENT_BINARY_DIR}/run/${name})
+               -DDIR=${CMAKE_CURRENT_BINARY_DIR}/run/${name}
+               -DEXPECTED=${TARVEX_EXAMPLES_DIR}/${name}.out)
   if(ARG_RENDER)
     list(APPEND run_args -DIVSNAP=${TARVEX_EXAMPLES_IVSNAP} -DSCENE=${name}.iv
                          -DCHECK_PICTURE=$<TARGET_FILE:check_slice_picture>)

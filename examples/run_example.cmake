@@ -1,10 +1,11 @@
 # Runs one of the guide's programs as a user would: in an empty directory,
 # with no volume-file or cache settings in the environment and a home
-# directory without a configuration file. With IVSNAP it then renders the
-# scene SCENE the program wrote and checks the picture with CHECK_PICTURE.
+# directory without a configuration file. What it prints must equal the file
+# EXPECTED (which the guide quotes). With IVSNAP it then renders the scene
+# SCENE the program wrote and checks the picture with CHECK_PICTURE.
 #
-#   cmake -DPROGRAM=... -DDIR=... [-DIVSNAP=... -DSCENE=... -DCHECK_PICTURE=...]
-#         -P run_example.cmake
+#   cmake -DPROGRAM=... -DDIR=... -DEXPECTED=...
+#         [-DIVSNAP=... -DSCENE=... -DCHECK_PICTURE=...] -P run_example.cmake
 
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR})
@@ -27,7 +28,16 @@ function(run)
   endif()
 endfunction()
 
-run(${PROGRAM})
+execute_process(COMMAND ${PROGRAM} WORKING_DIRECTORY ${DIR} RESULT_VARIABLE status
+                OUTPUT_VARIABLE printed)
+message("${printed}")
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM}: exit status ${status}")
+endif()
+file(READ ${EXPECTED} expected)
+if(NOT printed STREQUAL expected)
+  message(FATAL_ERROR "${PROGRAM} printed other lines than ${EXPECTED}:\n${expected}")
+endif()
 if(IVSNAP)
   get_filename_component(stem ${SCENE} NAME_WE)
   run(${IVSNAP} ${SCENE} -view 0 0 -size 200 200)
