@@ -18,6 +18,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -355,6 +356,28 @@ TEST_F(TarvexConvert, WriteErrorsAreFailures) {
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("/dev/full"), std::string::npos);
     EXPECT_TRUE(file_exists("/dev/full"));
+}
+
+TEST_F(TarvexConvert, AWriteCutShortLeavesNoFile) {
+    // A scene larger than the stream's buffer fails while it is written, a
+    // small one only when the last bytes go out at the close.
+    std::vector<object_struct *> many;
+    for (int k = 0; k < 200; ++k)
+        many.push_back(marker(BOX_MARKER, k, k, k, 1.0));
+    write_objects(dir.file("large.obj"), ASCII_FORMAT, many);
+    write_objects(dir.file("small.obj"), ASCII_FORMAT, {triangle_pair()});
+    for (const char *name : {"large", "small"}) {
+        SCOPED_TRACE(name);
+        std::string output = dir.file(std::string(name) + ".iv");
+        RunResult full = run_tarvex(dir, "tarvex", {dir.file(std::string(name) + ".obj")});
+        const rlim_t limit = 256;
+        ASSERT_GT(full.out.size(), 2 * limit);
+        RunResult result = run_tarvex(dir, "tarvex",
+                                      {dir.file(std::string(name) + ".obj"), "-o", output}, limit);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "error writing file: " + output + "\n");
+        EXPECT_FALSE(file_exists(output));
+    }
 }
 
 TEST_F(TarvexConvert, TheProjectSampleConverts) {
