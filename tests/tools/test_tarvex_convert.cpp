@@ -430,3 +430,45 @@ TEST_F(TarvexConvert, EmptyObjectsAndExtremeNumbersGiveTheWriteActionsScene) {
         EXPECT_NE(scene.find("nan"), std::string::npos);
     }
 }
+
+TEST_F(TarvexConvert, AnOutputThatIsTheInputIsRefusedBeforeAnythingIsWritten) {
+    write_objects(dir.file("mesh.obj"), ASCII_FORMAT, {triangle_pair()});
+    write_objects(dir.file("packed.obj"), BINARY_FORMAT, {polyline()});
+    ASSERT_EQ(run_program({"gzip", dir.file("packed.obj")}), 0);
+    ASSERT_EQ(symlink(dir.file("mesh.obj").c_str(), dir.file("link.obj").c_str()), 0);
+    ASSERT_EQ(link(dir.file("mesh.obj").c_str(), dir.file("hard.obj").c_str()), 0);
+    const std::string mesh = tarvex_test::read_file(dir.file("mesh.obj"));
+    const std::string packed = tarvex_test::read_file(dir.file("packed.obj.gz"));
+
+    struct Case {
+        const char *name;
+        std::string input, output, stored; // stored: the input file as it must stay
+        const std::string &contents;
+    };
+    const Case cases[] = {
+        {"the same name", dir.file("mesh.obj"), dir.file("mesh.obj"), dir.file("mesh.obj"), mesh},
+        {"a symbolic link", dir.file("mesh.obj"), dir.file("link.obj"), dir.file("mesh.obj"),
+         mesh},
+        {"the input through a link", dir.file("link.obj"), dir.file("mesh.obj"),
+         dir.file("mesh.obj"), mesh},
+        {"a hard link", dir.file("mesh.obj"), dir.file("hard.obj"), dir.file("mesh.obj"), mesh},
+        {"the default suffix", dir.file("mesh"), dir.file("mesh.obj"), dir.file("mesh.obj"), mesh},
+        {"the compressed file read", dir.file("packed.obj"), dir.file("packed.obj.gz"),
+         dir.file("packed.obj.gz"), packed},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        tarvex_test::write_file(c.stored, c.contents); // as it was before any earlier case
+        RunResult result = run_tarvex(dir, "tarvex", {c.input, "-out_file", c.output});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_NE(result.err.find("is the input file"), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_TRUE(tarvex_test::read_file(c.stored) == c.contents) << "the input was changed";
+    }
+    // Another file of the same contents is no reason to refuse.
+    tarvex_test::write_file(dir.file("copy.obj"), mesh);
+    RunResult other = run_tarvex(dir, "tarvex", {dir.file("mesh.obj"), "-o", dir.file("copy.obj")});
+    EXPECT_EQ(other.status, 0) << other.err;
+    EXPECT_EQ(tarvex_test::read_file(dir.file("copy.obj")).rfind("#Inventor V2.1 ascii", 0), 0u);
+}

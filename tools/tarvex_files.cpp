@@ -1,0 +1,61 @@
+#include "tarvex_files.h"
+
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+#include <dezava_vo.h>
+
+namespace {
+
+bool has_no_extension(const std::string &name) {
+    size_t slash = name.rfind('/');
+    return name.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos;
+}
+
+// Follows the reader's choice: the name as given, the name with the default
+// suffix, and last a compressed file stored under either.
+std::string choose_input_name(const std::string &expanded) {
+    if (file_exists(expanded.c_str())) return expanded;
+    if (has_no_extension(expanded)) {
+        std::string suffixed = expanded + ".obj";
+        if (file_exists(suffixed.c_str())) return suffixed;
+    }
+    STRING compressed = nullptr;
+    if (!file_exists_as_compressed(expanded.c_str(), &compressed)) return expanded;
+    std::string found = compressed;
+    delete_string(compressed);
+    return found;
+}
+
+void refuse(const char *format, const std::string &first, const char *second = "") {
+    fprintf(stderr, format, first.c_str(), second);
+    fflush(stderr);
+}
+
+} // namespace
+
+std::string find_input_file(const char *input_filename) {
+    STRING expanded = expand_filename(input_filename);
+    if (expanded == nullptr) return std::string();
+    std::string name = choose_input_name(expanded);
+    delete_string(expanded);
+    return name;
+}
+
+bool input_and_output_are_usable(const char *input_filename, const char *output_filename) {
+    std::string input = find_input_file(input_filename);
+    struct stat input_info;
+    // A missing input is left to the reader, which says why it cannot open it.
+    if (input.empty() || stat(input.c_str(), &input_info) != 0) return true;
+
+    // Devices and pipes read and write streams, not stored contents.
+    struct stat output_info;
+    if (output_filename != nullptr && S_ISREG(input_info.st_mode) && stat(output_filename, &output_info) == 0 &&
+        output_info.st_dev == input_info.st_dev && output_info.st_ino == input_info.st_ino) {
+        refuse("Error:  the output file \"%s\" is the input file \"%s\".\n", output_filename,
+               input.c_str());
+        return false;
+    }
+    return true;
+}
