@@ -49,6 +49,18 @@ bool input_and_output_are_usable(const char *input_filename, const char *output_
     // A missing input is left to the reader, which says why it cannot open it.
     if (input.empty() || stat(input.c_str(), &input_info) != 0) return true;
 
+    // A directory opens for reading on some systems and then reads as empty,
+    // which would pass for an empty object file.
+    if (S_ISDIR(input_info.st_mode)) {
+        refuse("Error:  \"%s\" is a directory, not an object file.\n", input);
+        return false;
+    }
+    if (!S_ISREG(input_info.st_mode) && !S_ISFIFO(input_info.st_mode) &&
+        !S_ISCHR(input_info.st_mode)) {
+        refuse("Error:  \"%s\" is neither a regular file nor a stream.\n", input);
+        return false;
+    }
+
     // Devices and pipes read and write streams, not stored contents.
     struct stat output_info;
     if (output_filename != nullptr && S_ISREG(input_info.st_mode) && stat(output_filename, &output_info) == 0 &&

@@ -12,8 +12,9 @@
 // cannot be expanded.
 std::string find_input_file(const char *input_filename);
 
-// FALSE after one line on standard error when the output names the very
-// file the input is read from (through a link too).
+// FALSE after one line on standard error when the input is something other
+// than a regular file or a stream (a directory, say), or when the output
+// names the very file the input is read from (through a link too).
 bool input_and_output_are_usable(const char *input_filename, const char *output_filename);
 
 #endif

@@ -472,3 +472,27 @@ TEST_F(TarvexConvert, AnOutputThatIsTheInputIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(other.status, 0) << other.err;
     EXPECT_EQ(tarvex_test::read_file(dir.file("copy.obj")).rfind("#Inventor V2.1 ascii", 0), 0u);
 }
+
+TEST_F(TarvexConvert, OnlyRegularFilesAndStreamsAreInputs) {
+    ASSERT_EQ(mkdir(dir.file("folder").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(dir.file("plain").c_str(), 0700), 0);
+    RunResult folder = run_tarvex(dir, "tarvex", {dir.file("folder"), "-o", dir.file("f.iv")});
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_NE(folder.err.find("\"" + dir.file("folder") + "\""), std::string::npos) << folder.err;
+    EXPECT_FALSE(file_exists(dir.file("f.iv")));
+    // A directory found through the default suffix is refused the same way.
+    ASSERT_EQ(mkdir(dir.file("plain.obj").c_str(), 0700), 0);
+    ASSERT_EQ(rmdir(dir.file("plain").c_str()), 0);
+    RunResult suffixed = run_tarvex(dir, "tarvex", {dir.file("plain")});
+    EXPECT_EQ(suffixed.status, 1);
+    EXPECT_NE(suffixed.err.find(dir.file("plain.obj")), std::string::npos) << suffixed.err;
+    EXPECT_EQ(suffixed.out, "");
+
+    // An empty file, and an empty stream, are empty scenes.
+    const std::string empty_scene = "#Inventor V2.1 ascii\n\n\nSeparator {\n\n}\n";
+    tarvex_test::write_file(dir.file("empty.obj"), "");
+    EXPECT_EQ(scene_checked_against_write_action(dir, dir.file("empty.obj")), empty_scene);
+    RunResult stream = run_tarvex(dir, "tarvex", {"/dev/null"});
+    EXPECT_EQ(stream.status, 0) << stream.err;
+    EXPECT_EQ(stream.out, empty_scene);
+}
