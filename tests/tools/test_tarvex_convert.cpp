@@ -307,6 +307,8 @@ TEST_F(TarvexConvert, FailuresWriteNoSceneAndExitWithOne) {
     write_objects(dir.file("good.obj"), ASCII_FORMAT, {triangle_pair()});
     tarvex_test::write_file(dir.file("damaged.obj"), "P 0.3 0.3 0.4 10 1 4\n 0 0 0\n 1 0");
     tarvex_test::write_file(dir.file("letter.obj"), "W nothing");
+    write_objects(dir.file("cut.obj"), BINARY_FORMAT, {triangle_pair()});
+    ASSERT_EQ(truncate(dir.file("cut.obj").c_str(), 10), 0);
 
     struct Case {
         const char *name;
@@ -323,6 +325,8 @@ TEST_F(TarvexConvert, FailuresWriteNoSceneAndExitWithOne) {
          {dir.file("damaged.obj"), "-o", dir.file("o2.iv")},
          "",
          dir.file("o2.iv")},
+        {"binary object cut short", {dir.file("cut.obj"), "-o", dir.file("o5.iv")}, "",
+         dir.file("o5.iv")},
         {"unknown object letter",
          {dir.file("letter.obj"), "-o", dir.file("o3.iv")},
          "Unrecognized object type in file.\n",
@@ -342,6 +346,11 @@ TEST_F(TarvexConvert, FailuresWriteNoSceneAndExitWithOne) {
         EXPECT_EQ(result.status, 1);
         EXPECT_FALSE(result.err.empty());
         EXPECT_EQ(result.err.rfind(c.err_start, 0), 0u) << result.err;
+        // Only a failed system call has a system message; files that end
+        // early set no error number.
+        if (c.err_start.find("could not open") == std::string::npos) {
+            EXPECT_EQ(result.err.find("System message"), std::string::npos) << result.err;
+        }
         EXPECT_EQ(result.out, "");
         if (!c.output.empty()) {
             EXPECT_FALSE(file_exists(c.output));
