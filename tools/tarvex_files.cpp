@@ -63,8 +63,9 @@ bool input_and_output_are_usable(const char *input_filename, const char *output_
 
     // Devices and pipes read and write streams, not stored contents.
     struct stat output_info;
-    if (output_filename != nullptr && S_ISREG(input_info.st_mode) && stat(output_filename, &output_info) == 0 &&
-        output_info.st_dev == input_info.st_dev && output_info.st_ino == input_info.st_ino) {
+    if (output_filename != nullptr && S_ISREG(input_info.st_mode) &&
+        stat(output_filename, &output_info) == 0 && output_info.st_dev == input_info.st_dev &&
+        output_info.st_ino == input_info.st_ino) {
         refuse("Error:  the output file \"%s\" is the input file \"%s\".\n", output_filename,
                input.c_str());
         return false;

@@ -46,8 +46,8 @@ int define_time_variable(Vorn_file file, int d, Volume volume) {
     if (v < 0) return -2;
     BOOLEAN irregular = irregular_time_dimension(file, d) >= 0;
     int cdfid = file->cdfid;
-    int var = vrcreate_std_variable(cdfid, "time", NC_DOUBLE, irregular ? 1 : 0,
-                                    &file->image_dims[d]);
+    int var =
+        vrcreate_std_variable(cdfid, "time", NC_DOUBLE, irregular ? 1 : 0, &file->image_dims[d]);
     if (var < 0) return -1;
     if (vrattputdbl(cdfid, var, "step", volume->separations[v]) < 0 ||
         vrattputdbl(cdfid, var, "start", volume->starts[v]) < 0)

@@ -326,8 +326,8 @@ TEST(EvaluateVolume, ToleranceSnapsToTheVoxelWithoutDerivatives) {
         const Real snapped = eval1(v.get(), p, 2);
         Derivs derivs(1, 3);
         Real with_derivs;
-        evaluate_volume(v.get(), p, nullptr, 2, FALSE, 0.0, &with_derivs,
-                        derivs.first_rows.data(), nullptr);
+        evaluate_volume(v.get(), p, nullptr, 2, FALSE, 0.0, &with_derivs, derivs.first_rows.data(),
+                        nullptr);
         set_volume_interpolation_tolerance(0.0);
         EXPECT_EQ(snapped, get_volume_real_value(v.get(), 2, 2, 2, 0, 0));
         EXPECT_NE(with_derivs, snapped);

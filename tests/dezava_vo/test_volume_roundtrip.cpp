@@ -322,8 +322,8 @@ TEST_F(VornVolumeRoundTrip, ATimeAxisKeepsItsSampling) {
 
     const char *const zyxv[] = {"zspace", "yspace", "xspace", "vector_dimension"};
     const int vector_sizes[] = {2, 3, 4, 3};
-    OwnedVolume vectors(make_volume(4, zyxv, vector_sizes, NC_SHORT, TRUE, -1000, 1000, -1000,
-                                    1000));
+    OwnedVolume vectors(
+        make_volume(4, zyxv, vector_sizes, NC_SHORT, TRUE, -1000, 1000, -1000, 1000));
     ASSERT_EQ(output_volume(dir.file("vectors.vrn").c_str(), NC_NAT, FALSE, 0, 0, vectors.get(),
                             nullptr, nullptr),
               OK);

@@ -60,7 +60,7 @@ class FileSizeLimitForChildren {
 // empty and both output streams collected in files of dir. A positive
 // file_size_limit is the largest file, in bytes, the converter may write.
 inline RunResult run_tarvex(const tarvex_test::TempDir &dir, const std::string &argv0,
-                     const std::vector<std::string> &args, rlim_t file_size_limit = 0) {
+                            const std::vector<std::string> &args, rlim_t file_size_limit = 0) {
     std::vector<std::string> words{argv0};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char *> argv;

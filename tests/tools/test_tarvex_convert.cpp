@@ -325,7 +325,9 @@ TEST_F(TarvexConvert, FailuresWriteNoSceneAndExitWithOne) {
          {dir.file("damaged.obj"), "-o", dir.file("o2.iv")},
          "",
          dir.file("o2.iv")},
-        {"binary object cut short", {dir.file("cut.obj"), "-o", dir.file("o5.iv")}, "",
+        {"binary object cut short",
+         {dir.file("cut.obj"), "-o", dir.file("o5.iv")},
+         "",
          dir.file("o5.iv")},
         {"unknown object letter",
          {dir.file("letter.obj"), "-o", dir.file("o3.iv")},
@@ -381,8 +383,8 @@ TEST_F(TarvexConvert, AWriteCutShortLeavesNoFile) {
         RunResult full = run_tarvex(dir, "tarvex", {dir.file(std::string(name) + ".obj")});
         const rlim_t limit = 256;
         ASSERT_GT(full.out.size(), 2 * limit);
-        RunResult result = run_tarvex(dir, "tarvex",
-                                      {dir.file(std::string(name) + ".obj"), "-o", output}, limit);
+        RunResult result =
+            run_tarvex(dir, "tarvex", {dir.file(std::string(name) + ".obj"), "-o", output}, limit);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err, "error writing file: " + output + "\n");
         EXPECT_FALSE(file_exists(output));
@@ -456,8 +458,7 @@ TEST_F(TarvexConvert, AnOutputThatIsTheInputIsRefusedBeforeAnythingIsWritten) {
     };
     const Case cases[] = {
         {"the same name", dir.file("mesh.obj"), dir.file("mesh.obj"), dir.file("mesh.obj"), mesh},
-        {"a symbolic link", dir.file("mesh.obj"), dir.file("link.obj"), dir.file("mesh.obj"),
-         mesh},
+        {"a symbolic link", dir.file("mesh.obj"), dir.file("link.obj"), dir.file("mesh.obj"), mesh},
         {"the input through a link", dir.file("link.obj"), dir.file("mesh.obj"),
          dir.file("mesh.obj"), mesh},
         {"a hard link", dir.file("mesh.obj"), dir.file("hard.obj"), dir.file("mesh.obj"), mesh},

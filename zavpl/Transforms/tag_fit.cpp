@@ -192,8 +192,8 @@ Status fit_in_child(int npoints, Real **tag_list1, Real **tag_list2, Trans_type 
         waited = waitpid(pid, &wait_status, 0);
     } while (waited == -1 && errno == EINTR);
     bool exited_cleanly = waited == pid && WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0;
-    bool refused = waited == pid && WIFEXITED(wait_status) &&
-                   WEXITSTATUS(wait_status) == fit_refused_status;
+    bool refused =
+        waited == pid && WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == fit_refused_status;
     std::string messages = read_messages(message_fds[0]);
     (void)close(message_fds[0]);
     if (refused && !messages.empty()) print_error("%s", messages.c_str());
