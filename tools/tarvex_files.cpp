@@ -1,7 +1,7 @@
 #include "tarvex_files.h"
 
 #include <cstdio>
-#include <cstring>
+#include <string>
 #include <sys/stat.h>
 
 #include <dezava_vo.h>
@@ -13,19 +13,23 @@ bool has_no_extension(const std::string &name) {
     return name.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos;
 }
 
+// The names below are expanded already: the library's existence tests would
+// expand them a second time.
+bool readable(const std::string &name) {
+    FILE *file = fopen(name.c_str(), "r");
+    if (file == nullptr) return false;
+    (void)fclose(file);
+    return true;
+}
+
 // Follows the reader's choice: the name as given, the name with the default
-// suffix, and last a compressed file stored under either.
+// suffix, and last a compressed file stored under the name as given.
 std::string choose_input_name(const std::string &expanded) {
-    if (file_exists(expanded.c_str())) return expanded;
-    if (has_no_extension(expanded)) {
-        std::string suffixed = expanded + ".obj";
-        if (file_exists(suffixed.c_str())) return suffixed;
-    }
-    STRING compressed = nullptr;
-    if (!file_exists_as_compressed(expanded.c_str(), &compressed)) return expanded;
-    std::string found = compressed;
-    delete_string(compressed);
-    return found;
+    if (readable(expanded)) return expanded;
+    if (has_no_extension(expanded) && readable(expanded + ".obj")) return expanded + ".obj";
+    for (const char *ending : {".z", ".Z", ".gz"})
+        if (readable(expanded + ending)) return expanded + ending;
+    return expanded;
 }
 
 void refuse(const char *format, const std::string &first, const char *second = "") {
@@ -33,8 +37,8 @@ void refuse(const char *format, const std::string &first, const char *second = "
     fflush(stderr);
 }
 
-} // namespace
-
+// The name of the file the object reader will read for input_filename; empty
+// when the name cannot be expanded.
 std::string find_input_file(const char *input_filename) {
     STRING expanded = expand_filename(input_filename);
     if (expanded == nullptr) return std::string();
@@ -42,6 +46,8 @@ std::string find_input_file(const char *input_filename) {
     delete_string(expanded);
     return name;
 }
+
+} // namespace
 
 bool input_and_output_are_usable(const char *input_filename, const char *output_filename) {
     std::string input = find_input_file(input_filename);

@@ -4,14 +4,6 @@
 // Checks on the converter's input and output names, made before anything is
 // opened for writing.
 
-#include <string>
-
-// The name of the file the object reader will read for input_filename: the
-// expanded name, with ".obj" added when only that exists and the name has no
-// extension, or the compressed file found in its place. Empty when the name
-// cannot be expanded.
-std::string find_input_file(const char *input_filename);
-
 // FALSE after one line on standard error when the input is something other
 // than a regular file or a stream (a directory, say), or when the output
 // names the very file the input is read from (through a link too).
