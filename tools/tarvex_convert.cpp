@@ -9,6 +9,8 @@
 
 #include <zavInventor.h>
 
+#include "tarvex_files.h"
+
 namespace {
 
 void print_to_stderr(const char *message) {
@@ -76,6 +78,7 @@ int write_to_file(SoNode *root, const char *output_filename) {
 } // namespace
 
 int convert_graphics_file_to_inventor(const char *input_filename, const char *output_filename) {
+    if (!input_and_output_are_usable(input_filename, output_filename)) return 1;
     SoDB::init();
     PrintToStderrWhile redirect(output_filename == nullptr);
 

@@ -1,7 +1,11 @@
 #include "vr_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "vr_attr.h"
 #include "vr_config.h"
@@ -15,6 +19,24 @@ int vr_h5_files = 0;
 
 // netCDF creation flags that keep a file netCDF-3.
 static const int netcdf3_create_flags = NC_NOCLOBBER | NC_SHARE | NC_64BIT_OFFSET | NC_64BIT_DATA;
+
+// The line after a failed open that says why: the system's reason when the
+// file itself cannot be opened for reading (a directory counts as such), or
+// that its contents are of another kind (or cut short). Shown at the level of
+// the open failure's own message.
+static void log_why_open_failed(const char *path) {
+    if (_VR_log < VR_LOG_ERROR) return;
+    errno = 0;
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        struct stat info;
+        errno = fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) ? EISDIR : 0;
+        int reason = errno;
+        (void)close(fd);
+        errno = reason;
+    }
+    VR_log_sys_error1(errno != 0 ? ": cannot open the file" : ": not a volume file");
+}
 
 // Opens a file quietly as version 1, else as version 2, counting which one
 // succeeded: its id, or -1.
@@ -48,9 +70,12 @@ int vropen(const char *path, int mode) {
     char *expanded = vrexpand_file(path, nullptr, FALSE, &created_tempfile);
     if (expanded == nullptr) VR_RETURN_ERROR(VR_ERROR);
     fd = open_either_version(expanded, mode);
+    if (fd < 0) {
+        vrlog_message(VR_MSG_OPENFILE, expanded);
+        log_why_open_failed(expanded);
+    }
     // The open file stays readable after its name is gone.
     if (created_tempfile) remove(expanded);
-    if (fd < 0) vrlog_message(VR_MSG_OPENFILE, expanded);
     free(expanded);
     VR_RETURN_STATUS(fd);
 }

@@ -13,6 +13,10 @@ constexpr int max_spline_dims = 3;
 
 // The kernel's derivative along coordinate d.
 Real kernel_derivative(const Real pos[], const Real landmark[], int n_dims, int d) {
+    if (n_dims < 1 || n_dims > max_spline_dims) {
+        handle_internal_error(" invalid dimensions error in FU");
+        return 0.0;
+    }
     Real r2 = 0.0;
     for (int i = 0; i < n_dims; ++i) {
         const Real delta = pos[i] - landmark[i];
@@ -29,8 +33,7 @@ Real kernel_derivative(const Real pos[], const Real landmark[], int n_dims, int 
         return r == 0.0 ? 0.0 : delta / r;
     }
     default:
-        handle_internal_error(" invalid dimensions error in FU");
-        return 0.0;
+        return 0.0; // refused above
     }
 }
 
@@ -114,7 +117,8 @@ Real thin_plate_spline_U(const Real pos[], const Real landmark[], int n_dims) {
 
 void evaluate_thin_plate_spline(int n_dims, int n_values, int n_points, Real **points,
                                 Real **weights, const Real pos[], Real values[], Real **derivs) {
-    if (!usable_dims("evaluate_thin_plate_spline", n_dims)) return;
+    // Any other dimension count still gets every output: the kernels report
+    // an internal error and add nothing, the affine part is computed.
     for (int v = 0; v < n_values; ++v) {
         values[v] = 0.0;
         if (derivs != nullptr)
@@ -122,7 +126,8 @@ void evaluate_thin_plate_spline(int n_dims, int n_values, int n_points, Real **p
                 derivs[v][d] = 0.0;
     }
 
-    if (derivs == nullptr) {
+    const bool fast_sums = derivs == nullptr && n_dims >= 1 && n_dims <= max_spline_dims;
+    if (fast_sums) {
         switch (n_dims) {
         case 1:
             kernel_sums<1>(n_values, n_points, points, weights, pos, values);
@@ -135,7 +140,7 @@ void evaluate_thin_plate_spline(int n_dims, int n_values, int n_points, Real **p
             break;
         }
     }
-    for (int p = 0; derivs != nullptr && p < n_points; ++p) {
+    for (int p = 0; !fast_sums && p < n_points; ++p) {
         const Real u = thin_plate_spline_U(pos, points[p], n_dims);
         for (int v = 0; v < n_values; ++v)
             values[v] += u * weights[p][v];

@@ -1,5 +1,7 @@
 #include "Prog_utils/char_io.h"
 
+#include <cerrno>
+
 #include "Prog_utils/messages.h"
 
 // The process is single-threaded, so the unlocked forms keep per-byte reads
@@ -40,6 +42,7 @@ Status skip_input_until(FILE *file, char search_char) {
 }
 
 Status input_newline(FILE *file) {
+    errno = 0;
     if (skip_input_until(file, '\n') != OK) {
         print_error("Error inputting newline.  ");
         print_system_error();

@@ -1,5 +1,6 @@
 #include "Prog_utils/file_open.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <stdio_ext.h>
@@ -42,6 +43,7 @@ bool decompress_with(const char *program, const char *compressed, const char *ou
 // Decompresses into a new temporary file and returns its name (free with
 // free), or null after writing a message; no temporary file is left then.
 char *decompress_to_temporary_file(const char *compressed) {
+    errno = 0;
     char *temporary = get_temporary_filename();
     if (temporary == nullptr) {
         print_error("Error creating a temporary file to uncompress %s into.  ", compressed);

@@ -1,5 +1,6 @@
 #include "Prog_utils/file_ops.h"
 
+#include <cerrno>
 #include <string>
 #include <unistd.h>
 
@@ -44,6 +45,7 @@ Status copy_expanded_file(const char *src, const char *dest, const char *extra_f
     argv[n_args++] = dest_argument.c_str();
     argv[n_args] = nullptr;
 
+    errno = 0; // a copy that ends with a failure status sets none
     if (vrrun_program(argv, nullptr, FALSE) != 0) {
         print_error(failure_format, src, dest);
         print_system_error();

@@ -115,4 +115,11 @@ void abort_if_allowed(void) {
         abort();
 }
 
-void print_system_error(void) { print_error("\nSystem message: %s\n", strerror(errno)); }
+// A read that meets the end of the file sets no error number: with errno 0
+// there is no system message, only the end of the caller's line.
+void print_system_error(void) {
+    if (errno == 0)
+        print_error("\n");
+    else
+        print_error("\nSystem message: %s\n", strerror(errno));
+}

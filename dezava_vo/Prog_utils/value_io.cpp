@@ -2,6 +2,7 @@
 // either encoding.
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdint>
@@ -47,6 +48,7 @@ Status read_binary_chars(FILE *file, int length, STRING *str) {
     for (size_t done = 0; done < (size_t)length;) {
         size_t want = std::min(piece, (size_t)length - done);
         text.resize(done + want);
+        errno = 0;
         size_t got = fread(&text[done], 1, want, file);
         if (got != want) {
             report_binary_failure("Error inputting binary data.\n", done + got, length, 1);
@@ -96,6 +98,7 @@ Status io_array(FILE *file, IO_types io_flag, File_formats format, int n, T **ar
         // Each value takes at least its bytes in binary, one digit in ASCII.
         uint64_t least_bytes = (uint64_t)n * (format == BINARY_FORMAT ? sizeof(T) : 1);
         if (!file_can_hold(file, least_bytes)) {
+            errno = 0; // no call failed: the data is simply not there
             if (format == BINARY_FORMAT)
                 report_binary_failure("Error inputting binary data.\n", 0, n, sizeof(T));
             return ERROR;
@@ -124,6 +127,7 @@ Status io_array(FILE *file, IO_types io_flag, File_formats format, int n, T **ar
 
 Status input_binary_data(FILE *file, void *data, size_t element_size, int n) {
     if (n <= 0 || element_size == 0) return OK;
+    errno = 0; // a short read at the end of the file sets none
     size_t done = fread(data, element_size, (size_t)n, file);
     if (done != (size_t)n) {
         report_binary_failure("Error inputting binary data.\n", done, n, element_size);
@@ -134,6 +138,7 @@ Status input_binary_data(FILE *file, void *data, size_t element_size, int n) {
 
 Status output_binary_data(FILE *file, const void *data, size_t element_size, int n) {
     if (n <= 0 || element_size == 0) return OK;
+    errno = 0;
     size_t done = fwrite(data, element_size, (size_t)n, file);
     if (done != (size_t)n) {
         report_binary_failure("Error outputting binary data.\n", done, n, element_size);
@@ -180,6 +185,7 @@ Status io_unsigned_char(FILE *file, IO_types io_flag, File_formats format, unsig
         return OK;
     }
     int value;
+    errno = 0;
     if (input_int(file, &value) != OK) {
         print_error("Error inputting unsigned char.  ");
         print_system_error();

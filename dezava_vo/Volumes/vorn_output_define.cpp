@@ -25,6 +25,45 @@ BOOLEAN is_vector_dimension(const char *name) {
     return name != nullptr && strcmp(name, "vector_dimension") == 0;
 }
 
+BOOLEAN is_time_dimension(const char *name) {
+    return name != nullptr && strcmp(name, "time") == 0;
+}
+
+// The volume dimension behind a file "time" dimension whose samples sit at
+// irregular positions, else -1.
+int irregular_time_dimension(Vorn_file file, int d) {
+    int v = file->to_volume_index[d];
+    if (v < 0 || !is_time_dimension(file->dim_names[d])) return -1;
+    return is_volume_dimension_irregular(file->volume, v) ? v : -1;
+}
+
+// The "time" variable of a time dimension that the volume holds, with its
+// step and start; an irregular one has a position per sample and, when the
+// volume has them, a "time-width" variable of their widths. Its id, -2 when
+// there is none to write, -1 after a failure.
+int define_time_variable(Vorn_file file, int d, Volume volume) {
+    int v = file->to_volume_index[d];
+    if (v < 0) return -2;
+    BOOLEAN irregular = irregular_time_dimension(file, d) >= 0;
+    int cdfid = file->cdfid;
+    int var =
+        vrcreate_std_variable(cdfid, "time", NC_DOUBLE, irregular ? 1 : 0, &file->image_dims[d]);
+    if (var < 0) return -1;
+    if (vrattputdbl(cdfid, var, "step", volume->separations[v]) < 0 ||
+        vrattputdbl(cdfid, var, "start", volume->starts[v]) < 0)
+        return -1;
+    if (irregular && volume->irregular_widths[v] != nullptr &&
+        vrcreate_std_variable(cdfid, "time-width", NC_DOUBLE, 1, &file->image_dims[d]) < 0)
+        return -1;
+    return var;
+}
+
+// Writes n values of a volume's irregular array into a 1-D variable.
+BOOLEAN put_positions(int cdfid, int var, const Real *values, int n) {
+    long start[1] = {0}, count[1] = {n};
+    return vrvarput(cdfid, var, start, count, NC_DOUBLE, nullptr, values) >= 0;
+}
+
 // The last two dimensions (three with a vector dimension), as far as the
 // file has them.
 int n_image_dimensions(int n_dimensions, const char *last_name) {
@@ -168,6 +207,15 @@ BOOLEAN define_file_contents(Vorn_file file, const char *const names[], const in
         space_type != nullptr && space_type[0] != '\0' && strcmp(space_type, "unknown___") != 0;
     for (int d = 0; d < n; ++d) {
         file->dim_ids[d] = -1;
+        if (is_time_dimension(names[d])) {
+            int var = define_time_variable(file, d, volume);
+            if (var == -1) {
+                print_error("initialize_vorn_output: cannot define the variables of \"time\".\n");
+                return FALSE;
+            }
+            if (var >= 0) file->dim_ids[d] = var;
+            continue;
+        }
         if (spatial_axis[d] < 0) continue;
         int var = vrcreate_std_variable(file->cdfid, names[d], NC_DOUBLE, 0, nullptr);
         file->dim_ids[d] = var;
@@ -209,6 +257,31 @@ BOOLEAN define_file_contents(Vorn_file file, const char *const names[], const in
 }
 
 } // namespace
+
+BOOLEAN write_vorn_output_dimension_variables(Vorn_file file) {
+    long no_index[1] = {0};
+    double zero = 0.0;
+    for (int d = 0; d < file->n_file_dimensions; ++d) {
+        int var = file->dim_ids[d];
+        if (var < 0) continue;
+        int v = irregular_time_dimension(file, d);
+        if (v < 0) {
+            if (vrvarput1(file->cdfid, var, no_index, NC_DOUBLE, nullptr, &zero) < 0) return FALSE;
+            continue;
+        }
+        Volume volume = file->volume;
+        int n = file->sizes_in_file[d];
+        if (volume->n_irregular_starts[v] < n ||
+            !put_positions(file->cdfid, var, volume->irregular_starts[v], n))
+            return FALSE;
+        if (volume->irregular_widths[v] != nullptr &&
+            (volume->n_irregular_widths[v] < n ||
+             !put_positions(file->cdfid, VR2varid(file->cdfid, "time-width"),
+                            volume->irregular_widths[v], n)))
+            return FALSE;
+    }
+    return TRUE;
+}
 
 int vorn_output_n_range_dimensions(Vorn_file file) {
     int n = file->n_file_dimensions;

@@ -29,6 +29,11 @@ class vorn_output_ncopts {
 // below 0.
 int vorn_output_n_range_dimensions(Vorn_file file);
 
+// Writes the values of the dimension variables: 0.0 into each scalar one,
+// the sample positions (and widths) of an irregular time dimension. FALSE
+// when a write fails.
+BOOLEAN write_vorn_output_dimension_variables(Vorn_file file);
+
 // Closes the file of a failed output, removes it and frees the record.
 void discard_vorn_output(Vorn_file file);
 

@@ -252,13 +252,8 @@ Status check_vorn_output_variables(Vorn_file file) {
     if (!file->variables_written) {
         file->variables_written = TRUE;
         vorn_output_ncopts verbose(VORN_OUTPUT_VERBOSE);
-        BOOLEAN ok = TRUE;
         long no_index[1] = {0};
-        double zero = 0.0;
-        for (int d = 0; d < file->n_file_dimensions; ++d)
-            if (file->dim_ids[d] >= 0 &&
-                vrvarput1(file->cdfid, file->dim_ids[d], no_index, NC_DOUBLE, nullptr, &zero) < 0)
-                ok = FALSE;
+        BOOLEAN ok = write_vorn_output_dimension_variables(file);
         if (ok) ok = set_up_conversion(file);
         if (ok && file->image_range[0] < file->image_range[1]) {
             if (vrvarput1(file->cdfid, file->min_id, no_index, NC_DOUBLE, nullptr,

@@ -318,17 +318,21 @@ TEST(EvaluateVolume, NonInterpolatingDimensionsAreTakenWhole) {
 
 TEST(EvaluateVolume, ToleranceSnapsToTheVoxelWithoutDerivatives) {
     OwnedVolume v(voxel_field(3, {5, 5, 5}, smooth_f));
-    const Real p[3] = {2.005, 2.005, 2.005};
-    set_volume_interpolation_tolerance(0.01);
-    const Real snapped = eval1(v.get(), p, 2);
-    Derivs derivs(1, 3);
-    Real with_derivs;
-    evaluate_volume(v.get(), p, nullptr, 2, FALSE, 0.0, &with_derivs, derivs.first_rows.data(),
-                    nullptr);
-    set_volume_interpolation_tolerance(0.0);
-    EXPECT_EQ(snapped, get_volume_real_value(v.get(), 2, 2, 2, 0, 0));
-    EXPECT_NE(with_derivs, snapped);
-    EXPECT_NE(eval1(v.get(), p, 2), snapped);
+    // Just above the centre of voxel 2 and just below it.
+    for (Real at : {2.005, 1.995}) {
+        SCOPED_TRACE(at);
+        const Real p[3] = {at, at, at};
+        set_volume_interpolation_tolerance(0.01);
+        const Real snapped = eval1(v.get(), p, 2);
+        Derivs derivs(1, 3);
+        Real with_derivs;
+        evaluate_volume(v.get(), p, nullptr, 2, FALSE, 0.0, &with_derivs, derivs.first_rows.data(),
+                        nullptr);
+        set_volume_interpolation_tolerance(0.0);
+        EXPECT_EQ(snapped, get_volume_real_value(v.get(), 2, 2, 2, 0, 0));
+        EXPECT_NE(with_derivs, snapped);
+        EXPECT_NE(eval1(v.get(), p, 2), snapped);
+    }
 }
 
 TEST(EvaluateVolume, ExtractCoefficientsCopiesThePartInside) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -254,8 +255,9 @@ TEST_F(FileOpen, CharacterInputAndOutput) {
         EXPECT_EQ(input_character(file, &ch), ERROR);
         EXPECT_EQ(input_nonwhite_character(file, &ch), ERROR);
         EXPECT_EQ(capture.err(), "");
+        errno = EINVAL; // stale: the end of the file is no system error
         EXPECT_EQ(input_newline(file), ERROR);
-        EXPECT_EQ(capture.err().rfind("Error inputting newline.  \nSystem message: ", 0), 0u);
+        EXPECT_EQ(capture.err(), "Error inputting newline.  \n");
     }
     EXPECT_EQ(close_file(file), OK);
 

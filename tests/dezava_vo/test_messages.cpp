@@ -80,6 +80,14 @@ TEST(Messages, PrintKeepsErrnoForSystemMessage) {
               std::string("Error opening.  \nSystem message: ") + strerror(ENOENT) + "\n");
 }
 
+TEST(Messages, NoSystemMessageWithoutAnErrorNumber) {
+    CapturePrint capture;
+    errno = 0;
+    print_error("Error inputting newline.  ");
+    print_system_error();
+    EXPECT_EQ(capture.err(), "Error inputting newline.  \n");
+}
+
 TEST(Messages, InternalErrorWithoutAbortFlagReturns) {
     ScopedEnv no_abort("ABORT_FLAG", nullptr);
     CapturePrint capture;

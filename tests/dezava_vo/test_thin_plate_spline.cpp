@@ -201,3 +201,51 @@ TEST(ThinPlateSpline, BadDimensionCountsPassThePoint) {
         EXPECT_FALSE(capture.err().empty());
     }
 }
+
+// Evaluation with a dimension count of 0 or 4: each kernel and derivative
+// reports an internal error and adds nothing; every value is still the
+// affine part and every derivative its weight.
+TEST(ThinPlateSpline, EvaluationWithBadDimensionCountsKeepsTheAffinePart) {
+    const int n_points = 2, n_values = 2;
+    for (int n_dims : {0, 4}) {
+        SCOPED_TRACE(std::to_string(n_dims) + " dimensions");
+        std::vector<Real> point_store((size_t)n_points * 4, 1.0);
+        std::vector<Real> weight_store((size_t)(n_points + 1 + 4) * n_values);
+        for (size_t i = 0; i < weight_store.size(); ++i)
+            weight_store[i] = 0.5 + (Real)i;
+        Real *points[n_points] = {&point_store[0], &point_store[4]};
+        std::vector<Real *> weights;
+        for (int r = 0; r < n_points + 1 + 4; ++r)
+            weights.push_back(&weight_store[(size_t)r * n_values]);
+        const Real pos[4] = {2.0, -1.0, 3.0, 0.5};
+        Real values[n_values] = {NAN, NAN};
+        Real deriv_store[n_values][4];
+        for (auto &row : deriv_store)
+            for (Real &d : row)
+                d = NAN;
+        Real *derivs[n_values] = {deriv_store[0], deriv_store[1]};
+
+        for (bool with_derivs : {false, true}) {
+            CapturePrint capture;
+            evaluate_thin_plate_spline(n_dims, n_values, n_points, points, weights.data(), pos,
+                                       values, with_derivs ? derivs : nullptr);
+            for (int v = 0; v < n_values; ++v) {
+                Real expected = weights[n_points][v];
+                for (int d = 0; d < n_dims; ++d)
+                    expected += weights[n_points + 1 + d][v] * pos[d];
+                EXPECT_EQ(values[v], expected) << v;
+                for (int d = 0; with_derivs && d < n_dims; ++d)
+                    EXPECT_EQ(derivs[v][d], weights[n_points + 1 + d][v]) << v << " " << d;
+            }
+            EXPECT_NE(capture.err().find("Internal error:   impossible error in FU\n"),
+                      std::string::npos)
+                << capture.err();
+            EXPECT_EQ(capture.err().find("invalid number of dimensions"), std::string::npos);
+            if (with_derivs && n_dims > 0) {
+                EXPECT_NE(capture.err().find("Internal error:   invalid dimensions error in FU\n"),
+                          std::string::npos)
+                    << capture.err();
+            }
+        }
+    }
+}

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -170,15 +171,13 @@ TEST_P(ValueIo, ArrayEndingEarlyIsAnErrorAndNoArray) {
     CapturePrint capture;
     with_file(READ_FILE, [&](FILE *file) {
         int *ints = nullptr;
+        errno = EINVAL; // left over from an earlier call: not this failure's reason
         EXPECT_EQ(io_ints(file, READ_FILE, GetParam(), 5, &ints), ERROR);
         EXPECT_EQ(ints, nullptr);
     });
     if (GetParam() == BINARY_FORMAT) {
-        EXPECT_EQ(capture.err().rfind("Error inputting binary data.\n     (0 out of 5 items of "
-                                      "size 4).  \nSystem message: ",
-                                      0),
-                  0u)
-            << capture.err();
+        EXPECT_EQ(capture.err(), "Error inputting binary data.\n     (0 out of 5 items of "
+                                 "size 4).  \n");
     }
 }
 
@@ -451,8 +450,9 @@ TEST_F(ValueText, NumberAndBooleanParsing) {
 
     CapturePrint capture;
     file = file_holding(dir, "x");
+    errno = EINVAL;
     EXPECT_EQ(io_unsigned_char(file, READ_FILE, ASCII_FORMAT, &uc), ERROR);
-    EXPECT_EQ(capture.err().rfind("Error inputting unsigned char.  \nSystem message: ", 0), 0u);
+    EXPECT_EQ(capture.err(), "Error inputting unsigned char.  \n");
     EXPECT_EQ(close_file(file), OK);
 }
 
@@ -463,13 +463,23 @@ TEST_F(ValueText, BinaryValueCutShortKeepsTheCallersValue) {
     ASSERT_EQ(open_file(path.c_str(), READ_FILE, BINARY_FORMAT, &file), OK);
     CapturePrint capture;
     int i = 77;
+    errno = EINVAL;
     EXPECT_EQ(io_int(file, READ_FILE, BINARY_FORMAT, &i), ERROR);
     EXPECT_EQ(i, 77);
-    EXPECT_EQ(capture.err().rfind("Error inputting binary data.\n     (0 out of 1 items of size "
-                                  "4).  \nSystem message: ",
-                                  0),
-              0u)
-        << capture.err();
+    // The end of the file is no system error: no system message follows.
+    EXPECT_EQ(capture.err(), "Error inputting binary data.\n     (0 out of 1 items of size "
+                             "4).  \n");
+    // A read the system refuses says why.
+    FILE *folder = fopen(dir.path().c_str(), "rb");
+    if (folder != nullptr) {
+        CapturePrint refused;
+        errno = 0;
+        EXPECT_EQ(io_int(folder, READ_FILE, BINARY_FORMAT, &i), ERROR);
+        EXPECT_NE(refused.err().find(std::string("System message: ") + strerror(EISDIR)),
+                  std::string::npos)
+            << refused.err();
+        fclose(folder);
+    }
     EXPECT_EQ(close_file(file), OK);
 }
 

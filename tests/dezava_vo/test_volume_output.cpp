@@ -257,7 +257,10 @@ TEST_F(VornVolumeOutput, VolumesAtPositionsWithTheirSliceRanges) {
 
 TEST_F(VornVolumeOutput, RegionNarrowerThanTheCallersArray) {
     const char *const names[] = {"yspace", "xspace"};
-    const int file_sizes[] = {2, 3};
+    // Rows 0 and 1 come from a region narrower than the caller's rows, which
+    // must not be written as one run of the array; row 2 from a transposed
+    // array. No write covers another's rows.
+    const int file_sizes[] = {3, 3};
     OwnedVolume volume(make_volume(2, names, file_sizes, NC_SHORT, TRUE, -1000, 1000, -1000,
                                    1000));
     std::string path = dir.file("narrow.vrn");
@@ -278,20 +281,20 @@ TEST_F(VornVolumeOutput, RegionNarrowerThanTheCallersArray) {
     ASSERT_EQ(output_vorn_hyperslab(file, SIGNED_SHORT, 2, array_sizes, &array[0][0], to_array,
                                     start, count),
               OK);
-    // The same region taken transposed from a 5 x 4 array.
+    // The row 10 11 12 taken transposed from a 5 x 4 array.
     short transposed[5][4];
     for (int i = 0; i < 5; ++i)
         for (int j = 0; j < 4; ++j)
             transposed[i][j] = static_cast<short>(10 * j + i);
     const int t_sizes[] = {5, 4};
     const int t_map[] = {1, 0};
-    const long one_row[] = {1, 3}, row_one[] = {1, 0};
+    const long one_row[] = {1, 3}, row_two[] = {2, 0};
     ASSERT_EQ(output_vorn_hyperslab(file, SIGNED_SHORT, 2, t_sizes, &transposed[0][1], t_map,
-                                    row_one, one_row),
+                                    row_two, one_row),
               OK);
     ASSERT_EQ(close_vorn_output(file), OK);
-    std::vector<short> values = stored_image<short>("narrow.vrn", 6);
-    EXPECT_EQ(values, (std::vector<short>{0, 1, 2, 10, 11, 12}));
+    std::vector<short> values = stored_image<short>("narrow.vrn", 9);
+    EXPECT_EQ(values, (std::vector<short>{0, 1, 2, 10, 11, 12, 10, 11, 12}));
 }
 
 TEST_F(VornVolumeOutput, OneDimensionalFile) {

@@ -257,3 +257,75 @@ TEST_F(VornVolumeRoundTrip, ModifiedVolumeTakesTheModelsOrder) {
     ASSERT_NE(read.get(), nullptr);
     expect_same_values(volume.get(), read.get(), same_order, 0.0);
 }
+
+// A time axis keeps its sampling: "step" and "start" when regular, the
+// positions and widths of its samples when irregular. A vector dimension,
+// which has no sampling, still gets no dimension variable.
+TEST_F(VornVolumeRoundTrip, ATimeAxisKeepsItsSampling) {
+    const char *const tzyx[] = {"time", "zspace", "yspace", "xspace"};
+    const int sizes[] = {3, 2, 3, 4};
+    const Real irregular_starts[] = {0.25, 1.0, 4.5};
+    const Real irregular_widths[] = {0.75, 3.5, 2.0};
+    for (bool irregular : {false, true}) {
+        SCOPED_TRACE(irregular ? "irregular" : "regular");
+        OwnedVolume volume(make_volume(4, tzyx, sizes, NC_SHORT, TRUE, -1000, 1000, -1000, 1000));
+        for (int t = 0; t < sizes[0]; ++t)
+            set_volume_voxel_value(volume.get(), t, 1, 2, 3, 0, 100.0 * t);
+        const Real separations[] = {2.0, 1.5, -1.0, 0.5};
+        const Real starts[] = {0.5, -10.0, 20.0, 3.0};
+        set_volume_separations(volume.get(), separations);
+        set_volume_starts(volume.get(), starts);
+        if (irregular) {
+            set_volume_irregular_starts(volume.get(), 0, 3, irregular_starts);
+            set_volume_irregular_widths(volume.get(), 0, 3, irregular_widths);
+        }
+        const std::string name = irregular ? "irregular.vrn" : "regular.vrn";
+        ASSERT_EQ(output_volume(dir.file(name).c_str(), NC_NAT, FALSE, 0, 0, volume.get(), nullptr,
+                                nullptr),
+                  OK);
+        EXPECT_EQ(text_attribute(name, "time", "spacing"), irregular ? "irregular" : "regular__");
+        if (version() == 1) {
+            std::string header_text = header(name);
+            EXPECT_NE(header_text.find("time:step = 2. ;"), std::string::npos) << header_text;
+            EXPECT_NE(header_text.find(irregular ? "double time(time) ;" : "double time ;"),
+                      std::string::npos);
+        }
+
+        Volume read = nullptr;
+        ASSERT_EQ(input_volume(dir.file(name).c_str(), 4, tzyx, NC_NAT, FALSE, 0, 0, TRUE, &read,
+                               nullptr),
+                  OK);
+        OwnedVolume owner(read);
+        Real read_separations[MAX_DIMENSIONS], read_starts[MAX_DIMENSIONS];
+        get_volume_separations(read, read_separations);
+        get_volume_starts(read, read_starts);
+        // The positions of irregular samples stand for the start.
+        for (int d = 0; d < 4; ++d) {
+            EXPECT_DOUBLE_EQ(read_separations[d], separations[d]) << d;
+            if (d > 0 || !irregular) {
+                EXPECT_DOUBLE_EQ(read_starts[d], starts[d]) << d;
+            }
+        }
+        EXPECT_EQ(is_volume_dimension_irregular(read, 0) == TRUE, irregular);
+        if (irregular) {
+            Real positions[3], widths[3];
+            ASSERT_EQ(get_volume_irregular_starts(read, 0, 3, positions), 3);
+            ASSERT_EQ(get_volume_irregular_widths(read, 0, 3, widths), 3);
+            for (int t = 0; t < 3; ++t) {
+                EXPECT_DOUBLE_EQ(positions[t], irregular_starts[t]);
+                EXPECT_DOUBLE_EQ(widths[t], irregular_widths[t]);
+            }
+        }
+        for (int t = 0; t < sizes[0]; ++t)
+            EXPECT_EQ(get_volume_real_value(read, t, 1, 2, 3, 0), 100.0 * t);
+    }
+
+    const char *const zyxv[] = {"zspace", "yspace", "xspace", "vector_dimension"};
+    const int vector_sizes[] = {2, 3, 4, 3};
+    OwnedVolume vectors(
+        make_volume(4, zyxv, vector_sizes, NC_SHORT, TRUE, -1000, 1000, -1000, 1000));
+    ASSERT_EQ(output_volume(dir.file("vectors.vrn").c_str(), NC_NAT, FALSE, 0, 0, vectors.get(),
+                            nullptr, nullptr),
+              OK);
+    EXPECT_EQ(text_attribute("vectors.vrn", "vector_dimension", "vartype"), "");
+}

@@ -7,10 +7,12 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -27,10 +29,38 @@ struct RunResult {
     std::string err;
 };
 
+// Gives a child started while it lives a limit on the size of the files it
+// writes, with SIGXFSZ ignored so that a write past the limit fails instead
+// of ending the process. The limit and the signal's disposition are inherited
+// at the start and put back for this process afterwards.
+class FileSizeLimitForChildren {
+  public:
+    explicit FileSizeLimitForChildren(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_limit_);
+        struct rlimit limit = saved_limit_;
+        limit.rlim_cur = bytes;
+        set_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        if (!set_) ADD_FAILURE() << "cannot limit the file size";
+        saved_handler_ = signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimitForChildren() {
+        signal(SIGXFSZ, saved_handler_);
+        if (set_) setrlimit(RLIMIT_FSIZE, &saved_limit_);
+    }
+    FileSizeLimitForChildren(const FileSizeLimitForChildren &) = delete;
+    FileSizeLimitForChildren &operator=(const FileSizeLimitForChildren &) = delete;
+
+  private:
+    struct rlimit saved_limit_;
+    void (*saved_handler_)(int);
+    bool set_ = false;
+};
+
 // Runs the converter with the given argv[0] and arguments, standard input
-// empty and both output streams collected in files of dir.
+// empty and both output streams collected in files of dir. A positive
+// file_size_limit is the largest file, in bytes, the converter may write.
 inline RunResult run_tarvex(const tarvex_test::TempDir &dir, const std::string &argv0,
-                     const std::vector<std::string> &args) {
+                            const std::vector<std::string> &args, rlim_t file_size_limit = 0) {
     std::vector<std::string> words{argv0};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char *> argv;
@@ -50,7 +80,13 @@ inline RunResult run_tarvex(const tarvex_test::TempDir &dir, const std::string &
 
     RunResult result;
     pid_t pid;
-    int spawn_error = posix_spawn(&pid, TARVEX_PROGRAM, &actions, nullptr, argv.data(), environ);
+    int spawn_error;
+    if (file_size_limit > 0) {
+        FileSizeLimitForChildren limit(file_size_limit);
+        spawn_error = posix_spawn(&pid, TARVEX_PROGRAM, &actions, nullptr, argv.data(), environ);
+    } else {
+        spawn_error = posix_spawn(&pid, TARVEX_PROGRAM, &actions, nullptr, argv.data(), environ);
+    }
     posix_spawn_file_actions_destroy(&actions);
     if (spawn_error != 0) {
         ADD_FAILURE() << "cannot run " << TARVEX_PROGRAM << ": " << strerror(spawn_error);

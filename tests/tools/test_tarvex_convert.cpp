@@ -18,6 +18,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -306,6 +307,8 @@ TEST_F(TarvexConvert, FailuresWriteNoSceneAndExitWithOne) {
     write_objects(dir.file("good.obj"), ASCII_FORMAT, {triangle_pair()});
     tarvex_test::write_file(dir.file("damaged.obj"), "P 0.3 0.3 0.4 10 1 4\n 0 0 0\n 1 0");
     tarvex_test::write_file(dir.file("letter.obj"), "W nothing");
+    write_objects(dir.file("cut.obj"), BINARY_FORMAT, {triangle_pair()});
+    ASSERT_EQ(truncate(dir.file("cut.obj").c_str(), 10), 0);
 
     struct Case {
         const char *name;
@@ -322,6 +325,10 @@ TEST_F(TarvexConvert, FailuresWriteNoSceneAndExitWithOne) {
          {dir.file("damaged.obj"), "-o", dir.file("o2.iv")},
          "",
          dir.file("o2.iv")},
+        {"binary object cut short",
+         {dir.file("cut.obj"), "-o", dir.file("o5.iv")},
+         "",
+         dir.file("o5.iv")},
         {"unknown object letter",
          {dir.file("letter.obj"), "-o", dir.file("o3.iv")},
          "Unrecognized object type in file.\n",
@@ -341,6 +348,11 @@ TEST_F(TarvexConvert, FailuresWriteNoSceneAndExitWithOne) {
         EXPECT_EQ(result.status, 1);
         EXPECT_FALSE(result.err.empty());
         EXPECT_EQ(result.err.rfind(c.err_start, 0), 0u) << result.err;
+        // Only a failed system call has a system message; files that end
+        // early set no error number.
+        if (c.err_start.find("could not open") == std::string::npos) {
+            EXPECT_EQ(result.err.find("System message"), std::string::npos) << result.err;
+        }
         EXPECT_EQ(result.out, "");
         if (!c.output.empty()) {
             EXPECT_FALSE(file_exists(c.output));
@@ -355,6 +367,28 @@ TEST_F(TarvexConvert, WriteErrorsAreFailures) {
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("/dev/full"), std::string::npos);
     EXPECT_TRUE(file_exists("/dev/full"));
+}
+
+TEST_F(TarvexConvert, AWriteCutShortLeavesNoFile) {
+    // A scene larger than the stream's buffer fails while it is written, a
+    // small one only when the last bytes go out at the close.
+    std::vector<object_struct *> many;
+    for (int k = 0; k < 200; ++k)
+        many.push_back(marker(BOX_MARKER, k, k, k, 1.0));
+    write_objects(dir.file("large.obj"), ASCII_FORMAT, many);
+    write_objects(dir.file("small.obj"), ASCII_FORMAT, {triangle_pair()});
+    for (const char *name : {"large", "small"}) {
+        SCOPED_TRACE(name);
+        std::string output = dir.file(std::string(name) + ".iv");
+        RunResult full = run_tarvex(dir, "tarvex", {dir.file(std::string(name) + ".obj")});
+        const rlim_t limit = 256;
+        ASSERT_GT(full.out.size(), 2 * limit);
+        RunResult result =
+            run_tarvex(dir, "tarvex", {dir.file(std::string(name) + ".obj"), "-o", output}, limit);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "error writing file: " + output + "\n");
+        EXPECT_FALSE(file_exists(output));
+    }
 }
 
 TEST_F(TarvexConvert, TheProjectSampleConverts) {
@@ -406,4 +440,69 @@ TEST_F(TarvexConvert, EmptyObjectsAndExtremeNumbersGiveTheWriteActionsScene) {
         EXPECT_NE(scene.find("e+038"), std::string::npos); // FLT_MAX, or near it in ASCII
         EXPECT_NE(scene.find("nan"), std::string::npos);
     }
+}
+
+TEST_F(TarvexConvert, AnOutputThatIsTheInputIsRefusedBeforeAnythingIsWritten) {
+    write_objects(dir.file("mesh.obj"), ASCII_FORMAT, {triangle_pair()});
+    write_objects(dir.file("packed.obj"), BINARY_FORMAT, {polyline()});
+    ASSERT_EQ(run_program({"gzip", dir.file("packed.obj")}), 0);
+    ASSERT_EQ(symlink(dir.file("mesh.obj").c_str(), dir.file("link.obj").c_str()), 0);
+    ASSERT_EQ(link(dir.file("mesh.obj").c_str(), dir.file("hard.obj").c_str()), 0);
+    const std::string mesh = tarvex_test::read_file(dir.file("mesh.obj"));
+    const std::string packed = tarvex_test::read_file(dir.file("packed.obj.gz"));
+
+    struct Case {
+        const char *name;
+        std::string input, output, stored; // stored: the input file as it must stay
+        const std::string &contents;
+    };
+    const Case cases[] = {
+        {"the same name", dir.file("mesh.obj"), dir.file("mesh.obj"), dir.file("mesh.obj"), mesh},
+        {"a symbolic link", dir.file("mesh.obj"), dir.file("link.obj"), dir.file("mesh.obj"), mesh},
+        {"the input through a link", dir.file("link.obj"), dir.file("mesh.obj"),
+         dir.file("mesh.obj"), mesh},
+        {"a hard link", dir.file("mesh.obj"), dir.file("hard.obj"), dir.file("mesh.obj"), mesh},
+        {"the default suffix", dir.file("mesh"), dir.file("mesh.obj"), dir.file("mesh.obj"), mesh},
+        {"the compressed file read", dir.file("packed.obj"), dir.file("packed.obj.gz"),
+         dir.file("packed.obj.gz"), packed},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        tarvex_test::write_file(c.stored, c.contents); // as it was before any earlier case
+        RunResult result = run_tarvex(dir, "tarvex", {c.input, "-out_file", c.output});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_NE(result.err.find("is the input file"), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_TRUE(tarvex_test::read_file(c.stored) == c.contents) << "the input was changed";
+    }
+    // Another file of the same contents is no reason to refuse.
+    tarvex_test::write_file(dir.file("copy.obj"), mesh);
+    RunResult other = run_tarvex(dir, "tarvex", {dir.file("mesh.obj"), "-o", dir.file("copy.obj")});
+    EXPECT_EQ(other.status, 0) << other.err;
+    EXPECT_EQ(tarvex_test::read_file(dir.file("copy.obj")).rfind("#Inventor V2.1 ascii", 0), 0u);
+}
+
+TEST_F(TarvexConvert, OnlyRegularFilesAndStreamsAreInputs) {
+    ASSERT_EQ(mkdir(dir.file("folder").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(dir.file("plain").c_str(), 0700), 0);
+    RunResult folder = run_tarvex(dir, "tarvex", {dir.file("folder"), "-o", dir.file("f.iv")});
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_NE(folder.err.find("\"" + dir.file("folder") + "\""), std::string::npos) << folder.err;
+    EXPECT_FALSE(file_exists(dir.file("f.iv")));
+    // A directory found through the default suffix is refused the same way.
+    ASSERT_EQ(mkdir(dir.file("plain.obj").c_str(), 0700), 0);
+    ASSERT_EQ(rmdir(dir.file("plain").c_str()), 0);
+    RunResult suffixed = run_tarvex(dir, "tarvex", {dir.file("plain")});
+    EXPECT_EQ(suffixed.status, 1);
+    EXPECT_NE(suffixed.err.find(dir.file("plain.obj")), std::string::npos) << suffixed.err;
+    EXPECT_EQ(suffixed.out, "");
+
+    // An empty file, and an empty stream, are empty scenes.
+    const std::string empty_scene = "#Inventor V2.1 ascii\n\n\nSeparator {\n\n}\n";
+    tarvex_test::write_file(dir.file("empty.obj"), "");
+    EXPECT_EQ(scene_checked_against_write_action(dir, dir.file("empty.obj")), empty_scene);
+    RunResult stream = run_tarvex(dir, "tarvex", {"/dev/null"});
+    EXPECT_EQ(stream.status, 0) << stream.err;
+    EXPECT_EQ(stream.out, empty_scene);
 }

@@ -343,6 +343,30 @@ TEST_P(IcvIoTest, DegenerateRangesGiveOneValueAndFillTheRest) {
     EXPECT_EQ(vricv_free(icv), 0);
 }
 
+// A slice whose maximum equals its minimum, above the overall minimum, has a
+// scale of 0 on the way in: the one caller's value that normalises onto the
+// slice's value is stored (as the bottom of the stored range), others filled.
+TEST_P(IcvIoTest, WritingIntoASliceOfOneValueKeepsOnlyTheValueThatMapsThere) {
+    make_image(short_kind, 2, 1, 3, true);
+    write_slice_ranges({0, 40}, {255, 40});
+    int icv = create_icv(ubyte_kind);
+    ASSERT_EQ(vricv_setint(icv, VR_ICV_DO_NORM, TRUE), 0);
+    ASSERT_EQ(vricv_setint(icv, VR_ICV_USER_NORM, TRUE), 0);
+    ASSERT_EQ(vricv_setdbl(icv, VR_ICV_IMAGE_MIN, 0), 0);
+    ASSERT_EQ(vricv_setdbl(icv, VR_ICV_IMAGE_MAX, 255), 0);
+    ASSERT_EQ(vricv_setdbl(icv, VR_ICV_FILLVALUE, 99), 0);
+    ASSERT_EQ(vricv_attach(icv, fd_, image_), 0);
+    // Real 40 of the range 0 to 255 is the caller's 40.
+    const unsigned char written[3] = {39, 40, 41};
+    const long start[3] = {1, 0, 0}, count[3] = {1, 1, 3};
+    ASSERT_EQ(vricv_put(icv, start, count, written), 0);
+    raw_values back = read_stored();
+    EXPECT_EQ(back.get(3), 99);
+    EXPECT_EQ(back.get(4), -32768);
+    EXPECT_EQ(back.get(5), 99);
+    EXPECT_EQ(vricv_free(icv), 0);
+}
+
 TEST_P(IcvIoTest, RegionsOutsideTheImageAreRefusedAndEmptyOnesMoveNothing) {
     make_image(short_kind, 2, 3, 4, false);
     int icv = create_icv(double_kind);

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <regex>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "vorn_files.h"
@@ -118,6 +121,41 @@ TEST_P(VornBothVersions, NoClobberKeepsAnExistingFile) {
     EXPECT_TRUE(has_message(text, "Unable to create file '" + dir.file("kept") + "'")) << text;
     EXPECT_NE(text.find("vrcreate: VORN package entry point\n"), std::string::npos) << text;
     EXPECT_EQ(read_file(dir.file("kept")), before);
+}
+
+// A file that cannot be opened gets, after the library's two lines, one that
+// says why: the system's reason when the file itself cannot be opened, "not
+// a volume file" when its contents are of another kind or cut short.
+TEST_P(VornBothVersions, FailedOpensSayWhy) {
+    int fd = create(version(), "whole");
+    ASSERT_GE(fd, 0);
+    write_volume(fd);
+    ASSERT_EQ(vrclose(fd), 0);
+    std::string whole = read_file(dir.file("whole"));
+    write_file(dir.file("cut"), whole.substr(0, whole.size() / 2));
+    write_file(dir.file("text"), "neither kind of volume file\n");
+    ASSERT_EQ(mkdir(dir.file("folder").c_str(), 0700), 0);
+
+    const struct {
+        std::string name, reason;
+    } cases[] = {
+        {"absent", std::string("vropen: cannot open the file: ") + strerror(ENOENT) + "\n"},
+        {"folder", std::string("vropen: cannot open the file: ") + strerror(EISDIR) + "\n"},
+        {"text", "vropen: not a volume file\n"},
+        {"cut", "vropen: not a volume file\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = dir.file(c.name);
+        errno = EINVAL; // left over: must not be taken for the reason
+        StreamCapture err(STDERR_FILENO);
+        EXPECT_EQ(vropen(path.c_str(), NC_NOWRITE), -1);
+        std::string text = err.finish();
+        EXPECT_TRUE(has_message(text, "Unable to open file '" + path + "'")) << text;
+        EXPECT_NE(text.find("vropen: VORN package entry point\n"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, VornBothVersions, ::testing::Values(1, 2), version_name);

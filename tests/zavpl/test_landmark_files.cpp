@@ -306,13 +306,15 @@ TEST_F(LandmarkFiles, RoundTripThroughTalairachGridOfA3DVolume) {
     }
 }
 
-TEST_F(LandmarkFiles, VolumeThatIsNot3DIsReportedOnceAndNotUsed) {
+TEST_F(LandmarkFiles, VolumeThatIsNot3DIsReportedOnEveryReadAndNotUsed) {
     OwnedVolume flat(create_volume(2, nullptr, NC_BYTE, FALSE, 0, 255));
     int sizes[2] = {10, 10};
     set_volume_sizes(flat.get(), sizes);
     MarkerList list = read_text("1 2 3 0 4 5 a\n1 2 3 0 4 5 a\n", flat.get());
     EXPECT_EQ(list.status, OK);
-    EXPECT_EQ(list.errors, "Error:  volume must be 3d to use for input landmarks.\n");
+    // Once for each record and once more for the read that meets the end.
+    const std::string line = "Error:  volume must be 3d to use for input landmarks.\n";
+    EXPECT_EQ(list.errors, line + line + line);
     ASSERT_EQ(list.markers.size(), 2u);
     expect_marker(list.markers[1], 1, 2, 3, 4, 5, "a");
 

@@ -165,7 +165,9 @@ TEST_F(MarkerLists, LandmarkBranchUsesTheVolume) {
                                         caller_size, caller_type, n, objects);
     });
     EXPECT_EQ(list.status, OK);
-    EXPECT_EQ(list.errors, "Error:  volume must be 3d to use for input landmarks.\n");
+    // The record's read and the one that meets the end each report it.
+    const std::string line = "Error:  volume must be 3d to use for input landmarks.\n";
+    EXPECT_EQ(list.errors, line + line);
     ASSERT_EQ(list.markers.size(), 1u);
     EXPECT_EQ(list.markers[0].x, 1.0f);
 }

@@ -391,6 +391,27 @@ TEST_F(CompressedSpheres, SphereIsWrittenAsItsCountAndReadBackWithTheSameTopolog
     delete_object(sphere);
 }
 
+// One count of each base of the family (4, 6, 8 and 20 times a power of 4),
+// the bases themselves among them.
+TEST_F(CompressedSpheres, EveryBaseOfTheFamilyIsWrittenCompressed) {
+    for (int n_triangles : {8, 64, 24, 32, 80}) {
+        SCOPED_TRACE(n_triangles);
+        object_struct *sphere = make_file_sphere(n_triangles);
+        ASSERT_EQ(get_polygons_ptr(sphere)->n_items, n_triangles);
+        std::string name = dir.file("family.obj");
+        ASSERT_EQ(output_graphics_file(name.c_str(), ASCII_FORMAT, 1, &sphere), OK);
+        std::string bytes = read_file(name);
+        EXPECT_EQ(bytes.substr(0, bytes.find('\n')),
+                  "P 0.3 0.3 0.4 10 1 " + std::to_string(-n_triangles));
+        object_struct *read = read_one(name);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(get_polygons_ptr(read)->n_items, n_triangles);
+        EXPECT_TRUE(polygons_are_same_topology(get_polygons_ptr(sphere), get_polygons_ptr(read)));
+        delete_object(read);
+        delete_object(sphere);
+    }
+}
+
 TEST_F(CompressedSpheres, OtherMeshOfASphereCountKeepsItsTopology) {
     object_struct *mesh = make_file_sphere(320);
     polygons_struct *polygons = get_polygons_ptr(mesh);

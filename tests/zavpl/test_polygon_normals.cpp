@@ -186,3 +186,41 @@ TEST(PolygonNormals, AveragingBlendsTowardsNeighbours) {
     EXPECT_LT(polygons.normals[0].coords[2], 0.999f);
     delete_polygons(&polygons);
 }
+
+// At full neighbour weight each averaged normal is the normalised sum of the
+// normals of the points it shares a polygon edge with (once per such edge),
+// taken before averaging. The corners are placed so that the normals differ
+// in x and y.
+TEST(PolygonNormals, FullWeightGivesTheMeanOfTheNeighboursNormals) {
+    const std::vector<Point> corners = {make_point(0, 0, 0), make_point(1, 0, 0.25f),
+                                        make_point(0, 1, 0.3f), make_point(1.5f, 1, 0.75f),
+                                        make_point(-0.5f, 1.5f, 0.5f)};
+    const std::vector<std::vector<int>> faces = {{0, 1, 2}, {1, 3, 2}, {0, 2, 4}};
+    polygons_struct before, averaged;
+    make_indexed_mesh(&before, corners, faces);
+    compute_polygon_normals(&before);
+    make_indexed_mesh(&averaged, corners, faces);
+    CapturePrint quiet;
+    average_polygon_normals(&averaged, 1, 1.0);
+
+    std::vector<Real> sums(3 * corners.size(), 0.0);
+    for (const std::vector<int> &face : faces)
+        for (size_t k = 0; k < face.size(); ++k) {
+            int p = face[k], q = face[(k + 1) % face.size()];
+            for (int c = 0; c < 3; ++c) {
+                sums[3 * p + c] += before.normals[q].coords[c];
+                sums[3 * q + c] += before.normals[p].coords[c];
+            }
+        }
+    for (size_t i = 0; i < corners.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Real *sum = &sums[3 * i];
+        Real length = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
+        ASSERT_GT(length, 0.0);
+        EXPECT_GT(std::fabs(sum[0] - sum[1]) / length, 0.05); // x and y differ
+        expect_vector(averaged.normals[i], (float)(sum[0] / length), (float)(sum[1] / length),
+                      (float)(sum[2] / length), 1e-5f);
+    }
+    delete_polygons(&before);
+    delete_polygons(&averaged);
+}

@@ -202,7 +202,7 @@ struct BadTagsCase {
 
 class BadTags : public ::testing::TestWithParam<BadTagsCase> {};
 
-TEST_P(BadTags, DirectFitFailsWithAMessageAndSafeFitGivesTheIdentity) {
+TEST_P(BadTags, BothFitsFailWithTheFitsMessageAndSafeFitGivesTheIdentity) {
     const BadTagsCase &c = GetParam();
     TagList from(c.from);
     TagList to = from.mapped([](const Real *in, Real *out) {
@@ -215,12 +215,13 @@ TEST_P(BadTags, DirectFitFailsWithAMessageAndSafeFitGivesTheIdentity) {
     untouched.type = GRID_TRANSFORM;
     untouched.n_points = -7;
     General_transform direct = untouched;
+    std::string reason;
     {
         CapturePrint capture;
         EXPECT_EQ(compute_transform_from_tags(from.size(), list1, to.get(), c.kind, &direct),
                   ERROR);
-        EXPECT_NE(capture.err().find("compute_transform_from_tags"), std::string::npos)
-            << capture.err();
+        reason = capture.err();
+        EXPECT_NE(reason.find("compute_transform_from_tags"), std::string::npos) << reason;
     }
     EXPECT_EQ(direct.type, GRID_TRANSFORM);
     EXPECT_EQ(direct.n_points, -7);
@@ -230,7 +231,8 @@ TEST_P(BadTags, DirectFitFailsWithAMessageAndSafeFitGivesTheIdentity) {
     CapturePrint capture;
     EXPECT_EQ(safe_compute_transform_from_tags(from.size(), list1, to.get(), c.kind, &safe), ERROR);
     expect_identity(&safe);
-    EXPECT_EQ(capture.err(), "");
+    // The fit's reason reaches the caller from the child, once.
+    EXPECT_EQ(capture.err(), reason);
     EXPECT_EQ(capture.out(), "");
     delete_general_transform(&safe);
 }

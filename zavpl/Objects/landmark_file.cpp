@@ -158,10 +158,10 @@ Status input_landmark_file(Volume volume, const char filename[], Colour marker_c
                                                   READ_FILE, ASCII_FORMAT, &file);
     if (status != OK) return status;
 
-    // Checked once here rather than once per record.
-    volume = usable_volume(volume);
+    // Each read checks the volume and reports one that is not 3-D, the
+    // last read, which meets the end of the file, too.
     marker_struct record;
-    while (input_tag_point(file, volume, marker_size, &record) == OK) {
+    while (io_tag_point(file, READ_FILE, volume, marker_size, &record) == OK) {
         record.colour = marker_colour;
         record.type = marker_type;
         object_struct *object = create_object(MARKER);

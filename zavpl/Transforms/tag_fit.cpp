@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "Transforms/tag_fit_compute.h"
@@ -19,6 +20,34 @@
 namespace {
 
 void discard_message(const char *) {}
+
+// The child's exit status when the fit itself refused the tags; its message
+// then comes back through a pipe of its own for the parent to print.
+constexpr int fit_refused_status = 2;
+
+// Write end of that pipe in the child. Non-blocking: a message that does not
+// fit is cut rather than stalling the child while the parent reads the result.
+int message_fd = -1;
+
+void forward_message(const char *message) {
+    size_t length = strlen(message);
+    while (length > 0) {
+        ssize_t written = write(message_fd, message, length);
+        if (written <= 0) return;
+        message += written;
+        length -= (size_t)written;
+    }
+}
+
+// What the child sent through the message pipe, its write end closed.
+std::string read_messages(int fd) {
+    std::string text;
+    char buffer[1024];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0) text.append(buffer, (size_t)n);
+    return text;
+}
 
 // The fitted transform onto the pipe, as a test asked for it.
 Status write_result(FILE *stream, General_transform *fitted, Tag_fit_fault fault) {
@@ -52,25 +81,30 @@ Status write_result(FILE *stream, General_transform *fitted, Tag_fit_fault fault
     return status;
 }
 
-// The child: fit, write, close; exit status 0 only when all three succeeded.
-// It ends with _exit, so the parent's exit handlers never run here and its
-// stream buffers (flushed before the fork) are not written twice.
-[[noreturn]] void run_child(int read_fd, int write_fd, int npoints, Real **tag_list1,
-                            Real **tag_list2, Trans_type trans_type) {
+// The child: fit, write, close; exit status 0 only when all three succeeded,
+// fit_refused_status when the fit refused the tags. It ends with _exit, so
+// the parent's exit handlers never run here and its stream buffers (flushed
+// before the fork) are not written twice.
+[[noreturn]] void run_child(int read_fd, int write_fd, int message_write_fd, int npoints,
+                            Real **tag_list1, Real **tag_list2, Trans_type trans_type) {
     (void)close(read_fd);
-    // The caller is promised silence; the fit's messages stop here.
+    // Only the fit's own reasons reach the caller, through the message pipe.
+    message_fd = message_write_fd;
     set_print_function(discard_message);
-    set_print_error_function(discard_message);
+    set_print_error_function(forward_message);
 
     FILE *stream = fdopen(write_fd, "w");
     if (stream == nullptr) _exit(1);
     Tag_fit_fault fault = get_tag_fit_fault();
     General_transform fitted;
     Status status = compute_transform_from_tags(npoints, tag_list1, tag_list2, trans_type, &fitted);
-    if (status == OK) {
-        status = write_result(stream, &fitted, fault);
-        delete_general_transform(&fitted);
+    set_print_error_function(discard_message);
+    if (status != OK) {
+        (void)fclose(stream);
+        _exit(fit_refused_status);
     }
+    status = write_result(stream, &fitted, fault);
+    delete_general_transform(&fitted);
     if (fclose(stream) != 0) status = ERROR;
     if (fault == TAG_FIT_CHILD_EXITS_NONZERO) _exit(3);
     _exit(status == OK ? 0 : 1);
@@ -124,21 +158,31 @@ Status read_result(int read_fd, General_transform *result) {
     return status;
 }
 
-// The child's result, only when it exited normally with status 0.
+// The child's result, only when it exited normally with status 0. When the
+// fit refused the tags, its message is printed here.
 Status fit_in_child(int npoints, Real **tag_list1, Real **tag_list2, Trans_type trans_type,
                     General_transform *result) {
-    int fds[2];
+    int fds[2], message_fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return ERROR;
-    (void)fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == -1) {
+    if (pipe2(message_fds, O_CLOEXEC | O_NONBLOCK) != 0) {
         (void)close(fds[0]);
         (void)close(fds[1]);
         return ERROR;
     }
-    if (pid == 0) run_child(fds[0], fds[1], npoints, tag_list1, tag_list2, trans_type);
+    (void)fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == -1) {
+        for (int fd : {fds[0], fds[1], message_fds[0], message_fds[1]})
+            (void)close(fd);
+        return ERROR;
+    }
+    if (pid == 0) {
+        (void)close(message_fds[0]);
+        run_child(fds[0], fds[1], message_fds[1], npoints, tag_list1, tag_list2, trans_type);
+    }
 
     (void)close(fds[1]);
+    (void)close(message_fds[1]);
     Status status = read_result(fds[0], result);
 
     // Only this child: another of the caller's children is not ours to reap.
@@ -148,6 +192,11 @@ Status fit_in_child(int npoints, Real **tag_list1, Real **tag_list2, Trans_type 
         waited = waitpid(pid, &wait_status, 0);
     } while (waited == -1 && errno == EINTR);
     bool exited_cleanly = waited == pid && WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0;
+    bool refused =
+        waited == pid && WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == fit_refused_status;
+    std::string messages = read_messages(message_fds[0]);
+    (void)close(message_fds[0]);
+    if (refused && !messages.empty()) print_error("%s", messages.c_str());
     if (status == OK && !exited_cleanly) {
         delete_general_transform(result);
         status = ERROR;
