@@ -113,6 +113,17 @@ mode_t new_file_mode(void) {
 bool write_png_file(const char *path, const RgbImage &image, std::string *why) {
     PngSink sink;
     sink.error[0] = '\0';
+    if (strcmp(path, "-") == 0) {
+        int fd = dup(STDOUT_FILENO);
+        FILE *file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+        if (file == nullptr || !write_and_close(file, image, false, &sink)) {
+            *why = std::string("cannot write standard output: ") +
+                   (file == nullptr ? strerror(errno) : sink.error);
+            if (file == nullptr && fd >= 0) close(fd);
+            return false;
+        }
+        return true;
+    }
     struct stat info;
     if (stat(path, &info) == 0 && !S_ISREG(info.st_mode)) {
         FILE *file = fopen(path, "wb");

@@ -1,0 +1,250 @@
+#include "ivsnap_slices_overlay.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "ivsnap_capture.h"
+
+namespace {
+
+struct Rgb {
+    double r, g, b;
+};
+
+Rgb rgb_of(Colour colour) {
+    return {(double)get_Colour_r(colour), (double)get_Colour_g(colour),
+            (double)get_Colour_b(colour)};
+}
+
+Rgb mix(const Rgb &a, const Rgb &b, double t) {
+    return {a.r + t * (b.r - a.r), a.g + t * (b.g - a.g), a.b + t * (b.b - a.b)};
+}
+
+// The picture and the panel's rectangle drawing is kept to.
+struct Canvas {
+    RgbImage *picture;
+    int left, top, right, bottom; // exclusive right and bottom
+
+    void plot(int x, int y, const Rgb &c) const {
+        if (x < left || x >= right || y < top || y >= bottom) return;
+        unsigned char *p = &picture->pixels[3 * ((size_t)y * picture->width + x)];
+        p[0] = (unsigned char)std::lround(std::clamp(c.r, 0.0, 255.0));
+        p[1] = (unsigned char)std::lround(std::clamp(c.g, 0.0, 255.0));
+        p[2] = (unsigned char)std::lround(std::clamp(c.b, 0.0, 255.0));
+    }
+
+    // A line one pixel wide, its colour running from c0 to c1.
+    void line(double x0, double y0, double x1, double y1, const Rgb &c0, const Rgb &c1) const {
+        // Wholly outside the panel: nothing to do (and no long walk).
+        if (std::max(x0, x1) < left || std::min(x0, x1) >= right || std::max(y0, y1) < top ||
+            std::min(y0, y1) >= bottom)
+            return;
+        int steps = (int)std::ceil(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)));
+        for (int k = 0; k <= steps; ++k) {
+            double t = steps > 0 ? (double)k / steps : 0.0;
+            plot((int)std::floor(x0 + t * (x1 - x0)), (int)std::floor(y0 + t * (y1 - y0)),
+                 mix(c0, c1, t));
+        }
+    }
+
+    void dot(double x, double y, double radius, const Rgb &c) const {
+        int r = (int)std::ceil(radius);
+        for (int py = (int)std::floor(y) - r; py <= (int)std::floor(y) + r; ++py)
+            for (int px = (int)std::floor(x) - r; px <= (int)std::floor(x) + r; ++px) {
+                double dx = px + 0.5 - x, dy = py + 0.5 - y;
+                if (dx * dx + dy * dy <= radius * radius) plot(px, py, c);
+            }
+    }
+};
+
+// Where the plane meets a polygon's edges; the crossings, in order around
+// the polygon, are joined in pairs.
+struct Crossing {
+    double world[3];
+    Rgb colour;
+};
+
+class Drawer {
+  public:
+    Drawer(const SliceGrid &grid, const PanelPlace &place, const Canvas &canvas, bool fixed,
+           Colour colour)
+        : grid_(grid), place_(place), canvas_(canvas), fixed_(fixed), fixed_rgb_(rgb_of(colour)) {}
+
+    void polygons(const polygons_struct &p) {
+        std::vector<int> vertices;
+        for (int item = 0; item < p.n_items; ++item) {
+            int start = item == 0 ? 0 : p.end_indices[item - 1];
+            vertices.assign(p.indices + start, p.indices + p.end_indices[item]);
+            face(p.points, vertices, p.colour_flag, p.colours, item);
+        }
+    }
+
+    void quadmesh(const quadmesh_struct &q) {
+        int rows = q.m_closed ? q.m : q.m - 1, columns = q.n_closed ? q.n : q.n - 1;
+        std::vector<int> vertices(4);
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j < columns; ++j) {
+                int i1 = (i + 1) % q.m, j1 = (j + 1) % q.n;
+                vertices = {i * q.n + j, i1 * q.n + j, i1 * q.n + j1, i * q.n + j1};
+                face(q.points, vertices, q.colour_flag, q.colours, i * columns + j);
+            }
+    }
+
+    void lines(const lines_struct &l) {
+        double half = grid_.step / 2;
+        for (int item = 0; item < l.n_items; ++item) {
+            int start = item == 0 ? 0 : l.end_indices[item - 1];
+            for (int k = start; k + 1 < l.end_indices[item]; ++k) {
+                int a = l.indices[k], b = l.indices[k + 1];
+                double da = distance(l.points[a]), db = distance(l.points[b]);
+                // The part of the segment within half a step of the plane.
+                double t0 = 0, t1 = 1;
+                if (!clip(da, db, -half, half, &t0, &t1)) continue;
+                Rgb ca = vertex_colour(l.colour_flag, l.colours, item, a);
+                Rgb cb = vertex_colour(l.colour_flag, l.colours, item, b);
+                draw_segment(point_at(l.points[a], l.points[b], t0),
+                             point_at(l.points[a], l.points[b], t1), mix(ca, cb, t0),
+                             mix(ca, cb, t1));
+            }
+        }
+    }
+
+    void marker(const marker_struct &m) {
+        if (std::fabs(distance(m.position)) > grid_.step / 2) return;
+        double world[3] = {Point_x(m.position), Point_y(m.position), Point_z(m.position)};
+        double x, y;
+        place_.to_picture(grid_, world, &x, &y);
+        double radius = std::max(1.0, 0.5 * m.size / grid_.step * place_.scale);
+        canvas_.dot(x, y, radius, fixed_ ? fixed_rgb_ : rgb_of(m.colour));
+    }
+
+  private:
+    double distance(const Point &p) const { return p.coords[grid_.axis] - grid_.position; }
+
+    std::array<double, 3> point_at(const Point &a, const Point &b, double t) const {
+        std::array<double, 3> world;
+        for (int c = 0; c < 3; ++c)
+            world[c] = a.coords[c] + t * ((double)b.coords[c] - a.coords[c]);
+        return world;
+    }
+
+    // Narrows t0..t1 to where the distance, linear from da to db, lies in
+    // lo..hi; false when nowhere.
+    static bool clip(double da, double db, double lo, double hi, double *t0, double *t1) {
+        if (da == db) return da >= lo && da <= hi;
+        double ta = (lo - da) / (db - da), tb = (hi - da) / (db - da);
+        *t0 = std::max(0.0, std::min(ta, tb));
+        *t1 = std::min(1.0, std::max(ta, tb));
+        return *t0 <= *t1;
+    }
+
+    Rgb vertex_colour(Colour_flags flag, const Colour *colours, int item, int vertex) const {
+        if (fixed_) return fixed_rgb_;
+        if (colours == nullptr) return {255, 255, 255};
+        if (flag == PER_VERTEX_COLOURS) return rgb_of(colours[vertex]);
+        if (flag == PER_ITEM_COLOURS) return rgb_of(colours[item]);
+        return rgb_of(colours[0]);
+    }
+
+    void face(const Point *points, const std::vector<int> &vertices, Colour_flags flag,
+              const Colour *colours, int item) {
+        size_t n = vertices.size();
+        if (n < 2) return;
+        // Quick rejection on the distances' range.
+        double lo = INFINITY, hi = -INFINITY;
+        for (int v : vertices) {
+            double d = distance(points[v]);
+            lo = std::min(lo, d);
+            hi = std::max(hi, d);
+        }
+        if (lo > 0 || hi < 0) return;
+        crossings_.clear();
+        for (size_t k = 0; k < n; ++k) {
+            int a = vertices[k], b = vertices[(k + 1) % n];
+            double da = distance(points[a]), db = distance(points[b]);
+            // A vertex on the plane counts as above it, so it is crossed once.
+            if ((da >= 0) == (db >= 0)) continue;
+            double t = da / (da - db);
+            Crossing crossing;
+            std::array<double, 3> world = point_at(points[a], points[b], t);
+            std::copy(world.begin(), world.end(), crossing.world);
+            crossing.colour = mix(vertex_colour(flag, colours, item, a),
+                                  vertex_colour(flag, colours, item, b), t);
+            crossings_.push_back(crossing);
+        }
+        for (size_t k = 0; k + 1 < crossings_.size(); k += 2)
+            draw_segment(crossings_[k].world, crossings_[k + 1].world, crossings_[k].colour,
+                         crossings_[k + 1].colour);
+    }
+
+    void draw_segment(const double *a, const double *b, const Rgb &ca, const Rgb &cb) const {
+        double x0, y0, x1, y1;
+        place_.to_picture(grid_, a, &x0, &y0);
+        place_.to_picture(grid_, b, &x1, &y1);
+        canvas_.line(x0, y0, x1, y1, ca, cb);
+    }
+    void draw_segment(const std::array<double, 3> &a, const std::array<double, 3> &b,
+                      const Rgb &ca, const Rgb &cb) const {
+        draw_segment(a.data(), b.data(), ca, cb);
+    }
+
+    const SliceGrid &grid_;
+    const PanelPlace &place_;
+    const Canvas &canvas_;
+    bool fixed_;
+    Rgb fixed_rgb_;
+    std::vector<Crossing> crossings_;
+};
+
+} // namespace
+
+SliceOverlays::~SliceOverlays() {
+    for (auto &list : lists_)
+        delete_object_list(list.first, list.second);
+}
+
+bool SliceOverlays::add_file(const std::string &path, std::string *why) {
+    QuietLibraries quiet;
+    File_formats format;
+    int n_objects = 0;
+    object_struct **list = nullptr;
+    Status status = input_graphics_file(path.c_str(), &format, &n_objects, &list);
+    std::string said = first_line(quiet.finish());
+    if (status != OK) {
+        if (n_objects > 0) delete_object_list(n_objects, list);
+        *why = "cannot read overlay " + path + (said.empty() ? "" : ": " + said);
+        return false;
+    }
+    if (n_objects == 0) return true;
+    lists_.emplace_back(n_objects, list);
+    object_traverse_struct traverse;
+    initialize_object_traverse(&traverse, TRUE, n_objects, list);
+    object_struct *object;
+    while (get_next_object_traverse(&traverse, &object))
+        objects_.push_back(object);
+    return true;
+}
+
+void SliceOverlays::set_colour(const float rgb[3]) {
+    fixed_colour_ = true;
+    colour_ = make_Colour((int)std::lround(rgb[0] * 255), (int)std::lround(rgb[1] * 255),
+                          (int)std::lround(rgb[2] * 255));
+}
+
+void SliceOverlays::draw(const SliceGrid &grid, const PanelPlace &place,
+                         RgbImage *picture) const {
+    Canvas canvas{picture, std::max(0, place.left), std::max(0, place.top),
+                  std::min(picture->width, place.left + place.width),
+                  std::min(picture->height, place.top + place.height)};
+    Drawer drawer(grid, place, canvas, fixed_colour_, colour_);
+    for (object_struct *object : objects_) {
+        switch (object->object_type) {
+        case POLYGONS: drawer.polygons(*get_polygons_ptr(object)); break;
+        case QUADMESH: drawer.quadmesh(*get_quadmesh_ptr(object)); break;
+        case LINES: drawer.lines(*get_lines_ptr(object)); break;
+        case MARKER: drawer.marker(*get_marker_ptr(object)); break;
+        default: break;
+        }
+    }
+}
