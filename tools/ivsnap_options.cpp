@@ -175,8 +175,7 @@ int parse_snap_options(int argc, char *argv[], SnapOptions *options) {
         return 1;
     }
     for (int i = 1; i < argc; ++i)
-        if (argv[i][0] == '-' && argv[i][1] != '\0')
-            return fail("unknown option \"%s\"", argv[i]);
+        if (argv[i][0] == '-' && argv[i][1] != '\0') return fail("unknown option \"%s\"", argv[i]);
     if (argc > 2) return fail("one input file at a time; also got \"%s\"", argv[2]);
     if (size[0] < IVSNAP_MIN_SIZE || size[0] > IVSNAP_MAX_SIZE || size[1] < IVSNAP_MIN_SIZE ||
         size[1] > IVSNAP_MAX_SIZE) {

@@ -32,7 +32,7 @@ struct SnapOptions {
     bool cut_given = false;
     double cut[3] = {0, 0, 0}; // world point the three panels go through
     bool range_given = false;
-    double range[2] = {0, 0}; // real values mapped to the ends of the scale
+    double range[2] = {0, 0};   // real values mapped to the ends of the scale
     int degrees_continuity = 0; // -1 nearest, 0 linear, 2 cubic
     std::string colour_coding;  // a scale's name or a colour-coding file; "" grey
     int montage = 0;            // axial slices in a grid; 0: the three panels

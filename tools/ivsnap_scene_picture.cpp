@@ -23,8 +23,8 @@ bool render_scene_file(const SnapOptions &options, RgbImage *picture, std::strin
         *why = std::string(input) + " has nothing to draw";
         return false;
     }
-    bool rendered = render_scene(root, options.width, options.height, options.background,
-                                 picture, why);
+    bool rendered =
+        render_scene(root, options.width, options.height, options.background, picture, why);
     root->unref();
     if (!rendered) *why = "cannot render " + std::string(input) + ": " + *why;
     return rendered;

@@ -77,9 +77,8 @@ bool render_volume_slices(const SnapOptions &options, RgbImage *picture, std::st
     for (int c = 0; c < 3; ++c)
         background[c] = (unsigned char)std::lround(options.background[c] * 255.0);
     int columns = options.montage > 0 ? montage_columns(options.montage) : 3;
-    std::vector<PanelPlace> places =
-        place_panels(grids, columns, options.size_given, options.width, options.height,
-                     IVSNAP_MAX_SIZE, picture);
+    std::vector<PanelPlace> places = place_panels(grids, columns, options.size_given, options.width,
+                                                  options.height, IVSNAP_MAX_SIZE, picture);
     for (size_t i = 0; i < picture->pixels.size(); i += 3)
         std::copy(background, background + 3, &picture->pixels[i]);
 

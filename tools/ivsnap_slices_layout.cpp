@@ -38,7 +38,8 @@ std::vector<PanelPlace> place_panels(const std::vector<SliceGrid> &grids, int co
     picture->pixels.assign((size_t)width * height * 3, 0);
 
     // The block of cells is centred in the picture, each panel in its cell.
-    double block_left = (width - natural_w * scale) / 2, block_top = (height - natural_h * scale) / 2;
+    double block_left = (width - natural_w * scale) / 2,
+           block_top = (height - natural_h * scale) / 2;
     std::vector<PanelPlace> places;
     for (int k = 0; k < n; ++k) {
         const SliceGrid &grid = grids[k];

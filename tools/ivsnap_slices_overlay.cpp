@@ -184,8 +184,8 @@ class Drawer {
         place_.to_picture(grid_, b, &x1, &y1);
         canvas_.line(x0, y0, x1, y1, ca, cb);
     }
-    void draw_segment(const std::array<double, 3> &a, const std::array<double, 3> &b,
-                      const Rgb &ca, const Rgb &cb) const {
+    void draw_segment(const std::array<double, 3> &a, const std::array<double, 3> &b, const Rgb &ca,
+                      const Rgb &cb) const {
         draw_segment(a.data(), b.data(), ca, cb);
     }
 
@@ -232,19 +232,27 @@ void SliceOverlays::set_colour(const float rgb[3]) {
                           (int)std::lround(rgb[2] * 255));
 }
 
-void SliceOverlays::draw(const SliceGrid &grid, const PanelPlace &place,
-                         RgbImage *picture) const {
+void SliceOverlays::draw(const SliceGrid &grid, const PanelPlace &place, RgbImage *picture) const {
     Canvas canvas{picture, std::max(0, place.left), std::max(0, place.top),
                   std::min(picture->width, place.left + place.width),
                   std::min(picture->height, place.top + place.height)};
     Drawer drawer(grid, place, canvas, fixed_colour_, colour_);
     for (object_struct *object : objects_) {
         switch (object->object_type) {
-        case POLYGONS: drawer.polygons(*get_polygons_ptr(object)); break;
-        case QUADMESH: drawer.quadmesh(*get_quadmesh_ptr(object)); break;
-        case LINES: drawer.lines(*get_lines_ptr(object)); break;
-        case MARKER: drawer.marker(*get_marker_ptr(object)); break;
-        default: break;
+        case POLYGONS:
+            drawer.polygons(*get_polygons_ptr(object));
+            break;
+        case QUADMESH:
+            drawer.quadmesh(*get_quadmesh_ptr(object));
+            break;
+        case LINES:
+            drawer.lines(*get_lines_ptr(object));
+            break;
+        case MARKER:
+            drawer.marker(*get_marker_ptr(object));
+            break;
+        default:
+            break;
         }
     }
 }

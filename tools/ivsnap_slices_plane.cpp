@@ -17,14 +17,13 @@ SliceGrid make_slice_grid(int axis, double position, const double lo[3], const d
     grid.h_axis = axis == 0 ? 1 : 0;
     grid.v_axis = axis == 2 ? 1 : 2;
     grid.step = step;
-    grid.h_lo = lo[grid.h_axis];
-    grid.v_lo = lo[grid.v_axis];
     // A box a hair wider than a whole number of steps keeps that number.
-    auto count = [&](int c) {
-        return std::max(1, (int)std::ceil((hi[c] - lo[c]) / step - 1e-6));
-    };
+    auto count = [&](int c) { return std::max(1, (int)std::ceil((hi[c] - lo[c]) / step - 1e-6)); };
     grid.nh = count(grid.h_axis);
     grid.nv = count(grid.v_axis);
+    // Whole steps a little wider than the box are centred on it.
+    grid.h_lo = (lo[grid.h_axis] + hi[grid.h_axis] - grid.nh * step) / 2;
+    grid.v_lo = (lo[grid.v_axis] + hi[grid.v_axis] - grid.nv * step) / 2;
     return grid;
 }
 

@@ -73,8 +73,8 @@ bool read_snap_volume(const std::string &path, const char *what, SnapVolume *out
     // shown) or vector components (averaged).
     const char *names[3] = {"any_spatial_dimension", "any_spatial_dimension",
                             "any_spatial_dimension"};
-    Status status = input_volume(readable, 3, names, NC_NAT, FALSE, 0.0, 0.0, TRUE, &out->volume,
-                                 nullptr);
+    Status status =
+        input_volume(readable, 3, names, NC_NAT, FALSE, 0.0, 0.0, TRUE, &out->volume, nullptr);
     std::string said = first_line(quiet.finish());
     if (status != OK || out->volume == nullptr) {
         *why = "cannot read " + std::string(what) + " " + path + (said.empty() ? "" : ": " + said);

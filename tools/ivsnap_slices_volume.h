@@ -30,8 +30,7 @@ struct SnapVolume {
 // cache threshold stays in its file and is read block by block as slices
 // need it. False with *why on one line when the file cannot be read or has
 // fewer than three spatial dimensions.
-bool read_snap_volume(const std::string &path, const char *what, SnapVolume *out,
-                      std::string *why);
+bool read_snap_volume(const std::string &path, const char *what, SnapVolume *out, std::string *why);
 
 // True when the world point lies within the volume's voxels (their outer
 // faces included).

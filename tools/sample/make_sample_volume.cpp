@@ -30,7 +30,8 @@ double ellipsoid(double x, double y, double z, double cx, double cy, double cz, 
 }
 
 bool in_ventricle(double x, double y, double z) {
-    return ellipsoid(x, y, z, -9, 0, 10, 5, 22, 9) < 1 || ellipsoid(x, y, z, 9, 0, 10, 5, 22, 9) < 1;
+    return ellipsoid(x, y, z, -9, 0, 10, 5, 22, 9) < 1 ||
+           ellipsoid(x, y, z, 9, 0, 10, 5, 22, 9) < 1;
 }
 
 // Real value of the phantom at a world point.
@@ -39,7 +40,7 @@ double phantom(double x, double y, double z) {
     double head = ellipsoid(x, y, z, 0, 0, 0, 70, 86, 72);
     double nose = ellipsoid(x, y, z, 0, 86, -10, 10, 14, 16);
     if (head >= 1 && nose >= 1) return 0;
-    if (head >= 1) return 600; // the nose
+    if (head >= 1) return 600;                                    // the nose
     if (ellipsoid(x, y, z, 0, 0, 0, 64, 80, 66) >= 1) return 600; // scalp
     if (ellipsoid(x, y, z, 0, 0, 0, 59, 75, 61) >= 1) return 80;  // skull
     if (ellipsoid(x, y, z, 0, 0, 2, 54, 70, 56) >= 1) return 200; // fluid
