@@ -3,8 +3,9 @@
 // over it with the ivsnap program, as the three panels and as a montage of
 // 16 axial slices, and reports the wall time of each next to reading the
 // same volume file with input_volume plus reading the object file with
-// input_graphics_file in this process, all in one run. Each figure is the
-// best of three runs.
+// input_graphics_file in this process, all in one run: wall time, and CPU
+// time (user and system), which other work on a shared machine disturbs
+// less. Each figure is the best of three runs.
 //
 // Usage: bench_ivsnap_volume [path/to/ivsnap]
 //        (default: ../bin/ivsnap beside this program)
@@ -50,22 +51,26 @@ Status write_volume(const std::string &path) {
     return status;
 }
 
+struct Seconds {
+    double wall = -1, cpu = -1;
+};
+
 // Seconds to read the volume and the object file in this process; -1 when
 // either fails.
-double read_inputs(const std::string &volume_file, const std::string &object_file) {
+Seconds read_inputs(const std::string &volume_file, const std::string &object_file) {
     Clock::time_point start = Clock::now();
+    double cpu_start = process_cpu_seconds();
     Volume volume = nullptr;
     Status status = input_volume(volume_file.c_str(), 3, nullptr, NC_NAT, FALSE, 0.0, 0.0, TRUE,
                                  &volume, nullptr);
     File_formats format;
     int n_objects = 0;
     object_struct **objects = nullptr;
-    Status object_status =
-        input_graphics_file(object_file.c_str(), &format, &n_objects, &objects);
-    double elapsed = seconds_since(start);
+    Status object_status = input_graphics_file(object_file.c_str(), &format, &n_objects, &objects);
+    Seconds elapsed{seconds_since(start), process_cpu_seconds() - cpu_start};
     if (volume != nullptr) delete_volume(volume);
     if (n_objects > 0) delete_object_list(n_objects, objects);
-    return status == OK && object_status == OK ? elapsed : -1;
+    return status == OK && object_status == OK ? elapsed : Seconds();
 }
 
 void quiet_progress(const char *) {}
@@ -107,32 +112,35 @@ int main(int argc, char *argv[]) {
             {"montage of 16", {"-montage", "16"}},
         };
         const int runs = 3;
-        double read_seconds = 1e30;
+        Seconds read{1e30, 1e30};
         bool ok = true;
         for (int run = 0; run < runs && ok; ++run) {
-            double read = read_inputs(volume_file, object_file);
-            ok = read >= 0;
-            read_seconds = std::min(read_seconds, read);
+            Seconds once = read_inputs(volume_file, object_file);
+            ok = once.wall >= 0;
+            read.wall = std::min(read.wall, once.wall);
+            read.cpu = std::min(read.cpu, once.cpu);
         }
         printf("cores: %ld\n", sysconf(_SC_NPROCESSORS_ONLN));
         printf("volume file: %.1f MB (%s), object file: %.1f MB\n", file_size(volume_file) / 1e6,
                file_version(volume_file), file_size(object_file) / 1e6);
-        printf("%16s %10s %18s %10s %8s\n", "mode", "ivsnap s", "read vol + obj s", "peak MiB",
-               "ratio");
+        printf("%16s %10s %10s %10s %10s %10s %10s %10s\n", "mode", "wall s", "read wall", "ratio",
+               "CPU s", "read CPU", "ratio", "peak MiB");
         for (const Mode &mode : modes) {
-            double seconds = 1e30;
+            Seconds best{1e30, 1e30};
             long peak_kib = 0;
             std::vector<std::string> args{volume_file, "-overlay", object_file, "-out_file", image};
             args.insert(args.end(), mode.options.begin(), mode.options.end());
             for (int run = 0; run < runs && ok; ++run) {
                 RunFigures figures = run_child(ivsnap, args);
                 ok = figures.ok;
-                seconds = std::min(seconds, figures.wall_seconds);
+                best.wall = std::min(best.wall, figures.wall_seconds);
+                best.cpu = std::min(best.cpu, figures.cpu_seconds);
                 peak_kib = std::max(peak_kib, figures.peak_kib);
             }
             if (!ok) break;
-            printf("%16s %10.3f %18.3f %10.1f %8.2f\n", mode.name, seconds, read_seconds,
-                   peak_kib / 1024.0, seconds / read_seconds);
+            printf("%16s %10.3f %10.3f %10.2f %10.3f %10.3f %10.2f %10.1f\n", mode.name, best.wall,
+                   read.wall, best.wall / read.wall, best.cpu, read.cpu, best.cpu / read.cpu,
+                   peak_kib / 1024.0);
         }
         if (!ok)
             fprintf(stderr, "reading or drawing %s failed\n", volume_file.c_str());

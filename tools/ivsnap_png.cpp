@@ -68,6 +68,11 @@ bool encode_png(PngSink *sink, const RgbImage &image, png_bytep *rows) {
         return false;
     }
     png_set_write_fn(png, sink, write_bytes, flush_bytes);
+    // Pictures of flat regions and smooth shading: one cheap filter and the
+    // fastest compression take a fraction of the default's time, for about
+    // half as many bytes again.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_set_compression_level(png, 1);
     png_set_IHDR(png, info, (png_uint_32)image.width, (png_uint_32)image.height, 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);

@@ -1,3 +1,6 @@
+// The scene module: its one entry draws a scene with the Inventor library
+// into main memory through Mesa's off-screen library.
+
 #include "ivsnap_scene_picture.h"
 
 #include <Inventor/SoDB.h>
@@ -7,7 +10,9 @@
 #include "ivsnap_messages.h"
 #include "ivsnap_scene.h"
 
-bool render_scene_file(const SnapOptions &options, RgbImage *picture, std::string *why) {
+extern "C" bool ivsnap_render_scene_file(const SnapOptions *options_pointer, RgbImage *picture,
+                                         std::string *why) {
+    const SnapOptions &options = *options_pointer;
     use_memory_gl_contexts();
     SoDB::init();
     route_inventor_messages();

@@ -72,22 +72,20 @@ class Drawer {
         : grid_(grid), place_(place), canvas_(canvas), fixed_(fixed), fixed_rgb_(rgb_of(colour)) {}
 
     void polygons(const polygons_struct &p) {
-        std::vector<int> vertices;
         for (int item = 0; item < p.n_items; ++item) {
             int start = item == 0 ? 0 : p.end_indices[item - 1];
-            vertices.assign(p.indices + start, p.indices + p.end_indices[item]);
-            face(p.points, vertices, p.colour_flag, p.colours, item);
+            face(p.points, p.indices + start, p.end_indices[item] - start, p.colour_flag, p.colours,
+                 item);
         }
     }
 
     void quadmesh(const quadmesh_struct &q) {
         int rows = q.m_closed ? q.m : q.m - 1, columns = q.n_closed ? q.n : q.n - 1;
-        std::vector<int> vertices(4);
         for (int i = 0; i < rows; ++i)
             for (int j = 0; j < columns; ++j) {
                 int i1 = (i + 1) % q.m, j1 = (j + 1) % q.n;
-                vertices = {i * q.n + j, i1 * q.n + j, i1 * q.n + j1, i * q.n + j1};
-                face(q.points, vertices, q.colour_flag, q.colours, i * columns + j);
+                const int vertices[4] = {i * q.n + j, i1 * q.n + j, i1 * q.n + j1, i * q.n + j1};
+                face(q.points, vertices, 4, q.colour_flag, q.colours, i * columns + j);
             }
     }
 
@@ -147,20 +145,17 @@ class Drawer {
         return rgb_of(colours[0]);
     }
 
-    void face(const Point *points, const std::vector<int> &vertices, Colour_flags flag,
+    // Most faces of a mesh miss the plane: all their vertices lie on one
+    // side, found before anything else is done.
+    void face(const Point *points, const int *vertices, int n, Colour_flags flag,
               const Colour *colours, int item) {
-        size_t n = vertices.size();
         if (n < 2) return;
-        // Quick rejection on the distances' range.
-        double lo = INFINITY, hi = -INFINITY;
-        for (int v : vertices) {
-            double d = distance(points[v]);
-            lo = std::min(lo, d);
-            hi = std::max(hi, d);
-        }
-        if (lo > 0 || hi < 0) return;
+        bool above = distance(points[vertices[0]]) >= 0, crossed = false;
+        for (int k = 1; k < n && !crossed; ++k)
+            crossed = (distance(points[vertices[k]]) >= 0) != above;
+        if (!crossed) return;
         crossings_.clear();
-        for (size_t k = 0; k < n; ++k) {
+        for (int k = 0; k < n; ++k) {
             int a = vertices[k], b = vertices[(k + 1) % n];
             double da = distance(points[a]), db = distance(points[b]);
             // A vertex on the plane counts as above it, so it is crossed once.

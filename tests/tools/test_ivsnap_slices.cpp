@@ -20,6 +20,7 @@
 
 #include <zavpl.h>
 
+#include "../oozavpl/volume_files.h"
 #include "ivsnap_test_support.h"
 #include "test_helpers.h"
 
@@ -30,7 +31,6 @@
 namespace {
 
 using tarvex_test::ScopedEnv;
-using tarvex_test::TempDir;
 
 // Where the three panels of a volume go at one pixel per step, from its
 // world box: the rule the README gives.
@@ -117,16 +117,13 @@ std::vector<std::string> cut_at(const double world[3]) {
     return {"-cut", number(world[0]), number(world[1]), number(world[2])};
 }
 
-class VolumeSnap : public ::testing::Test {
+// A fresh HOME and TMPDIR with the volume file options cleared, as for the
+// library's volume file tests; nor a cache threshold or a display.
+class VolumeSnap : public tarvex_test::VolumeFileTest {
   protected:
     void SetUp() override {
-        std::string home = dir.file("home"), tmp = dir.file("tmp");
-        mkdir(home.c_str(), 0700);
-        mkdir(tmp.c_str(), 0700);
-        env_.emplace_back(new ScopedEnv("HOME", home.c_str()));
-        env_.emplace_back(new ScopedEnv("TMPDIR", tmp.c_str()));
-        for (const char *name : {"VORN_FORCE_V2", "VORN_COMPRESS", "VORN_CHUNKING", "VORN_LOGFILE",
-                                 "VORN_LOGLEVEL", "VOLUME_CACHE_THRESHOLD", "DISPLAY"})
+        VolumeFileTest::SetUp();
+        for (const char *name : {"VOLUME_CACHE_THRESHOLD", "DISPLAY"})
             env_.emplace_back(new ScopedEnv(name, nullptr));
     }
 
@@ -158,8 +155,6 @@ class VolumeSnap : public ::testing::Test {
         delete_object_list(n_objects, list);
         return path;
     }
-
-    TempDir dir;
 
   private:
     std::vector<std::unique_ptr<ScopedEnv>> env_;
