@@ -91,7 +91,7 @@ bool render_volume_slices(const SnapOptions &options, RgbImage *picture, std::st
             blend_labels(values, grids[k].nh, grids[k].nv, options.label_opacity, &rgb);
         }
         paint_panel(rgb, grids[k], places[k], picture);
-        overlays.draw(grids[k], places[k], picture);
     }
+    overlays.draw(grids, places, picture);
     return true;
 }

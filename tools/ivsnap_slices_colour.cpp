@@ -20,7 +20,9 @@ void percentile_range(const std::vector<SliceSamples> &slices, double *low, doub
     size_t hi_rank = (size_t)std::floor(0.99 * last + 0.5);
     std::nth_element(values.begin(), values.begin() + lo_rank, values.end());
     *low = values[lo_rank];
-    std::nth_element(values.begin(), values.begin() + hi_rank, values.end());
+    // Everything after the low rank is at least as large: the high rank is
+    // among those.
+    std::nth_element(values.begin() + lo_rank, values.begin() + hi_rank, values.end());
     *high = values[hi_rank];
 }
 
@@ -57,7 +59,7 @@ void ValueColours::paint(const SliceSamples &samples, const unsigned char backgr
         if (coded_) {
             colour_scale_at(coding_, t, pixel);
         } else {
-            unsigned char grey = (unsigned char)std::lround(t * 255.0);
+            unsigned char grey = (unsigned char)(t * 255.0 + 0.5); // t is 0 to 1
             pixel[0] = pixel[1] = pixel[2] = grey;
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 void PanelPlace::to_picture(const SliceGrid &grid, const double world[3], double *x,
                             double *y) const {
@@ -58,14 +59,18 @@ std::vector<PanelPlace> place_panels(const std::vector<SliceGrid> &grids, int co
 
 void paint_panel(const std::vector<unsigned char> &rgb, const SliceGrid &grid,
                  const PanelPlace &place, RgbImage *picture) {
+    int x0 = std::max(0, place.left), x1 = std::min(picture->width, place.left + place.width);
+    if (x0 >= x1) return;
+    // The sample each column of the panel shows.
+    std::vector<int> columns((size_t)(x1 - x0));
+    for (int x = x0; x < x1; ++x)
+        columns[x - x0] = std::min(grid.nh - 1, (int)((x - place.left + 0.5) / place.scale));
     for (int y = std::max(0, place.top); y < std::min(picture->height, place.top + place.height);
          ++y) {
         int r = std::min(grid.nv - 1, (int)((y - place.top + 0.5) / place.scale));
-        for (int x = std::max(0, place.left);
-             x < std::min(picture->width, place.left + place.width); ++x) {
-            int i = std::min(grid.nh - 1, (int)((x - place.left + 0.5) / place.scale));
-            memcpy(&picture->pixels[3 * ((size_t)y * picture->width + x)],
-                   &rgb[3 * ((size_t)r * grid.nh + i)], 3);
-        }
+        const unsigned char *row = &rgb[3 * (size_t)r * grid.nh];
+        unsigned char *out = &picture->pixels[3 * ((size_t)y * picture->width + x0)];
+        for (int x = x0; x < x1; ++x, out += 3)
+            memcpy(out, row + 3 * (size_t)columns[x - x0], 3);
     }
 }

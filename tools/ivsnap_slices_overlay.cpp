@@ -71,22 +71,10 @@ class Drawer {
            Colour colour)
         : grid_(grid), place_(place), canvas_(canvas), fixed_(fixed), fixed_rgb_(rgb_of(colour)) {}
 
-    void polygons(const polygons_struct &p) {
-        for (int item = 0; item < p.n_items; ++item) {
-            int start = item == 0 ? 0 : p.end_indices[item - 1];
-            face(p.points, p.indices + start, p.end_indices[item] - start, p.colour_flag, p.colours,
-                 item);
-        }
-    }
-
-    void quadmesh(const quadmesh_struct &q) {
-        int rows = q.m_closed ? q.m : q.m - 1, columns = q.n_closed ? q.n : q.n - 1;
-        for (int i = 0; i < rows; ++i)
-            for (int j = 0; j < columns; ++j) {
-                int i1 = (i + 1) % q.m, j1 = (j + 1) % q.n;
-                const int vertices[4] = {i * q.n + j, i1 * q.n + j, i1 * q.n + j1, i * q.n + j1};
-                face(q.points, vertices, 4, q.colour_flag, q.colours, i * columns + j);
-            }
+    // Whether a face whose corners span lo..hi on each axis may cross the
+    // plane: some corner on or above it and some below.
+    bool may_cross(const float lo[3], const float hi[3]) const {
+        return hi[grid_.axis] >= grid_.position && lo[grid_.axis] < grid_.position;
     }
 
     void lines(const lines_struct &l) {
@@ -117,7 +105,6 @@ class Drawer {
         canvas_.dot(x, y, radius, fixed_ ? fixed_rgb_ : rgb_of(m.colour));
     }
 
-  private:
     double distance(const Point &p) const { return p.coords[grid_.axis] - grid_.position; }
 
     std::array<double, 3> point_at(const Point &a, const Point &b, double t) const {
@@ -145,15 +132,8 @@ class Drawer {
         return rgb_of(colours[0]);
     }
 
-    // Most faces of a mesh miss the plane: all their vertices lie on one
-    // side, found before anything else is done.
     void face(const Point *points, const int *vertices, int n, Colour_flags flag,
               const Colour *colours, int item) {
-        if (n < 2) return;
-        bool above = distance(points[vertices[0]]) >= 0, crossed = false;
-        for (int k = 1; k < n && !crossed; ++k)
-            crossed = (distance(points[vertices[k]]) >= 0) != above;
-        if (!crossed) return;
         crossings_.clear();
         for (int k = 0; k < n; ++k) {
             int a = vertices[k], b = vertices[(k + 1) % n];
@@ -192,6 +172,42 @@ class Drawer {
     std::vector<Crossing> crossings_;
 };
 
+// Most faces of a mesh miss every plane: their corners' extent, found once,
+// sends each face only to the drawers whose plane it may cross.
+void face_to_drawers(const Point *points, const int *vertices, int n, Colour_flags flag,
+                     const Colour *colours, int item, std::vector<Drawer> *drawers) {
+    if (n < 2) return;
+    float lo[3], hi[3];
+    for (int c = 0; c < 3; ++c)
+        lo[c] = hi[c] = points[vertices[0]].coords[c];
+    for (int k = 1; k < n; ++k)
+        for (int c = 0; c < 3; ++c) {
+            lo[c] = std::min(lo[c], points[vertices[k]].coords[c]);
+            hi[c] = std::max(hi[c], points[vertices[k]].coords[c]);
+        }
+    for (Drawer &drawer : *drawers)
+        if (drawer.may_cross(lo, hi)) drawer.face(points, vertices, n, flag, colours, item);
+}
+
+void polygons_to_drawers(const polygons_struct &p, std::vector<Drawer> *drawers) {
+    for (int item = 0; item < p.n_items; ++item) {
+        int start = item == 0 ? 0 : p.end_indices[item - 1];
+        face_to_drawers(p.points, p.indices + start, p.end_indices[item] - start, p.colour_flag,
+                        p.colours, item, drawers);
+    }
+}
+
+void quadmesh_to_drawers(const quadmesh_struct &q, std::vector<Drawer> *drawers) {
+    int rows = q.m_closed ? q.m : q.m - 1, columns = q.n_closed ? q.n : q.n - 1;
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < columns; ++j) {
+            int i1 = (i + 1) % q.m, j1 = (j + 1) % q.n;
+            const int vertices[4] = {i * q.n + j, i1 * q.n + j, i1 * q.n + j1, i * q.n + j1};
+            face_to_drawers(q.points, vertices, 4, q.colour_flag, q.colours, i * columns + j,
+                            drawers);
+        }
+}
+
 } // namespace
 
 SliceOverlays::~SliceOverlays() {
@@ -227,24 +243,31 @@ void SliceOverlays::set_colour(const float rgb[3]) {
                           (int)std::lround(rgb[2] * 255));
 }
 
-void SliceOverlays::draw(const SliceGrid &grid, const PanelPlace &place, RgbImage *picture) const {
-    Canvas canvas{picture, std::max(0, place.left), std::max(0, place.top),
-                  std::min(picture->width, place.left + place.width),
-                  std::min(picture->height, place.top + place.height)};
-    Drawer drawer(grid, place, canvas, fixed_colour_, colour_);
+void SliceOverlays::draw(const std::vector<SliceGrid> &grids, const std::vector<PanelPlace> &places,
+                         RgbImage *picture) const {
+    std::vector<Canvas> canvases;
+    for (const PanelPlace &place : places)
+        canvases.push_back({picture, std::max(0, place.left), std::max(0, place.top),
+                            std::min(picture->width, place.left + place.width),
+                            std::min(picture->height, place.top + place.height)});
+    std::vector<Drawer> drawers;
+    for (size_t k = 0; k < grids.size(); ++k)
+        drawers.emplace_back(grids[k], places[k], canvases[k], fixed_colour_, colour_);
     for (object_struct *object : objects_) {
         switch (object->object_type) {
         case POLYGONS:
-            drawer.polygons(*get_polygons_ptr(object));
+            polygons_to_drawers(*get_polygons_ptr(object), &drawers);
             break;
         case QUADMESH:
-            drawer.quadmesh(*get_quadmesh_ptr(object));
+            quadmesh_to_drawers(*get_quadmesh_ptr(object), &drawers);
             break;
         case LINES:
-            drawer.lines(*get_lines_ptr(object));
+            for (Drawer &drawer : drawers)
+                drawer.lines(*get_lines_ptr(object));
             break;
         case MARKER:
-            drawer.marker(*get_marker_ptr(object));
+            for (Drawer &drawer : drawers)
+                drawer.marker(*get_marker_ptr(object));
             break;
         default:
             break;

@@ -28,8 +28,9 @@ class SliceOverlays {
     // One colour (0 to 1) for everything instead of the objects' own.
     void set_colour(const float rgb[3]);
 
-    // Draws into the picture, within the panel's place only.
-    void draw(const SliceGrid &grid, const PanelPlace &place, RgbImage *picture) const;
+    // Draws into the picture, each grid's drawing kept within its place.
+    void draw(const std::vector<SliceGrid> &grids, const std::vector<PanelPlace> &places,
+              RgbImage *picture) const;
 
   private:
     std::vector<object_struct *> objects_; // every object, models' contents included
