@@ -3,9 +3,11 @@
 // over it with the ivsnap program, as the three panels and as a montage of
 // 16 axial slices, and reports the wall time of each next to reading the
 // same volume file with input_volume plus reading the object file with
-// input_graphics_file in this process, all in one run: wall time, and CPU
-// time (user and system), which other work on a shared machine disturbs
-// less. Each figure is the best of three runs.
+// input_graphics_file, all in one run: in this process (the strict floor),
+// and in a child process that only reads them and exits (this program run
+// with --read), which starts up as ivsnap does. Wall time, and CPU time
+// (user and system), which other work on a shared machine disturbs less.
+// Each figure is the best of three runs.
 //
 // Usage: bench_ivsnap_volume [path/to/ivsnap]
 //        (default: ../bin/ivsnap beside this program)
@@ -90,6 +92,10 @@ const char *file_version(const std::string &path) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    if (argc == 4 && std::string(argv[1]) == "--read") {
+        set_print_function(quiet_progress);
+        return read_inputs(argv[2], argv[3]).wall >= 0 ? 0 : 1;
+    }
     std::string ivsnap = argc > 1 ? argv[1] : sibling_program(argv[0], "ivsnap");
     char dir_template[] = "/tmp/bench-ivsnap-volume-XXXXXX";
     if (mkdtemp(dir_template) == nullptr) return 1;
@@ -112,19 +118,25 @@ int main(int argc, char *argv[]) {
             {"montage of 16", {"-montage", "16"}},
         };
         const int runs = 3;
-        Seconds read{1e30, 1e30};
+        Seconds read{1e30, 1e30}, reader{1e30, 1e30};
         bool ok = true;
         for (int run = 0; run < runs && ok; ++run) {
             Seconds once = read_inputs(volume_file, object_file);
-            ok = once.wall >= 0;
+            RunFigures child = run_child(argv[0], {"--read", volume_file, object_file});
+            ok = once.wall >= 0 && child.ok;
             read.wall = std::min(read.wall, once.wall);
             read.cpu = std::min(read.cpu, once.cpu);
+            reader.wall = std::min(reader.wall, child.wall_seconds);
+            reader.cpu = std::min(reader.cpu, child.cpu_seconds);
         }
         printf("cores: %ld\n", sysconf(_SC_NPROCESSORS_ONLN));
         printf("volume file: %.1f MB (%s), object file: %.1f MB\n", file_size(volume_file) / 1e6,
                file_version(volume_file), file_size(object_file) / 1e6);
-        printf("%16s %10s %10s %10s %10s %10s %10s %10s\n", "mode", "wall s", "read wall", "ratio",
-               "CPU s", "read CPU", "ratio", "peak MiB");
+        printf("floor, in this process: %.3f s wall, %.3f s CPU; in a reading process: %.3f s "
+               "wall, %.3f s CPU\n",
+               read.wall, read.cpu, reader.wall, reader.cpu);
+        printf("%16s %8s %8s %8s %10s %10s %10s %8s\n", "mode", "wall s", "CPU s", "peak MiB",
+               "wall/in", "CPU/in", "wall/proc", "CPU/proc");
         for (const Mode &mode : modes) {
             Seconds best{1e30, 1e30};
             long peak_kib = 0;
@@ -138,9 +150,9 @@ int main(int argc, char *argv[]) {
                 peak_kib = std::max(peak_kib, figures.peak_kib);
             }
             if (!ok) break;
-            printf("%16s %10.3f %10.3f %10.2f %10.3f %10.3f %10.2f %10.1f\n", mode.name, best.wall,
-                   read.wall, best.wall / read.wall, best.cpu, read.cpu, best.cpu / read.cpu,
-                   peak_kib / 1024.0);
+            printf("%16s %8.3f %8.3f %8.1f %10.2f %10.2f %10.2f %8.2f\n", mode.name, best.wall,
+                   best.cpu, peak_kib / 1024.0, best.wall / read.wall, best.cpu / read.cpu,
+                   best.wall / reader.wall, best.cpu / reader.cpu);
         }
         if (!ok)
             fprintf(stderr, "reading or drawing %s failed\n", volume_file.c_str());
