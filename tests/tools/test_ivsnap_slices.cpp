@@ -411,6 +411,80 @@ TEST_F(VolumeSnap, SphereSurfaceDrawsACircleOfItsRadiusThroughTheCentre) {
               3 * 60);
 }
 
+// A flat quadrilateral mesh in the plane y = 0, red at x = -10 and blue at
+// x = 10 (per-vertex colours), and a green polyline along z at x = 5 in
+// the same plane: the axial panel shows the sheet's edge shading from red
+// to blue and the polyline as the point where it crosses; the coronal
+// panel, whose plane holds both, the whole polyline; the sagittal panel,
+// 5 mm from the polyline, the sheet's purple middle and no green.
+TEST_F(VolumeSnap, QuadmeshColoursRunAlongTheCutAndPolylinesShowNearThePlane) {
+    TestVolume spec;
+    spec.nx = spec.ny = spec.nz = 40;
+    spec.starts[0] = spec.starts[1] = spec.starts[2] = -19.5;
+    spec.value = [](int, int, int) { return 100.0; };
+    std::string volume = dir.file("box.vrn");
+    ASSERT_TRUE(write_test_volume(volume, spec, 2));
+
+    object_struct *sheet = create_object(QUADMESH);
+    quadmesh_struct *quads = get_quadmesh_ptr(sheet);
+    initialize_quadmesh(quads, make_Colour(255, 255, 255), nullptr, 2, 2);
+    quads->colour_flag = PER_VERTEX_COLOURS;
+    REALLOC(quads->colours, 4);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) {
+            Point corner;
+            fill_Point(corner, j == 0 ? -10 : 10, 0, i == 0 ? -10 : 10);
+            set_quadmesh_point(quads, i, j, &corner, nullptr);
+            quads->colours[i * 2 + j] = j == 0 ? make_Colour(255, 0, 0) : make_Colour(0, 0, 255);
+        }
+    object_struct *line = create_object(LINES);
+    initialize_lines(get_lines_ptr(line), make_Colour(0, 255, 0));
+    start_new_line(get_lines_ptr(line));
+    for (double z : {-10.0, 10.0}) {
+        Point end;
+        fill_Point(end, 5, 0, z);
+        add_point_to_line(get_lines_ptr(line), &end);
+    }
+    std::string overlay = write_objects("sheet.obj", {sheet, line});
+    // Cut at 0.25 so that no plane runs along a pixel boundary.
+    PngImage image =
+        render(volume, {"-overlay", overlay, "-cut", "0.25", "0.25", "0.25", "-range", "0", "200"});
+    ASSERT_EQ(image.width, 120);
+
+    // Axial (third panel): x across from -20, y up from -20; the sheet's
+    // edge is the row of y = 0, pixel row 19 or 20.
+    auto coloured = [](const uint8_t *p) { return p[0] != p[1] || p[2] != p[1]; }; // not grey
+    PixelSet edge = pixels_where(image, 80, 0, 119, 39, coloured);
+    ASSERT_GT(edge.box.count, 15);
+    EXPECT_EQ(edge.box.height(), 1);
+    EXPECT_NEAR(edge.box.left, 80 + 10, 1);
+    EXPECT_NEAR(edge.box.right, 80 + 30, 1);
+    const uint8_t *left = image.at(edge.box.left, edge.box.top);
+    const uint8_t *right = image.at(edge.box.right, edge.box.top);
+    EXPECT_GT(left[0], 200) << rgb_text(left);
+    EXPECT_LT(left[2], 50) << rgb_text(left);
+    EXPECT_GT(right[2], 200) << rgb_text(right);
+    EXPECT_LT(right[0], 50) << rgb_text(right);
+    PixelSet crossing = pixels_where(image, 80, 0, 119, 39, is_green);
+    EXPECT_EQ(crossing.box.count, 1);
+    EXPECT_EQ(crossing.box.left, 80 + 25);
+
+    // Coronal (second panel): the polyline from z = -10 to 10 at x = 5.
+    PixelSet along = pixels_where(image, 40, 0, 79, 39, is_green);
+    EXPECT_EQ(along.box.left, 40 + 25);
+    EXPECT_EQ(along.box.right, 40 + 25);
+    EXPECT_NEAR(along.box.height(), 20, 1);
+
+    // Sagittal (first panel): the sheet's middle, half red and half blue.
+    PixelSet middle = pixels_where(image, 0, 0, 39, 39, coloured);
+    ASSERT_GT(middle.box.count, 15);
+    EXPECT_EQ(middle.box.width(), 1);
+    const uint8_t *purple = image.at(middle.box.left, 20);
+    EXPECT_NEAR(purple[0], 128, 5) << rgb_text(purple);
+    EXPECT_NEAR(purple[2], 128, 5) << rgb_text(purple);
+    EXPECT_EQ(pixels_where(image, 0, 0, 39, 39, is_green).box.count, 0);
+}
+
 // A label volume on a coarser grid than the image: label 3 over a cube,
 // blended at the opacity with its outline opaque, in all three panels.
 TEST_F(VolumeSnap, LabelCubeShowsItsColourAndOutline) {
