@@ -21,6 +21,16 @@ Rgb mix(const Rgb &a, const Rgb &b, double t) {
     return {a.r + t * (b.r - a.r), a.g + t * (b.g - a.g), a.b + t * (b.b - a.b)};
 }
 
+// Narrows t0..t1 to where start + t * delta lies in lo..hi; false when
+// nowhere.
+bool clip_to_range(double start, double delta, double lo, double hi, double *t0, double *t1) {
+    if (delta == 0) return start >= lo && start <= hi;
+    double ta = (lo - start) / delta, tb = (hi - start) / delta;
+    *t0 = std::max(*t0, std::min(ta, tb));
+    *t1 = std::min(*t1, std::max(ta, tb));
+    return *t0 <= *t1;
+}
+
 // The picture and the panel's rectangle drawing is kept to.
 struct Canvas {
     RgbImage *picture;
@@ -34,24 +44,42 @@ struct Canvas {
         p[2] = (unsigned char)std::lround(std::clamp(c.b, 0.0, 255.0));
     }
 
-    // A line one pixel wide, its colour running from c0 to c1.
+    // A line one pixel wide, its colour running from c0 to c1. Only the part
+    // inside the panel is walked, so a far vertex costs no time.
     void line(double x0, double y0, double x1, double y1, const Rgb &c0, const Rgb &c1) const {
-        // Wholly outside the panel: nothing to do (and no long walk).
-        if (std::max(x0, x1) < left || std::min(x0, x1) >= right || std::max(y0, y1) < top ||
-            std::min(y0, y1) >= bottom)
+        if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
             return;
-        int steps = (int)std::ceil(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)));
+        double t0 = 0, t1 = 1;
+        if (!clip_to_range(x0, x1 - x0, left, right, &t0, &t1) ||
+            !clip_to_range(y0, y1 - y0, top, bottom, &t0, &t1))
+            return;
+        // Kept within the panel, where far ends leave the arithmetic inexact.
+        double ax = std::clamp(x0 + t0 * (x1 - x0), (double)left, (double)right);
+        double ay = std::clamp(y0 + t0 * (y1 - y0), (double)top, (double)bottom);
+        double bx = std::clamp(x0 + t1 * (x1 - x0), (double)left, (double)right);
+        double by = std::clamp(y0 + t1 * (y1 - y0), (double)top, (double)bottom);
+        if (!std::isfinite(ax + ay + bx + by)) return;
+        Rgb ca = mix(c0, c1, t0), cb = mix(c0, c1, t1);
+        int steps = (int)std::ceil(std::max(std::fabs(bx - ax), std::fabs(by - ay)));
         for (int k = 0; k <= steps; ++k) {
             double t = steps > 0 ? (double)k / steps : 0.0;
-            plot((int)std::floor(x0 + t * (x1 - x0)), (int)std::floor(y0 + t * (y1 - y0)),
-                 mix(c0, c1, t));
+            plot((int)std::floor(ax + t * (bx - ax)), (int)std::floor(ay + t * (by - ay)),
+                 mix(ca, cb, t));
         }
     }
 
     void dot(double x, double y, double radius, const Rgb &c) const {
-        int r = (int)std::ceil(radius);
-        for (int py = (int)std::floor(y) - r; py <= (int)std::floor(y) + r; ++py)
-            for (int px = (int)std::floor(x) - r; px <= (int)std::floor(x) + r; ++px) {
+        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(radius)) return;
+        // Only the pixels of the panel are looked at, however large the dot.
+        auto within = [](double value, int lo, int hi) {
+            return (int)std::clamp<double>(value, lo, hi);
+        };
+        int x_lo = within(std::floor(x - radius), left, right);
+        int x_hi = within(std::ceil(x + radius), left - 1, right - 1);
+        int y_lo = within(std::floor(y - radius), top, bottom);
+        int y_hi = within(std::ceil(y + radius), top - 1, bottom - 1);
+        for (int py = y_lo; py <= y_hi; ++py)
+            for (int px = x_lo; px <= x_hi; ++px) {
                 double dx = px + 0.5 - x, dy = py + 0.5 - y;
                 if (dx * dx + dy * dy <= radius * radius) plot(px, py, c);
             }
@@ -86,7 +114,7 @@ class Drawer {
                 double da = distance(l.points[a]), db = distance(l.points[b]);
                 // The part of the segment within half a step of the plane.
                 double t0 = 0, t1 = 1;
-                if (!clip(da, db, -half, half, &t0, &t1)) continue;
+                if (!clip_to_range(da, db - da, -half, half, &t0, &t1)) continue;
                 Rgb ca = vertex_colour(l.colour_flag, l.colours, item, a);
                 Rgb cb = vertex_colour(l.colour_flag, l.colours, item, b);
                 draw_segment(point_at(l.points[a], l.points[b], t0),
@@ -112,16 +140,6 @@ class Drawer {
         for (int c = 0; c < 3; ++c)
             world[c] = a.coords[c] + t * ((double)b.coords[c] - a.coords[c]);
         return world;
-    }
-
-    // Narrows t0..t1 to where the distance, linear from da to db, lies in
-    // lo..hi; false when nowhere.
-    static bool clip(double da, double db, double lo, double hi, double *t0, double *t1) {
-        if (da == db) return da >= lo && da <= hi;
-        double ta = (lo - da) / (db - da), tb = (hi - da) / (db - da);
-        *t0 = std::max(0.0, std::min(ta, tb));
-        *t1 = std::min(1.0, std::max(ta, tb));
-        return *t0 <= *t1;
     }
 
     Rgb vertex_colour(Colour_flags flag, const Colour *colours, int item, int vertex) const {
@@ -164,6 +182,7 @@ class Drawer {
         draw_segment(a.data(), b.data(), ca, cb);
     }
 
+  private:
     const SliceGrid &grid_;
     const PanelPlace &place_;
     const Canvas &canvas_;

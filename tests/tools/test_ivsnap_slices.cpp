@@ -485,6 +485,51 @@ TEST_F(VolumeSnap, QuadmeshColoursRunAlongTheCutAndPolylinesShowNearThePlane) {
     EXPECT_EQ(pixels_where(image, 0, 0, 39, 39, is_green).box.count, 0);
 }
 
+// Vertices and markers far out of the picture cost no time: what lies in a
+// panel is drawn, clipped to it.
+TEST_F(VolumeSnap, FarVerticesAndHugeMarkersAreClippedToThePanels) {
+    TestVolume spec;
+    spec.nx = spec.ny = spec.nz = 40;
+    spec.starts[0] = spec.starts[1] = spec.starts[2] = -19.5;
+    std::string volume = dir.file("box.vrn");
+    ASSERT_TRUE(write_test_volume(volume, spec, 1));
+
+    // A triangle in the plane y = 0 reaching a million mm below and above.
+    auto triangle = [](double reach) {
+        object_struct *object = create_object(POLYGONS);
+        polygons_struct *polygons = get_polygons_ptr(object);
+        initialize_polygons(polygons, make_Colour(255, 0, 0), nullptr);
+        const double corners[3][3] = {{-5, 0, -reach}, {5, 0, -reach}, {0, 0, reach}};
+        start_new_polygon(polygons);
+        for (const auto &corner : corners) {
+            Point point;
+            fill_Point(point, corner[0], corner[1], corner[2]);
+            add_point_to_polygon(polygons, &point, nullptr);
+        }
+        return object;
+    };
+    std::string far = write_objects("far.obj", {triangle(1e6)});
+    // Beyond any sense, as a damaged file may hold: drawn without a hang.
+    object_struct *huge = marker_at(0, 0, 0.25, make_Colour(0, 255, 0));
+    get_marker_ptr(huge)->size = 1e30;
+    std::string big = write_objects("huge.obj", {triangle(1e30), huge});
+
+    const std::vector<std::string> cut{"-cut", "0.25", "0.25", "0.25", "-range", "0", "1"};
+    std::vector<std::string> options = cut;
+    options.insert(options.end(), {"-overlay", far});
+    PngImage image = render(volume, options);
+    // Sagittal: the triangle's cut runs the whole height at y = 0.
+    PixelSet line = pixels_where(image, 0, 0, 39, 39, is_red);
+    EXPECT_EQ(line.box.count, 40);
+    EXPECT_EQ(line.box.left, 20);
+    EXPECT_EQ(line.box.width(), 1);
+
+    options = cut;
+    options.insert(options.end(), {"-overlay", big});
+    image = render(volume, options);
+    EXPECT_EQ(pixels_where(image, 0, 0, 119, 39, is_green).box.count, 120 * 40);
+}
+
 // A label volume on a coarser grid than the image: label 3 over a cube,
 // blended at the opacity with its outline opaque, in all three panels.
 TEST_F(VolumeSnap, LabelCubeShowsItsColourAndOutline) {
