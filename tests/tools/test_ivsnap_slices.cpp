@@ -169,6 +169,16 @@ object_struct *marker_at(double x, double y, double z, Colour colour) {
     return object;
 }
 
+// An n by n by n volume of 1 mm voxels centred on the world origin, every
+// voxel value.
+TestVolume centred_cube(int n, double value) {
+    TestVolume spec;
+    spec.nx = spec.ny = spec.nz = n;
+    spec.starts[0] = spec.starts[1] = spec.starts[2] = -(n - 1) / 2.0;
+    spec.value = [value](int, int, int) { return value; };
+    return spec;
+}
+
 // A 20 by 24 by 16 volume of 1 mm voxels with a bright 4 by 4 by 3 cube.
 TestVolume cube_volume() {
     TestVolume spec;
@@ -344,10 +354,7 @@ TEST_F(VolumeSnap, ObliqueVolumeComesOutUprightInWorldSpace) {
 // the centre is a dot in every panel, one 5 mm above it only in the panels
 // whose plane holds it.
 TEST_F(VolumeSnap, SphereSurfaceDrawsACircleOfItsRadiusThroughTheCentre) {
-    TestVolume spec;
-    spec.nx = spec.ny = spec.nz = 40;
-    spec.starts[0] = spec.starts[1] = spec.starts[2] = -19.5;
-    spec.value = [](int, int, int) { return 100.0; };
+    TestVolume spec = centred_cube(40, 100);
     std::string volume = dir.file("box.vrn");
     ASSERT_TRUE(write_test_volume(volume, spec, 1));
 
@@ -418,10 +425,7 @@ TEST_F(VolumeSnap, SphereSurfaceDrawsACircleOfItsRadiusThroughTheCentre) {
 // panel, whose plane holds both, the whole polyline; the sagittal panel,
 // 5 mm from the polyline, the sheet's purple middle and no green.
 TEST_F(VolumeSnap, QuadmeshColoursRunAlongTheCutAndPolylinesShowNearThePlane) {
-    TestVolume spec;
-    spec.nx = spec.ny = spec.nz = 40;
-    spec.starts[0] = spec.starts[1] = spec.starts[2] = -19.5;
-    spec.value = [](int, int, int) { return 100.0; };
+    TestVolume spec = centred_cube(40, 100);
     std::string volume = dir.file("box.vrn");
     ASSERT_TRUE(write_test_volume(volume, spec, 2));
 
@@ -488,9 +492,7 @@ TEST_F(VolumeSnap, QuadmeshColoursRunAlongTheCutAndPolylinesShowNearThePlane) {
 // Vertices and markers far out of the picture cost no time: what lies in a
 // panel is drawn, clipped to it.
 TEST_F(VolumeSnap, FarVerticesAndHugeMarkersAreClippedToThePanels) {
-    TestVolume spec;
-    spec.nx = spec.ny = spec.nz = 40;
-    spec.starts[0] = spec.starts[1] = spec.starts[2] = -19.5;
+    TestVolume spec = centred_cube(40, 0);
     std::string volume = dir.file("box.vrn");
     ASSERT_TRUE(write_test_volume(volume, spec, 1));
 
@@ -533,10 +535,7 @@ TEST_F(VolumeSnap, FarVerticesAndHugeMarkersAreClippedToThePanels) {
 // A label volume on a coarser grid than the image: label 3 over a cube,
 // blended at the opacity with its outline opaque, in all three panels.
 TEST_F(VolumeSnap, LabelCubeShowsItsColourAndOutline) {
-    TestVolume spec;
-    spec.nx = spec.ny = spec.nz = 20;
-    spec.starts[0] = spec.starts[1] = spec.starts[2] = -9.5;
-    spec.value = [](int, int, int) { return 100.0; };
+    TestVolume spec = centred_cube(20, 100);
     std::string volume = dir.file("grey.vrn");
     ASSERT_TRUE(write_test_volume(volume, spec, 2));
     TestVolume label_spec;
