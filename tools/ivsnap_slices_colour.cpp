@@ -6,10 +6,10 @@
 #include "ivsnap_colour_scales.h"
 
 void percentile_range(const std::vector<SliceSamples> &slices, double *low, double *high) {
-    std::vector<double> values;
+    std::vector<float> values;
     for (const SliceSamples &slice : slices)
-        for (size_t i = 0; i < slice.values.size(); ++i)
-            if (slice.inside[i]) values.push_back(slice.values[i]);
+        for (float value : slice.values)
+            if (!std::isnan(value)) values.push_back(value);
     if (values.empty()) {
         *low = 0;
         *high = 1;
@@ -48,7 +48,7 @@ void ValueColours::paint(const SliceSamples &samples, const unsigned char backgr
     rgb->resize(3 * n);
     for (size_t i = 0; i < n; ++i) {
         unsigned char *pixel = &(*rgb)[3 * i];
-        if (!samples.inside[i]) {
+        if (std::isnan(samples.values[i])) {
             std::copy(background, background + 3, pixel);
             continue;
         }

@@ -12,7 +12,7 @@
 #include "ivsnap_slices_plane.h"
 
 // The 1st and 99th percentiles of the values inside the volume over all
-// slices; 0 and 1 when no sample is inside.
+// slices (NaN left out); 0 and 1 when there are none.
 void percentile_range(const std::vector<SliceSamples> &slices, double *low, double *high);
 
 class ValueColours {

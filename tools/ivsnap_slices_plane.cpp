@@ -32,8 +32,7 @@ void sample_slice(Volume volume, const SliceGrid &grid, int degrees_continuity,
     int sizes[MAX_DIMENSIONS];
     get_volume_sizes(volume, sizes);
     size_t n = (size_t)grid.nh * grid.nv;
-    samples->values.assign(n, 0.0);
-    samples->inside.assign(n, 0);
+    samples->values.assign(n, NAN);
 
     // The mapping is linear, so voxel positions step by fixed amounts
     // across and down the grid.
@@ -62,8 +61,7 @@ void sample_slice(Volume volume, const SliceGrid &grid, int degrees_continuity,
             Real value = 0;
             evaluate_volume(volume, voxel, nullptr, degrees_continuity, TRUE, 0.0, &value, nullptr,
                             nullptr);
-            samples->values[at] = value;
-            samples->inside[at] = 1;
+            samples->values[at] = (float)value;
         }
     }
 }

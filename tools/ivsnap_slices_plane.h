@@ -33,10 +33,11 @@ struct SliceGrid {
 SliceGrid make_slice_grid(int axis, double position, const double lo[3], const double hi[3],
                           double step);
 
-// Values of a grid, top row first; a sample outside the volume has inside 0.
+// Values of a grid, top row first, in single precision (plenty for a
+// picture, and half the memory of a large montage); NaN outside the volume,
+// and where the volume itself holds NaN.
 struct SliceSamples {
-    std::vector<double> values;
-    std::vector<unsigned char> inside;
+    std::vector<float> values;
 };
 
 // Samples the volume at each grid point with the library's evaluation:
