@@ -51,6 +51,7 @@ inline Status write_sphere(const std::string &path, File_formats format) {
 struct RunFigures {
     bool ok = false;
     double wall_seconds = 0;
+    double cpu_seconds = 0; // user and system time of the child
     long peak_kib = 0;
 };
 
@@ -76,6 +77,8 @@ inline RunFigures run_child(const std::string &program, const std::vector<std::s
     if (wait4(pid, &status, 0, &usage) != pid) return figures;
     figures.wall_seconds = seconds_since(start);
     figures.peak_kib = usage.ru_maxrss;
+    figures.cpu_seconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                          1e-6 * (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
     figures.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return figures;
 }

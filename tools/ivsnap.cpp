@@ -1,18 +1,17 @@
-// The renderer: one Inventor scene to a PNG image, with no display needed.
+// The renderer: one Inventor scene, or slices of one volume file, to a PNG
+// image, with no display needed. The input's content picks the renderer.
 
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <vector>
 
-#include <Inventor/SoDB.h>
-#include <Inventor/nodes/SoSeparator.h>
-
-#include "ivsnap_context.h"
-#include "ivsnap_messages.h"
+#include "ivsnap_inputs.h"
 #include "ivsnap_options.h"
 #include "ivsnap_png.h"
 #include "ivsnap_render.h"
-#include "ivsnap_scene.h"
+#include "ivsnap_scene_picture.h"
+#include "ivsnap_slices.h"
 
 namespace {
 
@@ -29,29 +28,25 @@ int main(int argc, char *argv[]) {
     int status = parse_snap_options(argc, argv, &options);
     if (status >= 0) return status;
 
+    // Checked before anything is opened for writing.
+    std::vector<std::string> inputs{options.input_filename};
+    inputs.insert(inputs.end(), options.overlays.begin(), options.overlays.end());
+    if (!options.labels.empty()) inputs.push_back(options.labels);
+    if (!options.colour_coding.empty()) inputs.push_back(options.colour_coding);
+    for (const std::string &input : inputs)
+        if (names_same_file(input, options.output_filename))
+            return fail("will not write the picture over the input file " + input);
+
     // A file size limit then fails the write, which cleans up, instead of
     // killing the process with the image half written.
     signal(SIGXFSZ, SIG_IGN);
-    use_memory_gl_contexts();
-    SoDB::init();
-    route_inventor_messages();
-
-    std::string why;
-    const char *input = options.input_filename.c_str();
-    SoSeparator *scene = read_inventor_scene(input, &why);
-    if (scene == nullptr) return fail(why);
-
-    SbViewportRegion viewport((short)options.width, (short)options.height);
-    SoSeparator *root = stage_scene(scene, viewport, options.azimuth, options.elevation);
-    scene->unref();
-    if (root == nullptr) return fail(std::string(input) + " has nothing to draw");
 
     RgbImage image;
-    bool rendered =
-        render_scene(root, options.width, options.height, options.background, &image, &why);
-    root->unref();
-    if (!rendered) return fail("cannot render " + std::string(input) + ": " + why);
-
+    std::string why;
+    bool drawn = sniff_input(options.input_filename.c_str()) == SnapInputKind::SCENE
+                     ? render_scene_file(options, &image, &why)
+                     : render_volume_slices(options, &image, &why);
+    if (!drawn) return fail(why);
     if (!write_png_file(options.output_filename.c_str(), image, &why)) return fail(why);
     return 0;
 }

@@ -1,12 +1,14 @@
 #include "ivsnap_options.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include <zavpl.h>
 
 #include "ParseArgv.h"
+#include "ivsnap_capture.h"
 
 namespace {
 
@@ -17,15 +19,55 @@ int size[2] = {800, 600};
 double view[2] = {45, 30};
 char default_background[] = "black";
 char *background = default_background;
+double cut[3] = {NAN, NAN, NAN};
+double range[2] = {NAN, NAN};
+char default_interpolation[] = "linear";
+char *interpolation = default_interpolation;
+char *colour_coding = nullptr;
+int montage = 0;
+std::vector<std::string> overlays;
+char *overlay_colour = nullptr;
+char *labels = nullptr;
+double label_opacity = 0.5;
+
+// -overlay may be given more than once: each adds a file.
+int add_overlay(void *dst, const char *, char *next) {
+    if (next == nullptr) return 0;
+    static_cast<std::vector<std::string> *>(dst)->push_back(next);
+    return 1;
+}
 
 const ArgvInfo argTable[] = {
+    // Kept first: an exact key wins before -out_file and -overlay make "-o"
+    // ambiguous.
+    {"-o", OPT_STRING, (void *)1, &output_filename, "short for -out_file"},
     {"-out_file", OPT_STRING, (void *)1, &output_filename,
-     "write the image to this file instead of the scene's name with .png"},
-    {"-size", OPT_INT, (void *)2, size, "width and height of the image in pixels"},
-    {"-view", OPT_FLOAT, (void *)2, view,
-     "azimuth and elevation of the view in degrees (scenes without a camera)"},
+     "write the image to this file (- for standard output) instead of the input's name with .png"},
+    {"-size", OPT_INT, (void *)2, size,
+     "width and height of the image in pixels (volumes: one pixel per step when not given)"},
     {"-background", OPT_STRING, (void *)1, &background,
      "background colour: a name or three numbers from 0 to 1"},
+    {nullptr, OPT_HELP, nullptr, nullptr, "Scenes:"},
+    {"-view", OPT_FLOAT, (void *)2, view,
+     "azimuth and elevation of the view in degrees (scenes without a camera)"},
+    {nullptr, OPT_HELP, nullptr, nullptr, "Volumes:"},
+    {"-cut", OPT_FLOAT, (void *)3, cut,
+     "world point (mm) the three slices go through; default the centre of the volume"},
+    {"-range", OPT_FLOAT, (void *)2, range,
+     "real values shown as the ends of the scale; default the 1st and 99th percentiles"},
+    {"-interpolation", OPT_STRING, (void *)1, &interpolation, "nearest, linear or cubic"},
+    {"-colour_coding", OPT_STRING, (void *)1, &colour_coding,
+     "a colour-coding scale (gray, hot_metal, spectral, red, green, blue, contour) or file"},
+    {"-montage", OPT_INT, (void *)1, &montage,
+     "this many axial slices in a grid instead of the three panels"},
+    {"-overlay", OPT_HANDLER, (void *)add_overlay, &overlays,
+     "object file whose surfaces, lines and markers are drawn where they cut the slices (may "
+     "repeat)"},
+    {"-overlay_colour", OPT_STRING, (void *)1, &overlay_colour,
+     "one colour for every overlay instead of the objects' own"},
+    {"-labels", OPT_STRING, (void *)1, &labels,
+     "label volume drawn over the slices, a colour per label"},
+    {"-label_opacity", OPT_FLOAT, (void *)1, &label_opacity, "opacity of the labels, 0 to 1"},
     {nullptr, OPT_END, nullptr, nullptr, nullptr},
 };
 
@@ -33,19 +75,65 @@ void usage(const char *program_path) {
     const char *name = program_path != nullptr ? program_path : "ivsnap";
     const char *slash = strrchr(name, '/');
     if (slash != nullptr) name = slash + 1;
-    fprintf(stderr, "usage: %s [options] scene.iv\n", name);
-    fputs("\trender an Inventor scene to a PNG image, without a display.\n", stderr);
+    fprintf(stderr, "usage: %s [options] scene.iv|volume.vrn\n", name);
+    fputs("\trender an Inventor scene, or slices of a volume, to a PNG image, without a "
+          "display.\n",
+          stderr);
     fflush(stderr);
 }
 
-// True when the colour text functions read text as a colour rather than
-// falling back to black: a colour name, or at least three numbers.
-bool is_colour_text(const char *text) {
-    Colour colour;
-    if (lookup_colour(text, &colour)) return true;
-    double r, g, b;
-    return sscanf(text, "%lf %lf %lf", &r, &g, &b) == 3 ||
-           sscanf(text, "%lf,%lf,%lf", &r, &g, &b) == 3;
+int fail(const char *format, const char *a, const char *b = "") {
+    fputs("ivsnap: ", stderr);
+    fprintf(stderr, format, a, b);
+    fputc('\n', stderr);
+    return 1;
+}
+
+// The parser's own messages, kept and shown again each ending with a line
+// break, so that the usage after them starts on a line of its own. True
+// when the parse succeeded; *help when it stopped at the option summary.
+bool parse_with_whole_lines(int *argc, char *argv[], bool *help) {
+    QuietLibraries capture;
+    bool parsed = ParseArgv(argc, argv, argTable, 0) == 0;
+    std::string said = capture.finish();
+    *help = !parsed && said.rfind("Command-specific options:", 0) == 0;
+    if (!said.empty() && said.back() != '\n') said += '\n';
+    fputs(said.c_str(), stderr);
+    return parsed;
+}
+
+// Whether -size appears: parsed once more, quietly, from a value it cannot
+// be given.
+bool size_option_given(int argc, char *argv[]) {
+    std::vector<char *> copy(argv, argv + argc);
+    copy.push_back(nullptr);
+    int saved[2] = {size[0], size[1]};
+    std::vector<std::string> saved_overlays = overlays;
+    size[0] = size[1] = INT32_MIN;
+    ParseArgv(&argc, copy.data(), argTable, PARSE_QUIET);
+    bool given = size[0] != INT32_MIN;
+    size[0] = saved[0];
+    size[1] = saved[1];
+    overlays = saved_overlays;
+    return given;
+}
+
+bool all_finite(const double *values, int n) {
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(values[i])) return false;
+    return true;
+}
+
+bool read_components(const char *text, double c[4], int *n) {
+    char tail;
+    for (const char *format : {"%lf %lf %lf %lf %c", "%lf,%lf,%lf,%lf %c"}) {
+        int got = sscanf(text, format, &c[0], &c[1], &c[2], &c[3], &tail);
+        if (got == 3 || got == 4) {
+            *n = got;
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -59,15 +147,36 @@ std::string default_png_name(const std::string &input_filename) {
     return input_filename.substr(0, dot) + ".png";
 }
 
+bool parse_colour_text(const char *text, float rgb[3]) {
+    Colour colour;
+    if (!lookup_colour(text, &colour)) {
+        double c[4];
+        int n;
+        if (!read_components(text, c, &n)) return false;
+        for (int i = 0; i < n; ++i)
+            if (!(c[i] >= 0.0 && c[i] <= 1.0)) return false;
+        colour = convert_string_to_colour(text);
+    }
+    rgb[0] = (float)get_Colour_r_0_1(colour);
+    rgb[1] = (float)get_Colour_g_0_1(colour);
+    rgb[2] = (float)get_Colour_b_0_1(colour);
+    return true;
+}
+
 int parse_snap_options(int argc, char *argv[], SnapOptions *options) {
-    if (ParseArgv(&argc, argv, argTable, 0) != 0 || argc < 2) {
+    bool size_given = size_option_given(argc, argv);
+    bool help = false;
+    if (!parse_with_whole_lines(&argc, argv, &help)) {
+        usage(argv[0]);
+        return help ? 0 : 1;
+    }
+    if (argc < 2) {
         usage(argv[0]);
         return 1;
     }
-    if (argc > 2) {
-        fprintf(stderr, "ivsnap: one scene file at a time; also got \"%s\"\n", argv[2]);
-        return 1;
-    }
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] == '-' && argv[i][1] != '\0') return fail("unknown option \"%s\"", argv[i]);
+    if (argc > 2) return fail("one input file at a time; also got \"%s\"", argv[2]);
     if (size[0] < IVSNAP_MIN_SIZE || size[0] > IVSNAP_MAX_SIZE || size[1] < IVSNAP_MIN_SIZE ||
         size[1] > IVSNAP_MAX_SIZE) {
         fprintf(stderr, "ivsnap: size %d by %d is outside %d to %d pixels\n", size[0], size[1],
@@ -78,8 +187,39 @@ int parse_snap_options(int argc, char *argv[], SnapOptions *options) {
         fprintf(stderr, "ivsnap: view angles %g and %g are not finite\n", view[0], view[1]);
         return 1;
     }
-    if (!is_colour_text(background)) {
-        fprintf(stderr, "ivsnap: \"%s\" is not a colour\n", background);
+    if (!parse_colour_text(background, options->background))
+        return fail("\"%s\" is not a colour", background);
+    options->cut_given = !std::isnan(cut[0]) || !std::isnan(cut[1]) || !std::isnan(cut[2]);
+    if (options->cut_given && !all_finite(cut, 3)) {
+        fprintf(stderr, "ivsnap: cut point %g %g %g is not finite\n", cut[0], cut[1], cut[2]);
+        return 1;
+    }
+    options->range_given = !std::isnan(range[0]) || !std::isnan(range[1]);
+    if (options->range_given && !(all_finite(range, 2) && range[0] < range[1])) {
+        fprintf(stderr, "ivsnap: range %g to %g is not an increasing pair of finite values\n",
+                range[0], range[1]);
+        return 1;
+    }
+    if (strcmp(interpolation, "nearest") == 0)
+        options->degrees_continuity = -1;
+    else if (strcmp(interpolation, "linear") == 0)
+        options->degrees_continuity = 0;
+    else if (strcmp(interpolation, "cubic") == 0)
+        options->degrees_continuity = 2;
+    else
+        return fail("interpolation \"%s\" is not nearest, linear or cubic", interpolation);
+    if (montage < 0 || montage > IVSNAP_MAX_MONTAGE) {
+        fprintf(stderr, "ivsnap: montage of %d slices is outside 1 to %d\n", montage,
+                IVSNAP_MAX_MONTAGE);
+        return 1;
+    }
+    if (overlay_colour != nullptr) {
+        if (!parse_colour_text(overlay_colour, options->overlay_colour))
+            return fail("\"%s\" is not a colour", overlay_colour);
+        options->overlay_colour_given = true;
+    }
+    if (!(label_opacity >= 0.0 && label_opacity <= 1.0)) {
+        fprintf(stderr, "ivsnap: label opacity %g is outside 0 to 1\n", label_opacity);
         return 1;
     }
 
@@ -88,11 +228,17 @@ int parse_snap_options(int argc, char *argv[], SnapOptions *options) {
         output_filename != nullptr ? output_filename : default_png_name(argv[1]);
     options->width = size[0];
     options->height = size[1];
+    options->size_given = size_given;
     options->azimuth = view[0];
     options->elevation = view[1];
-    Colour colour = convert_string_to_colour(background);
-    options->background[0] = (float)get_Colour_r_0_1(colour);
-    options->background[1] = (float)get_Colour_g_0_1(colour);
-    options->background[2] = (float)get_Colour_b_0_1(colour);
+    for (int i = 0; i < 3; ++i)
+        options->cut[i] = cut[i];
+    options->range[0] = range[0];
+    options->range[1] = range[1];
+    options->colour_coding = colour_coding != nullptr ? colour_coding : "";
+    options->montage = montage;
+    options->overlays = overlays;
+    options->labels = labels != nullptr ? labels : "";
+    options->label_opacity = label_opacity;
     return -1;
 }

@@ -1,34 +1,60 @@
 #ifndef IVSNAP_OPTIONS_H
 #define IVSNAP_OPTIONS_H
 
-// The renderer's command line: one scene file and the picture's options.
+// The renderer's command line: one scene or volume file and the picture's
+// options.
 
 #include <string>
+#include <vector>
 
 // Pixel sizes the renderer accepts, in each direction.
 constexpr int IVSNAP_MIN_SIZE = 1;
 constexpr int IVSNAP_MAX_SIZE = 8192;
+// Slices a montage may hold.
+constexpr int IVSNAP_MAX_MONTAGE = 1024;
 
 struct SnapOptions {
     std::string input_filename;
-    std::string output_filename;
+    std::string output_filename; // "-": standard output
     int width = 800;
     int height = 600;
+    // False when -size was not given: a volume's picture then takes one
+    // pixel per step of the volume.
+    bool size_given = false;
     // Degrees: azimuth about the z axis from the -y side, elevation above
     // the x-y plane. Used only when the scene brings no camera of its own.
     double azimuth = 45;
     double elevation = 30;
     // Background red, green and blue, 0 to 1.
     float background[3] = {0, 0, 0};
+
+    // Volumes only.
+    bool cut_given = false;
+    double cut[3] = {0, 0, 0}; // world point the three panels go through
+    bool range_given = false;
+    double range[2] = {0, 0};   // real values mapped to the ends of the scale
+    int degrees_continuity = 0; // -1 nearest, 0 linear, 2 cubic
+    std::string colour_coding;  // a scale's name or a colour-coding file; "" grey
+    int montage = 0;            // axial slices in a grid; 0: the three panels
+    std::vector<std::string> overlays;
+    bool overlay_colour_given = false;
+    float overlay_colour[3] = {0, 0, 0};
+    std::string labels;
+    double label_opacity = 0.5;
 };
 
 // Parses argv into *options. Returns -1 when the command line is good, else
-// the exit status to end with, after the usage, the option summary or one
-// line saying what is wrong has gone to standard error.
+// the exit status to end with (0 after the option summary asked for by
+// -help), after the usage, the summary or one line saying what is wrong has
+// gone to standard error.
 int parse_snap_options(int argc, char *argv[], SnapOptions *options);
 
 // The input's name with ".png" in place of the suffix of its last
 // component (added when it has none).
 std::string default_png_name(const std::string &input_filename);
+
+// True when text is a colour name, or three or four numbers from 0 to 1
+// separated by blanks or commas; the colour in rgb.
+bool parse_colour_text(const char *text, float rgb[3]);
 
 #endif

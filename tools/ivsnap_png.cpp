@@ -68,6 +68,11 @@ bool encode_png(PngSink *sink, const RgbImage &image, png_bytep *rows) {
         return false;
     }
     png_set_write_fn(png, sink, write_bytes, flush_bytes);
+    // Pictures of flat regions and smooth shading: one cheap filter and the
+    // fastest compression take a fraction of the default's time, for about
+    // half as many bytes again.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_set_compression_level(png, 1);
     png_set_IHDR(png, info, (png_uint_32)image.width, (png_uint_32)image.height, 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -113,6 +118,17 @@ mode_t new_file_mode(void) {
 bool write_png_file(const char *path, const RgbImage &image, std::string *why) {
     PngSink sink;
     sink.error[0] = '\0';
+    if (strcmp(path, "-") == 0) {
+        int fd = dup(STDOUT_FILENO);
+        FILE *file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+        if (file == nullptr || !write_and_close(file, image, false, &sink)) {
+            *why = std::string("cannot write standard output: ") +
+                   (file == nullptr ? strerror(errno) : sink.error);
+            if (file == nullptr && fd >= 0) close(fd);
+            return false;
+        }
+        return true;
+    }
     struct stat info;
     if (stat(path, &info) == 0 && !S_ISREG(info.st_mode)) {
         FILE *file = fopen(path, "wb");

@@ -5,8 +5,11 @@
 // measures, and scenes made through the converter program.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <dezava_vo.h>
 
 #include "test_helpers.h"
 
@@ -33,6 +36,42 @@ struct Region {
     int height() const { return bottom - top + 1; }
 };
 Region foreground(const PngImage &image);
+
+// The pixels in the rectangle left..right, top..bottom (inclusive) for
+// which keep is true: their bounding box, count and mean position.
+struct PixelSet {
+    Region box;
+    double mean_x = 0, mean_y = 0;
+};
+PixelSet pixels_where(const PngImage &image, int left, int top, int right, int bottom,
+                      const std::function<bool(const uint8_t *)> &keep);
+
+// A volume for the renderer's tests, written by the project's volume
+// output with dimensions "zspace", "yspace", "xspace". Voxel (x, y, z) lies
+// at world sum over the axes c of (starts[c] + steps[c] * index_c) *
+// cosines[c]; its real value is value(x, y, z), stored as voxel values
+// equal to the real ones.
+struct TestVolume {
+    int nx = 1, ny = 1, nz = 1;
+    double steps[3] = {1, 1, 1};
+    double starts[3] = {0, 0, 0};
+    double cosines[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    nc_type type = NC_SHORT;
+    double real_max = 1000;
+    std::function<double(int, int, int)> value = [](int, int, int) { return 0.0; };
+
+    void world(double x, double y, double z, double point[3]) const;
+};
+
+// Writes the volume in a file of version 1 (netCDF) or 2 (HDF5); true when
+// it was written in that version.
+bool write_test_volume(const std::string &path, const TestVolume &spec, int version);
+
+// A volume of two spatial dimensions ("yspace", "xspace").
+bool write_flat_volume(const std::string &path);
+
+// Compresses the file from with gzip's format into to.
+bool gzip_file(const std::string &from, const std::string &to);
 
 // Converts the object file obj_path to the Inventor scene iv_path with the
 // tarvex program; true when it exits with 0.

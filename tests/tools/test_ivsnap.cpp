@@ -440,7 +440,7 @@ TEST_F(Ivsnap, FailuresSayWhyOnOneLineAndLeaveNoImage) {
         {"two numbers", {good, "-o", png, "-background", "0.5,0.5"}, "\"0.5,0.5\" is not a colour"},
         {"two scenes",
          {good, good, "-o", png},
-         "one scene file at a time; also got \"" + good + "\""},
+         "one input file at a time; also got \"" + good + "\""},
         {"output directory missing",
          {good, "-o", dir.file("none/out.png")},
          "cannot write " + dir.file("none/out.png") + ": No such file or directory"},
@@ -496,16 +496,20 @@ TEST_F(Ivsnap, ReplacesAnExistingImage) {
 }
 
 TEST_F(Ivsnap, HelpAndMissingSceneShowUsage) {
-    const std::string usage = "usage: ivsnap [options] scene.iv\n"
-                              "\trender an Inventor scene to a PNG image, without a display.\n";
+    const std::string usage = "usage: ivsnap [options] scene.iv|volume.vrn\n"
+                              "\trender an Inventor scene, or slices of a volume, to a PNG "
+                              "image, without a display.\n";
     RunResult none = run({});
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.err, usage);
 
+    // Asked for, the summary is no failure.
     RunResult help = run({"-help"});
-    EXPECT_EQ(help.status, 1);
+    EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err.find("Command-specific options:"), 0u);
-    for (const char *key : {"-out_file", "-size", "-view", "-background", "-help"})
+    for (const char *key : {"-out_file", "-size", "-view", "-background", "-cut", "-range",
+                            "-interpolation", "-colour_coding", "-montage", "-overlay",
+                            "-overlay_colour", "-labels", "-label_opacity", "-help"})
         EXPECT_NE(help.err.find(std::string("\n ") + key + ":"), std::string::npos) << key;
     EXPECT_NE(help.err.find("Default value: 800 600"), std::string::npos);
     EXPECT_EQ(help.err.substr(help.err.size() - usage.size()), usage);

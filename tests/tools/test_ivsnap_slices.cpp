@@ -1,0 +1,803 @@
+// End-to-end tests of the slice renderer: volumes written by the project's
+// volume output, with object files and label volumes over them, drawn by
+// ivsnap and read back pixel by pixel.
+//
+// Layout, as the README states it: at one pixel per step (no -size) the
+// three panels (sagittal, coronal, axial) sit side by side in cells as big
+// as the largest panel, each centred in its cell; a world point (h, v) of a
+// panel lands at x = left + (h - h_lo) / step, y = top + (v_hi - v) / step.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <zavpl.h>
+
+#include "../oozavpl/volume_files.h"
+#include "ivsnap_test_support.h"
+#include "test_helpers.h"
+
+// This file runs the renderer: run_tarvex.h spawns the program this names.
+#define TARVEX_PROGRAM IVSNAP_PROGRAM
+#include "run_tarvex.h"
+
+namespace {
+
+using tarvex_test::ScopedEnv;
+
+// Where the three panels of a volume go at one pixel per step, from its
+// world box: the rule the README gives.
+struct ThreePanels {
+    double lo[3], hi[3], step;
+    int left[3], top[3];
+
+    ThreePanels(const TestVolume &spec) {
+        step = std::min({spec.steps[0], spec.steps[1], spec.steps[2]});
+        for (int c = 0; c < 3; ++c) {
+            lo[c] = INFINITY;
+            hi[c] = -INFINITY;
+        }
+        const int n[3] = {spec.nx, spec.ny, spec.nz};
+        for (int corner = 0; corner < 8; ++corner) {
+            double index[3], world[3];
+            for (int d = 0; d < 3; ++d)
+                index[d] = (corner >> d & 1) ? n[d] - 0.5 : -0.5;
+            spec.world(index[0], index[1], index[2], world);
+            for (int c = 0; c < 3; ++c) {
+                lo[c] = std::min(lo[c], world[c]);
+                hi[c] = std::max(hi[c], world[c]);
+            }
+        }
+        // The panels span whole steps centred on the box.
+        for (int c = 0; c < 3; ++c) {
+            double middle = (lo[c] + hi[c]) / 2, half = count(c) * step / 2;
+            lo[c] = middle - half;
+            hi[c] = middle + half;
+        }
+        int cell_w = 0, cell_h = 0;
+        for (int axis = 0; axis < 3; ++axis) {
+            cell_w = std::max(cell_w, count(h_axis(axis)));
+            cell_h = std::max(cell_h, count(v_axis(axis)));
+        }
+        for (int axis = 0; axis < 3; ++axis) {
+            left[axis] = axis * cell_w + (int)std::lround((cell_w - count(h_axis(axis))) / 2.0);
+            top[axis] = (int)std::lround((cell_h - count(v_axis(axis))) / 2.0);
+        }
+    }
+    static int h_axis(int axis) { return axis == 0 ? 1 : 0; }
+    static int v_axis(int axis) { return axis == 2 ? 1 : 2; }
+    int count(int c) const { return (int)std::ceil((hi[c] - lo[c]) / step - 1e-6); }
+
+    // Picture position (not pixel index) of a world point in a panel.
+    void to_picture(int axis, const double world[3], double *x, double *y) const {
+        *x = left[axis] + (world[h_axis(axis)] - lo[h_axis(axis)]) / step;
+        *y = top[axis] + (hi[v_axis(axis)] - world[v_axis(axis)]) / step;
+    }
+    // The world point at a picture position of a panel.
+    void to_world(int axis, double x, double y, double position, double world[3]) const {
+        world[axis] = position;
+        world[h_axis(axis)] = lo[h_axis(axis)] + (x - left[axis]) * step;
+        world[v_axis(axis)] = hi[v_axis(axis)] - (y - top[axis]) * step;
+    }
+    int width(int axis) const { return count(h_axis(axis)); }
+    int height(int axis) const { return count(v_axis(axis)); }
+};
+
+bool is_bright(const uint8_t *p) {
+    return p[0] > 200 && p[1] > 200 && p[2] > 200;
+}
+bool is_red(const uint8_t *p) {
+    return p[0] > 200 && p[1] < 60 && p[2] < 60;
+}
+bool is_green(const uint8_t *p) {
+    return p[1] > 200 && p[0] < 60 && p[2] < 60;
+}
+bool is_blue(const uint8_t *p) {
+    return p[2] > 200 && p[0] < 60 && p[1] < 60;
+}
+
+std::string rgb_text(const uint8_t *p) {
+    return std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
+}
+
+std::string number(double value) {
+    char text[64];
+    snprintf(text, sizeof(text), "%.17g", value);
+    return text;
+}
+
+std::vector<std::string> cut_at(const double world[3]) {
+    return {"-cut", number(world[0]), number(world[1]), number(world[2])};
+}
+
+// A fresh HOME and TMPDIR with the volume file options cleared, as for the
+// library's volume file tests; nor a cache threshold or a display.
+class VolumeSnap : public tarvex_test::VolumeFileTest {
+  protected:
+    void SetUp() override {
+        VolumeFileTest::SetUp();
+        for (const char *name : {"VOLUME_CACHE_THRESHOLD", "DISPLAY"})
+            env_.emplace_back(new ScopedEnv(name, nullptr));
+    }
+
+    RunResult run(const std::vector<std::string> &args) { return run_tarvex(dir, "ivsnap", args); }
+
+    // Renders input with the options into dir/png_name and reads it back;
+    // the run must succeed silently.
+    PngImage render(const std::string &input, const std::vector<std::string> &options,
+                    const std::string &png_name = "out.png") {
+        std::string png = dir.file(png_name);
+        std::vector<std::string> args{input, "-out_file", png};
+        args.insert(args.end(), options.begin(), options.end());
+        RunResult result = run(args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.out, "");
+        PngImage image = read_png(png);
+        EXPECT_TRUE(image.ok) << image.error;
+        return image;
+    }
+
+    std::string write_objects(const std::string &name, std::vector<object_struct *> objects) {
+        int n_objects = 0;
+        object_struct **list = nullptr;
+        for (object_struct *object : objects)
+            add_object_to_list(&n_objects, &list, object);
+        std::string path = dir.file(name);
+        EXPECT_EQ(output_graphics_file(path.c_str(), ASCII_FORMAT, n_objects, list), OK);
+        delete_object_list(n_objects, list);
+        return path;
+    }
+
+  private:
+    std::vector<std::unique_ptr<ScopedEnv>> env_;
+};
+
+object_struct *marker_at(double x, double y, double z, Colour colour) {
+    object_struct *object = create_object(MARKER);
+    marker_struct *marker = get_marker_ptr(object);
+    initialize_marker(marker, SPHERE_MARKER, colour);
+    fill_Point(marker->position, x, y, z);
+    marker->size = 1;
+    return object;
+}
+
+// An n by n by n volume of 1 mm voxels centred on the world origin, every
+// voxel value.
+TestVolume centred_cube(int n, double value) {
+    TestVolume spec;
+    spec.nx = spec.ny = spec.nz = n;
+    spec.starts[0] = spec.starts[1] = spec.starts[2] = -(n - 1) / 2.0;
+    spec.value = [value](int, int, int) { return value; };
+    return spec;
+}
+
+// A 20 by 24 by 16 volume of 1 mm voxels with a bright 4 by 4 by 3 cube.
+TestVolume cube_volume() {
+    TestVolume spec;
+    spec.nx = 20;
+    spec.ny = 24;
+    spec.nz = 16;
+    spec.starts[0] = -10;
+    spec.starts[1] = -30;
+    spec.starts[2] = 5;
+    spec.value = [](int x, int y, int z) {
+        return x >= 12 && x <= 15 && y >= 4 && y <= 7 && z >= 9 && z <= 11 ? 800.0 : 100.0;
+    };
+    return spec;
+}
+
+// The cube's voxels run from index 12 to 15 in x, 4 to 7 in y and 9 to 11
+// in z; their outer faces lie half a voxel further out.
+void check_cube(const PngImage &image, const TestVolume &spec) {
+    ThreePanels panels(spec);
+    ASSERT_EQ(image.width, 3 * 24);
+    ASSERT_EQ(image.height, 24);
+    double low[3], high[3];
+    spec.world(11.5, 3.5, 8.5, low);
+    spec.world(15.5, 7.5, 11.5, high);
+    for (int axis = 0; axis < 3; ++axis) {
+        SCOPED_TRACE("panel " + std::to_string(axis));
+        double x0, y0, x1, y1;
+        panels.to_picture(axis, low, &x0, &y1);
+        panels.to_picture(axis, high, &x1, &y0);
+        int left = panels.left[axis], top = panels.top[axis];
+        PixelSet bright = pixels_where(image, left, top, left + panels.width(axis) - 1,
+                                       top + panels.height(axis) - 1, is_bright);
+        EXPECT_EQ(bright.box.left, (int)std::lround(x0));
+        EXPECT_EQ(bright.box.right, (int)std::lround(x1) - 1);
+        EXPECT_EQ(bright.box.top, (int)std::lround(y0));
+        EXPECT_EQ(bright.box.bottom, (int)std::lround(y1) - 1);
+        EXPECT_EQ(bright.box.count, (long)bright.box.width() * bright.box.height());
+        // The rest of the panel is the dim voxels: 100 of 0 to 800.
+        EXPECT_EQ(image.at(left, top)[0], 32);
+    }
+    // Sagittal: y from -30.5 across, the cube's y faces -26.5 and -22.5;
+    // z from 20.5 down, its faces 16.5 and 13.5; the panel 4 rows down.
+    PixelSet sagittal = pixels_where(image, 0, 4, 23, 19, is_bright);
+    EXPECT_EQ(sagittal.box.left, 4);
+    EXPECT_EQ(sagittal.box.right, 7);
+    EXPECT_EQ(sagittal.box.top, 8);
+    EXPECT_EQ(sagittal.box.bottom, 10);
+    // Above the sagittal and coronal panels: the background (white).
+    EXPECT_EQ(rgb_text(image.at(0, 0)), "255 255 255");
+}
+
+// The same bytes from either file version, from a gzip-compressed file
+// whatever its name, and from a volume held in the cache and read block by
+// block.
+TEST_F(VolumeSnap, BrightCubeIsWhereItIsInEachPanelWhateverTheFile) {
+    TestVolume spec = cube_volume();
+    std::string v1 = dir.file("cube.vrn"), v2 = dir.file("cube2.vrn");
+    ASSERT_TRUE(write_test_volume(v1, spec, 1));
+    ASSERT_TRUE(write_test_volume(v2, spec, 2));
+    std::string zipped = dir.file("cube.data");
+    ASSERT_TRUE(gzip_file(v2, zipped));
+    double centre[3];
+    spec.world(13.5, 5.5, 10, centre);
+    std::vector<std::string> options = cut_at(centre);
+    for (const char *option :
+         {"-range", "0", "800", "-interpolation", "nearest", "-background", "white"})
+        options.push_back(option);
+
+    PngImage first = render(v1, options, "first.png");
+    check_cube(first, spec);
+    const std::string first_bytes = tarvex_test::read_file(dir.file("first.png"));
+    struct Case {
+        const char *name;
+        std::string input;
+        const char *cache_threshold;
+    } cases[] = {
+        {"again", v1, nullptr},
+        {"version 2", v2, nullptr},
+        {"compressed, no suffix", zipped, nullptr},
+        {"cached", v1, "1000"},
+        {"cached version 2", v2, "1000"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv threshold("VOLUME_CACHE_THRESHOLD", c.cache_threshold);
+        PngImage image = render(c.input, options, "again.png");
+        check_cube(image, spec);
+        EXPECT_EQ(tarvex_test::read_file(dir.file("again.png")), first_bytes);
+    }
+    // Linear and cubic interpolation find the cube in the same places.
+    for (const char *method : {"linear", "cubic"}) {
+        SCOPED_TRACE(method);
+        std::vector<std::string> smooth = options;
+        smooth[smooth.size() - 3] = method;
+        PngImage image = render(v1, smooth, "smooth.png");
+        ThreePanels panels(spec);
+        for (int axis = 0; axis < 3; ++axis) {
+            double x, y;
+            panels.to_picture(axis, centre, &x, &y);
+            EXPECT_TRUE(is_bright(image.at((int)x, (int)y))) << axis;
+        }
+    }
+}
+
+// Voxel axes turned by 30 degrees about z: the panels stay upright in world
+// space, so the cube turns in the axial panel and its centre lands where
+// its world position says.
+TEST_F(VolumeSnap, ObliqueVolumeComesOutUprightInWorldSpace) {
+    TestVolume spec;
+    spec.nx = spec.ny = 24;
+    spec.nz = 12;
+    const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+    const double cosines[3][3] = {{c, s, 0}, {-s, c, 0}, {0, 0, 1}};
+    std::copy(&cosines[0][0], &cosines[0][0] + 9, &spec.cosines[0][0]);
+    spec.starts[0] = -12;
+    spec.starts[1] = -12;
+    spec.starts[2] = -6;
+    spec.value = [](int x, int y, int z) {
+        return x >= 8 && x <= 15 && y >= 6 && y <= 13 && z >= 3 && z <= 6 ? 800.0 : 100.0;
+    };
+    std::string path = dir.file("oblique.vrn");
+    ASSERT_TRUE(write_test_volume(path, spec, 2));
+    double centre[3];
+    spec.world(11.5, 9.5, 4.5, centre);
+    std::vector<std::string> options = cut_at(centre);
+    options.insert(options.end(), {"-range", "0", "800", "-interpolation", "nearest"});
+    PngImage image = render(path, options);
+
+    ThreePanels panels(spec);
+    for (int axis = 0; axis < 3; ++axis) {
+        SCOPED_TRACE("panel " + std::to_string(axis));
+        double x, y;
+        panels.to_picture(axis, centre, &x, &y);
+        int left = panels.left[axis], top = panels.top[axis];
+        PixelSet bright = pixels_where(image, left, top, left + panels.width(axis) - 1,
+                                       top + panels.height(axis) - 1, is_bright);
+        ASSERT_GT(bright.box.count, 0);
+        EXPECT_NEAR(bright.mean_x + 0.5, x, 0.75);
+        EXPECT_NEAR(bright.mean_y + 0.5, y, 0.75);
+        // z is not turned: four voxels high in the upright panels.
+        if (axis != 2) {
+            EXPECT_EQ(bright.box.height(), 4);
+        }
+    }
+    // Pixel by pixel: bright exactly where the nearest voxel of the pixel's
+    // world point is in the cube (rotating back by the cosines).
+    for (int axis = 0; axis < 3; ++axis) {
+        SCOPED_TRACE("panel " + std::to_string(axis));
+        long wrong = 0, bright = 0;
+        for (int y = panels.top[axis]; y < panels.top[axis] + panels.height(axis); ++y)
+            for (int x = panels.left[axis]; x < panels.left[axis] + panels.width(axis); ++x) {
+                double world[3];
+                panels.to_world(axis, x + 0.5, y + 0.5, centre[axis], world);
+                int index[3];
+                for (int d = 0; d < 3; ++d) {
+                    double along = 0;
+                    for (int j = 0; j < 3; ++j)
+                        along += world[j] * spec.cosines[d][j];
+                    index[d] = (int)std::floor(along - spec.starts[d] + 0.5);
+                }
+                bool in_cube = index[0] >= 8 && index[0] <= 15 && index[1] >= 6 && index[1] <= 13 &&
+                               index[2] >= 3 && index[2] <= 6;
+                bright += in_cube;
+                wrong += in_cube != is_bright(image.at(x, y));
+            }
+        EXPECT_GT(bright, 20);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// A sphere mesh of radius 12 cut through its centre draws a circle of
+// radius 12 mm in each panel, at one pixel per step and at two; a marker at
+// the centre is a dot in every panel, one 5 mm above it only in the panels
+// whose plane holds it.
+TEST_F(VolumeSnap, SphereSurfaceDrawsACircleOfItsRadiusThroughTheCentre) {
+    TestVolume spec = centred_cube(40, 100);
+    std::string volume = dir.file("box.vrn");
+    ASSERT_TRUE(write_test_volume(volume, spec, 1));
+
+    const double centre[3] = {2, -3, 4};
+    object_struct *mesh = create_object(POLYGONS);
+    Point middle;
+    fill_Point(middle, centre[0], centre[1], centre[2]);
+    create_tetrahedral_sphere(&middle, 12, 12, 12, 5120, get_polygons_ptr(mesh));
+    get_polygons_ptr(mesh)->colours[0] = make_Colour(255, 0, 0);
+    std::string overlay = write_objects("sphere.obj", {mesh});
+    std::string markers = write_objects(
+        "markers.obj", {marker_at(centre[0], centre[1], centre[2], make_Colour(0, 255, 0)),
+                        marker_at(centre[0], centre[1], centre[2] + 5, make_Colour(0, 0, 255))});
+
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        std::vector<std::string> options = cut_at(centre);
+        options.insert(options.end(), {"-overlay", overlay, "-overlay", markers});
+        if (scale == 2) options.insert(options.end(), {"-size", "240", "80"});
+        PngImage image = render(volume, options);
+        ASSERT_EQ(image.width, 120 * scale);
+        ASSERT_EQ(image.height, 40 * scale);
+        for (int axis = 0; axis < 3; ++axis) {
+            SCOPED_TRACE("panel " + std::to_string(axis));
+            // Each panel is 40 mm square from -20 to 20 on both axes.
+            const int h = axis == 0 ? 1 : 0, v = axis == 2 ? 1 : 2;
+            const int left = 40 * axis * scale;
+            const double cx = left + (centre[h] + 20) * scale, cy = (20 - centre[v]) * scale;
+            long n = 0;
+            double sum = 0, worst = 0;
+            for (int y = 0; y < image.height; ++y)
+                for (int x = left; x < left + 40 * scale; ++x) {
+                    if (!is_red(image.at(x, y))) continue;
+                    double r = std::hypot(x + 0.5 - cx, y + 0.5 - cy) / scale;
+                    ++n;
+                    sum += r;
+                    worst = std::max(worst, std::fabs(r - 12));
+                }
+            ASSERT_GT(n, 2 * M_PI * 12 * scale * 0.8);
+            EXPECT_NEAR(sum / n, 12, 0.5);
+            EXPECT_LT(worst, 1.5);
+            EXPECT_TRUE(is_green(image.at((int)cx, (int)cy)))
+                << rgb_text(image.at((int)cx, (int)cy));
+            PixelSet blue =
+                pixels_where(image, left, 0, left + 40 * scale - 1, image.height - 1, is_blue);
+            if (axis == 2) {
+                EXPECT_EQ(blue.box.count, 0);
+            } else {
+                ASSERT_GT(blue.box.count, 0);
+                EXPECT_NEAR(blue.mean_y + 0.5, cy - 5 * scale, 1.0);
+            }
+        }
+    }
+
+    // One colour for every overlay.
+    std::vector<std::string> options = cut_at(centre);
+    options.insert(options.end(), {"-overlay", overlay, "-overlay_colour", "blue"});
+    PngImage image = render(volume, options);
+    EXPECT_EQ(pixels_where(image, 0, 0, image.width - 1, image.height - 1, is_red).box.count, 0);
+    EXPECT_GT(pixels_where(image, 0, 0, image.width - 1, image.height - 1, is_blue).box.count,
+              3 * 60);
+}
+
+// A flat quadrilateral mesh in the plane y = 0, red at x = -10 and blue at
+// x = 10 (per-vertex colours), and a green polyline along z at x = 5 in
+// the same plane: the axial panel shows the sheet's edge shading from red
+// to blue and the polyline as the point where it crosses; the coronal
+// panel, whose plane holds both, the whole polyline; the sagittal panel,
+// 5 mm from the polyline, the sheet's purple middle and no green.
+TEST_F(VolumeSnap, QuadmeshColoursRunAlongTheCutAndPolylinesShowNearThePlane) {
+    TestVolume spec = centred_cube(40, 100);
+    std::string volume = dir.file("box.vrn");
+    ASSERT_TRUE(write_test_volume(volume, spec, 2));
+
+    object_struct *sheet = create_object(QUADMESH);
+    quadmesh_struct *quads = get_quadmesh_ptr(sheet);
+    initialize_quadmesh(quads, make_Colour(255, 255, 255), nullptr, 2, 2);
+    quads->colour_flag = PER_VERTEX_COLOURS;
+    REALLOC(quads->colours, 4);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) {
+            Point corner;
+            fill_Point(corner, j == 0 ? -10 : 10, 0, i == 0 ? -10 : 10);
+            set_quadmesh_point(quads, i, j, &corner, nullptr);
+            quads->colours[i * 2 + j] = j == 0 ? make_Colour(255, 0, 0) : make_Colour(0, 0, 255);
+        }
+    object_struct *line = create_object(LINES);
+    initialize_lines(get_lines_ptr(line), make_Colour(0, 255, 0));
+    start_new_line(get_lines_ptr(line));
+    for (double z : {-10.0, 10.0}) {
+        Point end;
+        fill_Point(end, 5, 0, z);
+        add_point_to_line(get_lines_ptr(line), &end);
+    }
+    std::string overlay = write_objects("sheet.obj", {sheet, line});
+    // Cut at 0.25 so that no plane runs along a pixel boundary.
+    PngImage image =
+        render(volume, {"-overlay", overlay, "-cut", "0.25", "0.25", "0.25", "-range", "0", "200"});
+    ASSERT_EQ(image.width, 120);
+
+    // Axial (third panel): x across from -20, y up from -20; the sheet's
+    // edge is the row of y = 0, pixel row 19 or 20.
+    auto coloured = [](const uint8_t *p) { return p[0] != p[1] || p[2] != p[1]; }; // not grey
+    PixelSet edge = pixels_where(image, 80, 0, 119, 39, coloured);
+    ASSERT_GT(edge.box.count, 15);
+    EXPECT_EQ(edge.box.height(), 1);
+    EXPECT_NEAR(edge.box.left, 80 + 10, 1);
+    EXPECT_NEAR(edge.box.right, 80 + 30, 1);
+    const uint8_t *left = image.at(edge.box.left, edge.box.top);
+    const uint8_t *right = image.at(edge.box.right, edge.box.top);
+    EXPECT_GT(left[0], 200) << rgb_text(left);
+    EXPECT_LT(left[2], 50) << rgb_text(left);
+    EXPECT_GT(right[2], 200) << rgb_text(right);
+    EXPECT_LT(right[0], 50) << rgb_text(right);
+    PixelSet crossing = pixels_where(image, 80, 0, 119, 39, is_green);
+    EXPECT_EQ(crossing.box.count, 1);
+    EXPECT_EQ(crossing.box.left, 80 + 25);
+
+    // Coronal (second panel): the polyline from z = -10 to 10 at x = 5.
+    PixelSet along = pixels_where(image, 40, 0, 79, 39, is_green);
+    EXPECT_EQ(along.box.left, 40 + 25);
+    EXPECT_EQ(along.box.right, 40 + 25);
+    EXPECT_NEAR(along.box.height(), 20, 1);
+
+    // Sagittal (first panel): the sheet's middle, half red and half blue.
+    PixelSet middle = pixels_where(image, 0, 0, 39, 39, coloured);
+    ASSERT_GT(middle.box.count, 15);
+    EXPECT_EQ(middle.box.width(), 1);
+    const uint8_t *purple = image.at(middle.box.left, 20);
+    EXPECT_NEAR(purple[0], 128, 5) << rgb_text(purple);
+    EXPECT_NEAR(purple[2], 128, 5) << rgb_text(purple);
+    EXPECT_EQ(pixels_where(image, 0, 0, 39, 39, is_green).box.count, 0);
+}
+
+// Vertices and markers far out of the picture cost no time: what lies in a
+// panel is drawn, clipped to it.
+TEST_F(VolumeSnap, FarVerticesAndHugeMarkersAreClippedToThePanels) {
+    TestVolume spec = centred_cube(40, 0);
+    std::string volume = dir.file("box.vrn");
+    ASSERT_TRUE(write_test_volume(volume, spec, 1));
+
+    // A triangle in the plane y = 0 reaching a million mm below and above.
+    auto triangle = [](double reach) {
+        object_struct *object = create_object(POLYGONS);
+        polygons_struct *polygons = get_polygons_ptr(object);
+        initialize_polygons(polygons, make_Colour(255, 0, 0), nullptr);
+        const double corners[3][3] = {{-5, 0, -reach}, {5, 0, -reach}, {0, 0, reach}};
+        start_new_polygon(polygons);
+        for (const auto &corner : corners) {
+            Point point;
+            fill_Point(point, corner[0], corner[1], corner[2]);
+            add_point_to_polygon(polygons, &point, nullptr);
+        }
+        return object;
+    };
+    std::string far = write_objects("far.obj", {triangle(1e6)});
+    // Beyond any sense, as a damaged file may hold: drawn without a hang.
+    object_struct *huge = marker_at(0, 0, 0.25, make_Colour(0, 255, 0));
+    get_marker_ptr(huge)->size = 1e30;
+    std::string big = write_objects("huge.obj", {triangle(1e30), huge});
+
+    const std::vector<std::string> cut{"-cut", "0.25", "0.25", "0.25", "-range", "0", "1"};
+    std::vector<std::string> options = cut;
+    options.insert(options.end(), {"-overlay", far});
+    PngImage image = render(volume, options);
+    // Sagittal: the triangle's cut runs the whole height at y = 0.
+    PixelSet line = pixels_where(image, 0, 0, 39, 39, is_red);
+    EXPECT_EQ(line.box.count, 40);
+    EXPECT_EQ(line.box.left, 20);
+    EXPECT_EQ(line.box.width(), 1);
+
+    options = cut;
+    options.insert(options.end(), {"-overlay", big});
+    image = render(volume, options);
+    EXPECT_EQ(pixels_where(image, 0, 0, 119, 39, is_green).box.count, 120 * 40);
+}
+
+// A label volume on a coarser grid than the image: label 3 over a cube,
+// blended at the opacity with its outline opaque, in all three panels.
+TEST_F(VolumeSnap, LabelCubeShowsItsColourAndOutline) {
+    TestVolume spec = centred_cube(20, 100);
+    std::string volume = dir.file("grey.vrn");
+    ASSERT_TRUE(write_test_volume(volume, spec, 2));
+    TestVolume label_spec;
+    label_spec.nx = label_spec.ny = label_spec.nz = 10;
+    label_spec.steps[0] = label_spec.steps[1] = label_spec.steps[2] = 2;
+    label_spec.starts[0] = label_spec.starts[1] = label_spec.starts[2] = -9;
+    label_spec.type = NC_BYTE;
+    label_spec.real_max = 255;
+    label_spec.value = [](int x, int y, int z) {
+        return x >= 2 && x <= 5 && y >= 2 && y <= 5 && z >= 2 && z <= 5 ? 3.0 : 0.0;
+    };
+    std::string labels = dir.file("labels.vrn");
+    ASSERT_TRUE(write_test_volume(labels, label_spec, 1));
+
+    // Labelled voxels cover world -6 to 2 on every axis: pixels 4 to 11
+    // across each 20 mm panel, and rows 8 to 15 down from its top at 10.
+    const uint8_t label_colour[3] = {255, 225, 25};
+    const int grey = 128; // 100 of 0 to 200
+    for (double opacity : {0.5, 0.0, 1.0}) {
+        SCOPED_TRACE("opacity " + number(opacity));
+        PngImage image = render(volume, {"-labels", labels, "-label_opacity", number(opacity),
+                                         "-range", "0", "200", "-cut", "-2", "-2", "-2"});
+        ASSERT_EQ(image.width, 60);
+        ASSERT_EQ(image.height, 20);
+        uint8_t inside[3];
+        for (int c = 0; c < 3; ++c)
+            inside[c] = (uint8_t)std::lround((1 - opacity) * grey + opacity * label_colour[c]);
+        for (int panel = 0; panel < 3; ++panel) {
+            SCOPED_TRACE("panel " + std::to_string(panel));
+            const int left = 20 * panel;
+            for (int y = 0; y < 20; ++y)
+                for (int x = 0; x < 20; ++x) {
+                    const uint8_t *p = image.at(left + x, y);
+                    bool in = x >= 4 && x <= 11 && y >= 8 && y <= 15;
+                    bool outline = in && (x == 4 || x == 11 || y == 8 || y == 15);
+                    const uint8_t *want = outline ? label_colour : in ? inside : nullptr;
+                    uint8_t plain[3] = {grey, grey, grey};
+                    if (want == nullptr) want = plain;
+                    ASSERT_EQ(rgb_text(p), rgb_text(want)) << x << "," << y;
+                }
+        }
+    }
+}
+
+// Four axial slices spread evenly through twelve: voxel layers 1, 4, 7 and
+// 10, lowest first, in two rows of two.
+TEST_F(VolumeSnap, MontageSpreadsAxialSlicesThroughTheVolume) {
+    TestVolume spec;
+    spec.nx = spec.ny = 8;
+    spec.nz = 12;
+    spec.value = [](int, int, int z) { return 10.0 * z; };
+    std::string volume = dir.file("layers.vrn");
+    ASSERT_TRUE(write_test_volume(volume, spec, 1));
+    PngImage image = render(volume, {"-montage", "4", "-range", "0", "110"});
+    ASSERT_EQ(image.width, 16);
+    ASSERT_EQ(image.height, 16);
+    const int layers[4] = {1, 4, 7, 10};
+    for (int k = 0; k < 4; ++k) {
+        int want = (int)std::lround(layers[k] * 10 / 110.0 * 255);
+        const uint8_t *p = image.at(8 * (k % 2) + 4, 8 * (k / 2) + 4);
+        EXPECT_EQ(p[0], want) << k;
+    }
+    PngImage five = render(volume, {"-montage", "5"});
+    EXPECT_EQ(five.width, 24);
+    EXPECT_EQ(five.height, 16);
+}
+
+// By default grey spans the 1st to 99th percentile of the sampled values,
+// so a few extreme voxels do not darken the rest.
+TEST_F(VolumeSnap, DefaultRangeIsThePercentilesOfTheSamples) {
+    TestVolume spec;
+    spec.nx = spec.ny = spec.nz = 10;
+    spec.real_max = 60000;
+    spec.value = [](int x, int y, int z) {
+        return x == 5 && y == 5 && z == 5 ? 60000.0 : 10.0 * x;
+    };
+    std::string volume = dir.file("ramp.vrn");
+    ASSERT_TRUE(write_test_volume(volume, spec, 2));
+    PngImage image = render(volume, {"-cut", "5", "5", "5", "-interpolation", "nearest"});
+    ASSERT_EQ(image.width, 30);
+    // Coronal panel (second): x across, so column x holds 10 x.
+    EXPECT_EQ(image.at(10 + 0, 2)[0], 0);
+    EXPECT_EQ(image.at(10 + 9, 2)[0], 255);
+    EXPECT_EQ(image.at(10 + 3, 2)[0], (int)std::lround(30 / 90.0 * 255));
+    EXPECT_EQ(image.at(10 + 5, 4)[0], 255); // the extreme voxel, clamped
+}
+
+// Colour-coding scales by name and from a user-defined file: the range's
+// ends take the scale's ends.
+TEST_F(VolumeSnap, ColourCodingMapsTheRangeToTheScale) {
+    TestVolume spec = cube_volume();
+    std::string volume = dir.file("cube.vrn");
+    ASSERT_TRUE(write_test_volume(volume, spec, 1));
+    std::string ccd = dir.file("red_blue.ccd");
+    tarvex_test::write_file(ccd, "0 red\n1 0 0 1\n");
+    double centre[3];
+    spec.world(13.5, 5.5, 10, centre);
+    struct Case {
+        std::string coding;
+        std::string dim, bright; // 100 and 800 of 0 to 800
+    } cases[] = {
+        {"hot_metal", "85 0 0", "255 255 255"},
+        {"HOT_METAL", "85 0 0", "255 255 255"},
+        {"gray", "32 32 32", "255 255 255"},
+        {ccd, "223 0 32", "0 0 255"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.coding);
+        std::vector<std::string> options = cut_at(centre);
+        options.insert(options.end(), {"-range", "0", "800", "-interpolation", "nearest",
+                                       "-colour_coding", c.coding});
+        PngImage image = render(volume, options);
+        ThreePanels panels(spec);
+        double x, y;
+        panels.to_picture(2, centre, &x, &y);
+        EXPECT_EQ(rgb_text(image.at((int)x, (int)y)), c.bright);
+        EXPECT_EQ(rgb_text(image.at(panels.left[2], panels.top[2])), c.dim);
+    }
+}
+
+struct Refusal {
+    const char *name;
+    std::vector<std::string> args;
+    std::string message; // after "ivsnap: "; a prefix when prefix_only
+    bool prefix_only = false;
+};
+
+// Every refusal is one line on standard error and exit status 1; the picture
+// already there stays as it was.
+TEST_F(VolumeSnap, RefusalsSayWhyOnOneLineAndKeepTheOldPicture) {
+    TestVolume spec = cube_volume();
+    std::string volume = dir.file("cube.vrn");
+    ASSERT_TRUE(write_test_volume(volume, spec, 1));
+    std::string flat = dir.file("flat.vrn");
+    ASSERT_TRUE(write_flat_volume(flat));
+    std::string words = dir.file("words.vrn");
+    tarvex_test::write_file(words, "neither a scene nor a volume\n");
+    std::string damaged = dir.file("damaged.vrn");
+    tarvex_test::write_file(damaged, tarvex_test::read_file(volume).substr(0, 300));
+    std::string bad_obj = dir.file("bad.obj");
+    tarvex_test::write_file(bad_obj, "P 0.3 0.3 0.4 10 1 nonsense\n");
+    std::string missing = dir.file("missing.obj");
+    std::string png = dir.file("old.png");
+    tarvex_test::write_file(png, "the old picture");
+    std::string link = dir.file("link.vrn");
+    ASSERT_EQ(symlink(volume.c_str(), link.c_str()), 0);
+    const std::string volume_bytes = tarvex_test::read_file(volume);
+
+    const Refusal cases[] = {
+        {"not a volume or scene", {words, "-o", png}, words + " is not an Inventor file"},
+        {"two spatial dimensions",
+         {flat, "-o", png},
+         flat + " has fewer than three spatial dimensions"},
+        {"damaged volume", {damaged, "-o", png}, "cannot read volume " + damaged, true},
+        {"cut outside",
+         {volume, "-o", png, "-cut", "100", "-20", "10"},
+         "cut point 100 -20 10 is outside the volume " + volume},
+        {"missing overlay",
+         {volume, "-o", png, "-overlay", missing},
+         "cannot read overlay " + missing,
+         true},
+        {"damaged overlay",
+         {volume, "-o", png, "-overlay", bad_obj},
+         "cannot read overlay " + bad_obj,
+         true},
+        {"label file not a volume",
+         {volume, "-o", png, "-labels", words},
+         "cannot read label volume " + words,
+         true},
+        {"flat labels",
+         {volume, "-o", png, "-labels", flat},
+         flat + " has fewer than three spatial dimensions"},
+        {"unknown scale",
+         {volume, "-o", png, "-colour_coding", "plaid"},
+         "\"plaid\" is neither a colour-coding scale nor a colour-coding file",
+         true},
+        {"montage",
+         {volume, "-o", png, "-montage", "-2"},
+         "montage of -2 slices is outside 1 to 1024"},
+        {"montage too big",
+         {volume, "-o", png, "-montage", "1025"},
+         "montage of 1025 slices is outside 1 to 1024"},
+        {"size",
+         {volume, "-o", png, "-size", "0", "10"},
+         "size 0 by 10 is outside 1 to 8192 pixels"},
+        {"range",
+         {volume, "-o", png, "-range", "5", "5"},
+         "range 5 to 5 is not an increasing pair of finite values"},
+        {"interpolation",
+         {volume, "-o", png, "-interpolation", "sinc"},
+         "interpolation \"sinc\" is not nearest, linear or cubic"},
+        {"opacity",
+         {volume, "-o", png, "-label_opacity", "1.5"},
+         "label opacity 1.5 is outside 0 to 1"},
+        {"background out of range",
+         {volume, "-o", png, "-background", "2 0 0"},
+         "\"2 0 0\" is not a colour"},
+        {"overlay colour",
+         {volume, "-o", png, "-overlay_colour", "nope"},
+         "\"nope\" is not a colour"},
+        {"unknown option", {volume, "-o", png, "-bogus"}, "unknown option \"-bogus\""},
+        {"output is the input",
+         {volume, "-o", volume},
+         "will not write the picture over the input file " + volume},
+        {"output is a link to the input",
+         {volume, "-o", link},
+         "will not write the picture over the input file " + volume},
+        {"output is the overlay",
+         {volume, "-o", bad_obj, "-overlay", bad_obj},
+         "will not write the picture over the input file " + bad_obj},
+    };
+    for (const Refusal &c : cases) {
+        SCOPED_TRACE(c.name);
+        RunResult result = run(c.args);
+        EXPECT_EQ(result.status, 1);
+        std::string want = "ivsnap: " + c.message;
+        if (c.prefix_only) {
+            EXPECT_EQ(result.err.rfind(want, 0), 0u) << result.err;
+            EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+            EXPECT_EQ(result.err.back(), '\n');
+        } else {
+            EXPECT_EQ(result.err, want + "\n");
+        }
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(tarvex_test::read_file(png), "the old picture");
+        EXPECT_EQ(tarvex_test::read_file(volume), volume_bytes);
+    }
+}
+
+// A scene named as its own output is refused too, and the scene kept.
+TEST_F(VolumeSnap, SceneIsNotWrittenOverItself) {
+    std::string scene = dir.file("scene.iv");
+    const std::string text = "#Inventor V2.1 ascii\n\nSeparator { Sphere {} }\n";
+    tarvex_test::write_file(scene, text);
+    RunResult result = run({scene, "-out_file", scene});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "ivsnap: will not write the picture over the input file " + scene + "\n");
+    EXPECT_EQ(tarvex_test::read_file(scene), text);
+}
+
+// "-out_file -" writes the picture to standard output and nothing else.
+TEST_F(VolumeSnap, DashWritesThePictureToStandardOutput) {
+    TestVolume spec = cube_volume();
+    std::string volume = dir.file("cube.vrn");
+    ASSERT_TRUE(write_test_volume(volume, spec, 1));
+    RunResult result = run({volume, "-out_file", "-"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    PngImage image = read_png(dir.file("stdout"));
+    ASSERT_TRUE(image.ok) << image.error;
+    EXPECT_EQ(image.width, 72);
+    EXPECT_EQ(image.height, 24);
+}
+
+// A value that is not a number ends its message with a line break before
+// the usage.
+TEST_F(VolumeSnap, BadNumberMessageEndsItsLineBeforeTheUsage) {
+    RunResult result = run({"scene.iv", "-size", "abc", "10"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(
+        result.err.rfind("expected integer argument for \"-size\" but got \"abc\"\nusage: ", 0), 0u)
+        << result.err;
+}
+
+} // namespace

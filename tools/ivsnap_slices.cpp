@@ -1,0 +1,97 @@
+#include "ivsnap_slices.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "ivsnap_slices_colour.h"
+#include "ivsnap_slices_labels.h"
+#include "ivsnap_slices_layout.h"
+#include "ivsnap_slices_overlay.h"
+#include "ivsnap_slices_plane.h"
+#include "ivsnap_slices_volume.h"
+
+namespace {
+
+// Sagittal, coronal and axial through the cut point, or the montage's axial
+// slices evenly spread through the volume's height, lowest first.
+std::vector<SliceGrid> plan_grids(const SnapOptions &options, const SnapVolume &image,
+                                  const double cut[3]) {
+    std::vector<SliceGrid> grids;
+    if (options.montage > 0) {
+        double extent = image.hi[2] - image.lo[2];
+        for (int k = 0; k < options.montage; ++k) {
+            double z = image.lo[2] + (k + 0.5) * extent / options.montage;
+            grids.push_back(make_slice_grid(2, z, image.lo, image.hi, image.step));
+        }
+    } else {
+        for (int axis = 0; axis < 3; ++axis)
+            grids.push_back(make_slice_grid(axis, cut[axis], image.lo, image.hi, image.step));
+    }
+    return grids;
+}
+
+int montage_columns(int n) {
+    int columns = (int)std::ceil(std::sqrt((double)n));
+    return std::max(1, columns);
+}
+
+std::string point_text(const double p[3]) {
+    char text[100];
+    snprintf(text, sizeof(text), "%g %g %g", p[0], p[1], p[2]);
+    return text;
+}
+
+} // namespace
+
+bool render_volume_slices(const SnapOptions &options, RgbImage *picture, std::string *why) {
+    // Every input is read before any drawing, so that a bad one costs little.
+    SnapVolume image;
+    if (!read_snap_volume(options.input_filename, "volume", &image, why)) return false;
+    double cut[3];
+    for (int c = 0; c < 3; ++c)
+        cut[c] = options.cut_given ? options.cut[c] : (image.lo[c] + image.hi[c]) / 2;
+    if (options.cut_given && options.montage == 0 && !world_point_in_volume(image.volume, cut)) {
+        *why = "cut point " + point_text(cut) + " is outside the volume " + options.input_filename;
+        return false;
+    }
+    SnapVolume labels;
+    if (!options.labels.empty() && !read_snap_volume(options.labels, "label volume", &labels, why))
+        return false;
+    SliceOverlays overlays;
+    for (const std::string &path : options.overlays)
+        if (!overlays.add_file(path, why)) return false;
+    if (options.overlay_colour_given) overlays.set_colour(options.overlay_colour);
+    ValueColours colours;
+    if (!colours.set_scale(options.colour_coding, why)) return false;
+
+    std::vector<SliceGrid> grids = plan_grids(options, image, cut);
+    std::vector<SliceSamples> samples(grids.size());
+    for (size_t k = 0; k < grids.size(); ++k)
+        sample_slice(image.volume, grids[k], options.degrees_continuity, &samples[k]);
+    double low = options.range[0], high = options.range[1];
+    if (!options.range_given) percentile_range(samples, &low, &high);
+    colours.set_range(low, high);
+
+    unsigned char background[3];
+    for (int c = 0; c < 3; ++c)
+        background[c] = (unsigned char)std::lround(options.background[c] * 255.0);
+    int columns = options.montage > 0 ? montage_columns(options.montage) : 3;
+    std::vector<PanelPlace> places = place_panels(grids, columns, options.size_given, options.width,
+                                                  options.height, IVSNAP_MAX_SIZE, picture);
+    for (size_t i = 0; i < picture->pixels.size(); i += 3)
+        std::copy(background, background + 3, &picture->pixels[i]);
+
+    for (size_t k = 0; k < grids.size(); ++k) {
+        std::vector<unsigned char> rgb;
+        colours.paint(samples[k], background, &rgb);
+        if (labels.volume != nullptr) {
+            std::vector<int> values;
+            sample_labels(labels.volume, grids[k], &values);
+            blend_labels(values, grids[k].nh, grids[k].nv, options.label_opacity, &rgb);
+        }
+        paint_panel(rgb, grids[k], places[k], picture);
+    }
+    overlays.draw(grids, places, picture);
+    return true;
+}

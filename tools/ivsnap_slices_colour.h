@@ -1,0 +1,40 @@
+#ifndef IVSNAP_SLICES_COLOUR_H
+#define IVSNAP_SLICES_COLOUR_H
+
+// Slice values to pixel colours: a range of real values spread over grey,
+// or over a colour-coding scale.
+
+#include <string>
+#include <vector>
+
+#include <zavpl.h>
+
+#include "ivsnap_slices_plane.h"
+
+// The 1st and 99th percentiles of the values inside the volume over all
+// slices (NaN left out); 0 and 1 when there are none.
+void percentile_range(const std::vector<SliceSamples> &slices, double *low, double *high);
+
+class ValueColours {
+  public:
+    ValueColours() = default;
+    ~ValueColours();
+    ValueColours(const ValueColours &) = delete;
+    ValueColours &operator=(const ValueColours &) = delete;
+
+    // scale: "" for grey, else as load_colour_scale takes it. False with
+    // *why on one line when the scale cannot be had.
+    bool set_scale(const std::string &scale, std::string *why);
+    void set_range(double low, double high);
+
+    // Three bytes a sample, top row first; background where outside.
+    void paint(const SliceSamples &samples, const unsigned char background[3],
+               std::vector<unsigned char> *rgb) const;
+
+  private:
+    bool coded_ = false;
+    colour_coding_struct coding_{};
+    double low_ = 0, high_ = 1;
+};
+
+#endif

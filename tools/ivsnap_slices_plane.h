@@ -1,0 +1,49 @@
+#ifndef IVSNAP_SLICES_PLANE_H
+#define IVSNAP_SLICES_PLANE_H
+
+// Planes of constant world x, y or z, sampled on a square grid at the
+// volume's smallest step. Each panel's horizontal world axis increases to
+// the right and its vertical one upwards: sagittal (constant x) shows y
+// across and z up, so anterior is on the right; coronal (constant y) shows
+// x across and z up; axial (constant z) shows x across and y up, so the
+// subject's left (smaller x) is on the left and anterior at the top.
+
+#include <vector>
+
+#include <dezava_vo.h>
+
+struct SliceGrid {
+    int axis = 2;        // the world axis held constant
+    double position = 0; // its world coordinate
+    int h_axis = 0;      // world axis along the rows, increasing to the right
+    int v_axis = 1;      // world axis up the columns, increasing upwards
+    double h_lo = 0;     // world coordinates of the grid's left and bottom edges
+    double v_lo = 0;
+    double step = 1;
+    int nh = 1; // samples across
+    int nv = 1; // samples up
+
+    // World point of the centre of the sample in column i and row r, rows
+    // counted from the top.
+    void world(int i, int r, double point[3]) const;
+};
+
+// The grid through position on axis that covers the box lo..hi on the
+// other two axes.
+SliceGrid make_slice_grid(int axis, double position, const double lo[3], const double hi[3],
+                          double step);
+
+// Values of a grid, top row first, in single precision (plenty for a
+// picture, and half the memory of a large montage); NaN outside the volume,
+// and where the volume itself holds NaN.
+struct SliceSamples {
+    std::vector<float> values;
+};
+
+// Samples the volume at each grid point with the library's evaluation:
+// degrees_continuity -1 nearest neighbour, 0 linear, 2 cubic (linear at the
+// edges).
+void sample_slice(Volume volume, const SliceGrid &grid, int degrees_continuity,
+                  SliceSamples *samples);
+
+#endif
