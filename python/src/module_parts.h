@@ -1,0 +1,10 @@
+#ifndef TARVEX_PYTHON_MODULE_PARTS_H
+#define TARVEX_PYTHON_MODULE_PARTS_H
+
+// Each source file of the extension adds its functions to the module.
+
+#include <pybind11/pybind11.h>
+
+#include "volume_handle.h"
+
+#endif
