@@ -13,4 +13,5 @@ PYBIND11_MODULE(_tarvex, module) {
     tarvex_python::register_volume_handle(module);
     tarvex_python::register_volume_reading(module);
     tarvex_python::register_volume_writing(module);
+    tarvex_python::register_object_files(module);
 }

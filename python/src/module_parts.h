@@ -7,4 +7,10 @@
 
 #include "volume_handle.h"
 
+namespace tarvex_python {
+
+void register_object_files(pybind11::module_ &module);
+
+} // namespace tarvex_python
+
 #endif

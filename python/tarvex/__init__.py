@@ -3,8 +3,12 @@ transforms as NumPy arrays."""
 
 from ._volumes import Volume, load_volume, save_volume, volume_info
 from ._proxy import VolumeProxy, open_volume
+from ._objects import (Lines, Marker, Model, Pixels, Polygons, QuadMesh, Text,
+                       read_objects, write_objects)
 
 __all__ = [
     "Volume", "load_volume", "save_volume", "volume_info",
     "VolumeProxy", "open_volume",
+    "Lines", "Marker", "Model", "Pixels", "Polygons", "QuadMesh", "Text",
+    "read_objects", "write_objects",
 ]
