@@ -14,4 +14,5 @@ PYBIND11_MODULE(_tarvex, module) {
     tarvex_python::register_volume_reading(module);
     tarvex_python::register_volume_writing(module);
     tarvex_python::register_object_files(module);
+    tarvex_python::register_tags_and_transforms(module);
 }
