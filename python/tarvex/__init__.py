@@ -8,6 +8,7 @@ from ._objects import (Lines, Marker, Model, Pixels, Polygons, QuadMesh, Text,
 from ._tags import TagPoints, read_tags, write_tags
 from ._transforms import (Transform, apply_transform, fit_transform, read_transform,
                           write_transform)
+from ._scenes import convert, snapshot
 
 __all__ = [
     "Volume", "load_volume", "save_volume", "volume_info",
@@ -16,4 +17,5 @@ __all__ = [
     "read_objects", "write_objects",
     "TagPoints", "read_tags", "write_tags",
     "Transform", "apply_transform", "fit_transform", "read_transform", "write_transform",
+    "convert", "snapshot",
 ]
