@@ -12,6 +12,7 @@ namespace tarvex_python {
 void register_object_files(pybind11::module_ &module);
 void register_tags_and_transforms(pybind11::module_ &module);
 void register_scenes(pybind11::module_ &module);
+void register_scan(pybind11::module_ &module);
 
 } // namespace tarvex_python
 

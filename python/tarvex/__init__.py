@@ -4,7 +4,7 @@ transforms as NumPy arrays."""
 from ._volumes import Volume, load_volume, save_volume, volume_info
 from ._proxy import VolumeProxy, open_volume
 from ._objects import (Lines, Marker, Model, Pixels, Polygons, QuadMesh, Text,
-                       read_objects, write_objects)
+                       read_objects, scan_objects, write_objects)
 from ._tags import TagPoints, read_tags, write_tags
 from ._transforms import (Transform, apply_transform, fit_transform, read_transform,
                           write_transform)
@@ -14,7 +14,7 @@ __all__ = [
     "Volume", "load_volume", "save_volume", "volume_info",
     "VolumeProxy", "open_volume",
     "Lines", "Marker", "Model", "Pixels", "Polygons", "QuadMesh", "Text",
-    "read_objects", "write_objects",
+    "read_objects", "scan_objects", "write_objects",
     "TagPoints", "read_tags", "write_tags",
     "Transform", "apply_transform", "fit_transform", "read_transform", "write_transform",
     "convert", "snapshot",

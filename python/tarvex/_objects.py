@@ -368,3 +368,33 @@ def write_objects(path, objects, binary=True):
         if os.path.isfile(written):
             os.remove(written)
         raise
+
+
+def scan_objects(objects, like, label=1, max_distance=0.0):
+    """A label array on the grid of the volume like (a Volume or a volume
+    file): label where the objects pass through a voxel (surfaces: every
+    voxel whose centre lies within max_distance of them), 0 elsewhere."""
+    from ._volumes import Volume, load_volume
+    if not isinstance(like, Volume):
+        like = load_volume(like, dtype="stored")
+    if isinstance(objects, GraphicsObject):
+        objects = [objects]
+    if not isinstance(label, (int, np.integer)) or not -2**31 <= label < 2**31:
+        raise ValueError("label must be a 32-bit integer")
+    if not np.isfinite(max_distance):
+        raise ValueError("max_distance must be a number")
+    records = []
+    for number, item in enumerate(objects):
+        if not isinstance(item, GraphicsObject):
+            raise ValueError("object %d is not a tarvex graphics object" % number)
+        records.append(item._record() if item.kind != "model" else _model_record(item))
+    handle = _tarvex.scan_objects(records, like._handle, int(label), float(max_distance))
+    return handle.voxels()
+
+
+def _model_record(model):
+    """A model with its contents, for scanning (files store only the name)."""
+    record = model._record()
+    record["objects"] = [_model_record(o) if o.kind == "model" else o._record()
+                         for o in model.objects]
+    return record
