@@ -9,6 +9,7 @@ from ._tags import TagPoints, read_tags, write_tags
 from ._transforms import (Transform, apply_transform, fit_transform, read_transform,
                           write_transform)
 from ._scenes import convert, snapshot
+from ._nibabel import from_nibabel
 
 __all__ = [
     "Volume", "load_volume", "save_volume", "volume_info",
@@ -17,5 +18,5 @@ __all__ = [
     "read_objects", "scan_objects", "write_objects",
     "TagPoints", "read_tags", "write_tags",
     "Transform", "apply_transform", "fit_transform", "read_transform", "write_transform",
-    "convert", "snapshot",
+    "convert", "snapshot", "from_nibabel",
 ]
