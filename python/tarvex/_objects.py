@@ -371,9 +371,10 @@ def write_objects(path, objects, binary=True):
 
 
 def scan_objects(objects, like, label=1, max_distance=0.0):
-    """A label array on the grid of the volume like (a Volume or a volume
-    file): label where the objects pass through a voxel (surfaces: every
-    voxel whose centre lies within max_distance of them), 0 elsewhere."""
+    """A label volume on the grid of the volume like (a Volume or a volume
+    file), with like's geometry: label where the objects pass through a
+    voxel (surfaces: every voxel whose centre lies within max_distance of
+    them), 0 elsewhere. Its data is uint8 for labels 0 to 255, else int32."""
     from ._volumes import Volume, load_volume
     if not isinstance(like, Volume):
         like = load_volume(like, dtype="stored")
@@ -388,8 +389,7 @@ def scan_objects(objects, like, label=1, max_distance=0.0):
         if not isinstance(item, GraphicsObject):
             raise ValueError("object %d is not a tarvex graphics object" % number)
         records.append(item._record() if item.kind != "model" else _model_record(item))
-    handle = _tarvex.scan_objects(records, like._handle, int(label), float(max_distance))
-    return handle.voxels()
+    return Volume(_tarvex.scan_objects(records, like._handle, int(label), float(max_distance)))
 
 
 def _model_record(model):

@@ -17,6 +17,7 @@ def like(tmp_path):
 def test_marker_and_lines_land_on_their_voxels(like):
     labels = tarvex.scan_objects([tarvex.Marker([3, 4, 5])], like, label=7)
     assert labels.dtype == np.uint8 and labels.shape == like.shape
+    np.testing.assert_array_equal(labels.affine, like.affine)
     np.testing.assert_array_equal(np.argwhere(labels), [[5, 4, 3]])
     assert labels[5, 4, 3] == 7
     # Models are scanned through; a text inside one is passed over.
