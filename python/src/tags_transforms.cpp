@@ -185,14 +185,17 @@ py::array apply(TransformHandle &handle, const py::object &points, bool inverse)
     py::array_t<double> out({n, py::ssize_t(3)});
     const double *p = in.data();
     double *q = out.mutable_data();
-    LibraryCall call;
-    for (py::ssize_t i = 0; i < n; ++i) {
-        if (inverse)
-            general_inverse_transform_point(handle.get(), p[3 * i], p[3 * i + 1], p[3 * i + 2],
-                                            &q[3 * i], &q[3 * i + 1], &q[3 * i + 2]);
-        else
-            general_transform_point(handle.get(), p[3 * i], p[3 * i + 1], p[3 * i + 2], &q[3 * i],
-                                    &q[3 * i + 1], &q[3 * i + 2]);
+    {
+        LibraryCall call;
+        for (py::ssize_t i = 0; i < n; ++i) {
+            if (inverse)
+                general_inverse_transform_point(handle.get(), p[3 * i], p[3 * i + 1],
+                                                p[3 * i + 2], &q[3 * i], &q[3 * i + 1],
+                                                &q[3 * i + 2]);
+            else
+                general_transform_point(handle.get(), p[3 * i], p[3 * i + 1], p[3 * i + 2],
+                                        &q[3 * i], &q[3 * i + 1], &q[3 * i + 2]);
+        }
     }
     return out;
 }
@@ -201,10 +204,13 @@ py::object matrix_of(TransformHandle &handle) {
     General_transform *transform = handle.get();
     if (get_transform_type(transform) != LINEAR) return py::none();
     py::array_t<double> matrix({4, 4});
-    LibraryCall call;
-    const Transform *linear = get_linear_transform_ptr(transform);
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) matrix.mutable_at(i, j) = Transform_elem(*linear, i, j);
+    double *m = matrix.mutable_data();
+    {
+        LibraryCall call;
+        const Transform *linear = get_linear_transform_ptr(transform);
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) m[4 * i + j] = Transform_elem(*linear, i, j);
+    }
     return std::move(matrix);
 }
 

@@ -128,9 +128,10 @@ std::unique_ptr<VolumeHandle> read_volume(const std::string &path,
     return std::make_unique<VolumeHandle>(started.volume, started.history);
 }
 
-// The chunk shape of a version 2 file's image, read with HDF5 itself; None
+// The chunk shape of a version 2 file's image, read with HDF5 itself; empty
 // for a contiguous dataset or a file HDF5 cannot open (a compressed copy).
-py::object chunk_shape(const std::string &expanded) {
+// HDF5 is the libraries' state too: called under the library lock.
+std::vector<hsize_t> chunk_shape(const std::string &expanded) {
     H5E_auto2_t function = nullptr;
     void *data = nullptr;
     H5Eget_auto2(H5E_DEFAULT, &function, &data);
@@ -152,8 +153,7 @@ py::object chunk_shape(const std::string &expanded) {
         H5Fclose(file);
     }
     H5Eset_auto2(H5E_DEFAULT, function, data);
-    if (chunks.empty()) return py::none();
-    return py::tuple(py::cast(chunks));
+    return chunks;
 }
 
 struct FileFacts {
@@ -163,7 +163,7 @@ struct FileFacts {
     nc_type stored_type = NC_NAT;
     int stored_signed = 0;
     double valid_range[2] = {0, 0};
-    std::string expanded;
+    std::vector<hsize_t> chunks;
 };
 
 py::dict volume_info(const std::string &path) {
@@ -186,10 +186,11 @@ py::dict volume_info(const std::string &path) {
             vrget_valid_range(file->cdfid, file->img_var, facts.valid_range);
         }
         STRING expanded = expand_filename(path.c_str());
-        facts.expanded = expanded ? expanded : path;
+        std::string name = expanded ? expanded : path;
         delete_string(expanded);
         // The volume stays (without voxels) for its geometry.
         delete_volume_input(&started.input);
+        if (started.version == 2) facts.chunks = chunk_shape(name);
     }
     VolumeHandle handle(started.volume, started.history);
     py::dict info = geometry_of(handle);
@@ -200,23 +201,15 @@ py::dict volume_info(const std::string &path) {
     info["stored_signed"] = bool(facts.stored_signed);
     info["valid_range"] = py::make_tuple(facts.valid_range[0], facts.valid_range[1]);
     info["version"] = started.version;
-    info["chunks"] = started.version == 2 ? chunk_shape(facts.expanded) : py::object(py::none());
+    info["chunks"] = facts.chunks.empty() ? py::object(py::none())
+                                          : py::object(py::tuple(py::cast(facts.chunks)));
     return info;
 }
 
-// Real values of the block start/count of the image, in file order, as
-// float32 (or float64 with as_double), read through an image conversion
-// variable set up as the volume input sets up its own for a floating-point
-// volume: the caller's valid range stays the whole range of its type, so
-// every stored value is mapped to its real value.
-py::array read_block(const std::string &path, const std::vector<long> &start,
-                     const std::vector<long> &count, bool as_double) {
-    if (start.size() != count.size() || start.empty())
-        throw ArgumentError("start and count must have one entry per dimension");
-    std::vector<py::ssize_t> shape(count.begin(), count.end());
-    py::array block = as_double ? py::array(py::dtype::of<double>(), shape)
-                                : py::array(py::dtype::of<float>(), shape);
-    void *values = block.mutable_data();
+// Reads the block start/count of the image into values (float, or double
+// with as_double), under the library lock.
+void read_block_into(const std::string &path, const std::vector<long> &start,
+                     const std::vector<long> &count, bool as_double, void *values) {
     LibraryCall call;
     STRING expanded = expand_filename(path.c_str());
     std::string name = expanded ? expanded : path;
@@ -293,6 +286,23 @@ py::array read_block(const std::string &path, const std::vector<long> &start,
         call.fail_file("cannot read the image of '" + path + "'");
     }
     close_all();
+}
+
+
+// Real values of the block start/count of the image, in file order, as
+// float32 (or float64 with as_double), read through an image conversion
+// variable set up as the volume input sets up its own for a floating-point
+// volume: the caller's valid range stays the whole range of its type, so
+// every stored value is mapped to its real value.
+py::array read_block(const std::string &path, const std::vector<long> &start,
+                     const std::vector<long> &count, bool as_double) {
+    if (start.size() != count.size() || start.empty())
+        throw ArgumentError("start and count must have one entry per dimension");
+    std::vector<py::ssize_t> shape(count.begin(), count.end());
+    py::array block = as_double ? py::array(py::dtype::of<double>(), shape)
+                                : py::array(py::dtype::of<float>(), shape);
+    void *values = block.mutable_data();
+    read_block_into(path, start, count, as_double, values);
     return block;
 }
 
