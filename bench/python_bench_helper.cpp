@@ -76,8 +76,8 @@ bool read_slice(const char *path, long k) {
 
 int main(int argc, char *argv[]) {
     if (argc >= 4 && std::strcmp(argv[1], "sphere") == 0)
-        return bench::write_sphere(argv[2], std::strcmp(argv[3], "ascii") == 0 ? ASCII_FORMAT
-                                                                              : BINARY_FORMAT) == OK
+        return bench::write_sphere(
+                   argv[2], std::strcmp(argv[3], "ascii") == 0 ? ASCII_FORMAT : BINARY_FORMAT) == OK
                    ? 0
                    : 1;
     double seconds = -1.0;

@@ -79,18 +79,26 @@ struct Viewer {
         r(3) = uint8_t(colour);
         return rgba;
     }
-    static py::tuple surfprop(const Surfprop &s) { return py::make_tuple(s.a, s.d, s.s, s.se, s.t); }
-    static py::array point(const Point &p) { return py::array_t<float>(3, p.coords); }
+    static py::tuple surfprop(const Surfprop &s) {
+        return py::make_tuple(s.a, s.d, s.s, s.se, s.t);
+    }
+    static py::array point(const Point &p) {
+        return py::array_t<float>(3, p.coords);
+    }
 
     py::dict record(object_struct *object) const;
 };
 
 int n_colours(Colour_flags flag, int n_points, int n_items) {
     switch (flag) {
-    case ONE_COLOUR: return 1;
-    case PER_ITEM_COLOURS: return n_items;
-    case PER_VERTEX_COLOURS: return n_points;
-    default: return 0;
+    case ONE_COLOUR:
+        return 1;
+    case PER_ITEM_COLOURS:
+        return n_items;
+    case PER_VERTEX_COLOURS:
+        return n_points;
+    default:
+        return 0;
     }
 }
 
@@ -133,7 +141,8 @@ py::dict Viewer::record(object_struct *object) const {
         r["surfprop"] = surfprop(q.surfprop);
         r["m_closed"] = bool(q.m_closed);
         r["n_closed"] = bool(q.n_closed);
-        r["points"] = points(q.points, n).reshape({py::ssize_t(q.m), py::ssize_t(q.n), py::ssize_t(3)});
+        r["points"] =
+            points(q.points, n).reshape({py::ssize_t(q.m), py::ssize_t(q.n), py::ssize_t(3)});
         py::object normal_rows = normals(q.normals, n);
         r["normals"] = normal_rows.is_none()
                            ? normal_rows
@@ -171,13 +180,14 @@ py::dict Viewer::record(object_struct *object) const {
         r["kind"] = "pixels";
         r["pixel_type"] = int(x.pixel_type);
         if (x.pixel_type == COLOUR_INDEX_8BIT_PIXEL)
-            r["pixels"] = list(x.data.pixels_8bit_colour_index, rows_ * cols).reshape({rows_, cols});
+            r["pixels"] =
+                list(x.data.pixels_8bit_colour_index, rows_ * cols).reshape({rows_, cols});
         else if (x.pixel_type == COLOUR_INDEX_16BIT_PIXEL)
             r["pixels"] =
                 list(x.data.pixels_16bit_colour_index, rows_ * cols).reshape({rows_, cols});
         else
-            r["pixels"] = colours(x.data.pixels_rgb, rows_ * cols)
-                              .reshape({rows_, cols, py::ssize_t(4)});
+            r["pixels"] =
+                colours(x.data.pixels_rgb, rows_ * cols).reshape({rows_, cols, py::ssize_t(4)});
         break;
     }
     case MODEL: {
@@ -185,11 +195,13 @@ py::dict Viewer::record(object_struct *object) const {
         r["kind"] = "model";
         r["filename"] = m.filename ? m.filename : "";
         py::list children;
-        for (int i = 0; i < m.n_objects; ++i) children.append(record(m.objects[i]));
+        for (int i = 0; i < m.n_objects; ++i)
+            children.append(record(m.objects[i]));
         r["objects"] = children;
         break;
     }
-    default: r["kind"] = "unknown";
+    default:
+        r["kind"] = "unknown";
     }
     return r;
 }
@@ -199,8 +211,8 @@ py::list read_objects(const std::string &path) {
     {
         LibraryCall call;
         File_formats format = ASCII_FORMAT;
-        Status status = input_graphics_file(path.c_str(), &format, &list->n_objects_,
-                                            &list->objects_);
+        Status status =
+            input_graphics_file(path.c_str(), &format, &list->n_objects_, &list->objects_);
         if (status != OK) {
             std::string what = "cannot read object file '" + path + "'";
             delete_object_list(list->n_objects_, list->objects_);
@@ -212,13 +224,15 @@ py::list read_objects(const std::string &path) {
     ObjectList &held = owner.cast<ObjectList &>();
     Viewer viewer{owner};
     py::list records;
-    for (int i = 0; i < held.n_objects_; ++i) records.append(viewer.record(held.objects_[i]));
+    for (int i = 0; i < held.n_objects_; ++i)
+        records.append(viewer.record(held.objects_[i]));
     return records;
 }
 
 void write_objects(const std::string &path, const py::list &records, bool binary) {
     std::vector<ObjectSpec> specs;
-    for (auto record : records) specs.push_back(spec_of(record.cast<py::dict>()));
+    for (auto record : records)
+        specs.push_back(spec_of(record.cast<py::dict>()));
     LibraryCall call;
     int n_objects = 0;
     object_struct **objects = nullptr;

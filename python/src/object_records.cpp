@@ -65,14 +65,17 @@ ObjectSpec spec_of(const py::dict &r) {
     for (const char *key : {"position", "origin"})
         if (r.contains(key)) {
             auto p = r[key].cast<std::vector<float>>();
-            for (int c = 0; c < 3; ++c) s.position[c] = p.at(c);
+            for (int c = 0; c < 3; ++c)
+                s.position[c] = p.at(c);
         }
     for (const char *key : {"label", "string", "filename"})
         if (r.contains(key)) s.text = r[key].cast<std::string>();
-    if (r.contains("x_size")) s.x_size = r["x_size"].cast<int>(), s.y_size = r["y_size"].cast<int>();
+    if (r.contains("x_size"))
+        s.x_size = r["x_size"].cast<int>(), s.y_size = r["y_size"].cast<int>();
     if (r.contains("pixels")) s.pixels = py::array(r["pixels"]).data();
     if (r.contains("objects"))
-        for (auto child : r["objects"]) s.children.push_back(spec_of(child.cast<py::dict>()));
+        for (auto child : r["objects"])
+            s.children.push_back(spec_of(child.cast<py::dict>()));
     return s;
 }
 
@@ -137,8 +140,10 @@ object_struct *build_object(const ObjectSpec &s) {
         size_t n = size_t(q.m) * size_t(q.n);
         if (q.points != nullptr) std::memcpy(q.points, s.points, n * sizeof(Point));
         if (q.normals != nullptr) {
-            if (s.normals != nullptr) std::memcpy(q.normals, s.normals, n * sizeof(Vector));
-            else compute_quadmesh_normals(&q);
+            if (s.normals != nullptr)
+                std::memcpy(q.normals, s.normals, n * sizeof(Vector));
+            else
+                compute_quadmesh_normals(&q);
         }
         set_colours(&q.colour_flag, &q.colours, s);
     } else if (s.kind == "marker") {
@@ -172,11 +177,11 @@ object_struct *build_object(const ObjectSpec &s) {
         model_struct &m = object->specific.model;
         initialize_model(&m);
         replace_string(&m.filename, create_string(s.text.c_str()));
-        for (const ObjectSpec &child : s.children) add_object_to_model(&m, build_object(child));
+        for (const ObjectSpec &child : s.children)
+            add_object_to_model(&m, build_object(child));
     }
     if (object != nullptr) object->visibility = s.visibility ? TRUE : FALSE;
     return object;
 }
-
 
 } // namespace tarvex_python

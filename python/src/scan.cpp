@@ -24,7 +24,8 @@ namespace {
 std::unique_ptr<VolumeHandle> scan_objects(const py::list &records, const VolumeHandle &like,
                                            int label, double max_distance) {
     std::vector<ObjectSpec> specs;
-    for (auto record : records) specs.push_back(spec_of(record.cast<py::dict>()));
+    for (auto record : records)
+        specs.push_back(spec_of(record.cast<py::dict>()));
     Volume volume = like.volume();
     for (int c = 0; c < N_DIMENSIONS; ++c)
         if (volume->spatial_axes[c] < 0)
@@ -33,9 +34,9 @@ std::unique_ptr<VolumeHandle> scan_objects(const py::list &records, const Volume
     LibraryCall call;
     int64_t threshold = get_n_bytes_cache_threshold();
     set_n_bytes_cache_threshold(-1);
-    Volume labels = copy_volume_definition(volume, small ? NC_BYTE : NC_INT, small ? FALSE : TRUE,
-                                           small ? 0.0 : -2147483648.0,
-                                           small ? 255.0 : 2147483647.0);
+    Volume labels =
+        copy_volume_definition(volume, small ? NC_BYTE : NC_INT, small ? FALSE : TRUE,
+                               small ? 0.0 : -2147483648.0, small ? 255.0 : 2147483647.0);
     set_n_bytes_cache_threshold(threshold);
     if (labels == nullptr || !volume_is_alloced(labels)) {
         if (labels != nullptr) delete_volume(labels);
@@ -57,8 +58,8 @@ std::unique_ptr<VolumeHandle> scan_objects(const py::list &records, const Volume
 } // namespace
 
 void register_scan(py::module_ &module) {
-    module.def("scan_objects", &scan_objects, py::arg("records"), py::arg("like"),
-               py::arg("label"), py::arg("max_distance"));
+    module.def("scan_objects", &scan_objects, py::arg("records"), py::arg("like"), py::arg("label"),
+               py::arg("max_distance"));
 }
 
 } // namespace tarvex_python

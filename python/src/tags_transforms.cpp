@@ -43,11 +43,16 @@ class TransformHandle {
 
 const char *kind_name(Transform_types type) {
     switch (type) {
-    case LINEAR: return "linear";
-    case THIN_PLATE_SPLINE: return "thin_plate_spline";
-    case USER_TRANSFORM: return "user";
-    case CONCATENATED_TRANSFORM: return "concatenated";
-    case GRID_TRANSFORM: return "grid";
+    case LINEAR:
+        return "linear";
+    case THIN_PLATE_SPLINE:
+        return "thin_plate_spline";
+    case USER_TRANSFORM:
+        return "user";
+    case CONCATENATED_TRANSFORM:
+        return "concatenated";
+    case GRID_TRANSFORM:
+        return "grid";
     }
     return "unknown";
 }
@@ -94,7 +99,8 @@ py::dict read_tags(const std::string &path) {
 // Row pointers into a C-contiguous (n, 3) array, as the tag functions take.
 std::vector<Real *> row_pointers(py::array_t<double, py::array::c_style> &rows) {
     std::vector<Real *> pointers;
-    for (py::ssize_t i = 0; i < rows.shape(0); ++i) pointers.push_back(rows.mutable_data(i, 0));
+    for (py::ssize_t i = 0; i < rows.shape(0); ++i)
+        pointers.push_back(rows.mutable_data(i, 0));
     return pointers;
 }
 
@@ -110,14 +116,15 @@ void write_tags(const std::string &path, py::array_t<double, py::array::c_style>
     if (points2) second = row_pointers(*points2);
     std::vector<STRING> label_pointers;
     if (labels)
-        for (auto &label : *labels) label_pointers.push_back(&label[0]);
+        for (auto &label : *labels)
+            label_pointers.push_back(&label[0]);
     int n = int(first.size());
     LibraryCall call;
-    Status status = output_tag_file(
-        path.c_str(), comments ? comments->c_str() : nullptr, points2 ? 2 : 1, n,
-        n ? first.data() : nullptr, points2 && n ? second.data() : nullptr,
-        weights.mutable_data(), structure_ids.mutable_data(), patient_ids.mutable_data(),
-        labels ? label_pointers.data() : nullptr);
+    Status status =
+        output_tag_file(path.c_str(), comments ? comments->c_str() : nullptr, points2 ? 2 : 1, n,
+                        n ? first.data() : nullptr, points2 && n ? second.data() : nullptr,
+                        weights.mutable_data(), structure_ids.mutable_data(),
+                        patient_ids.mutable_data(), labels ? label_pointers.data() : nullptr);
     if (status != OK) call.fail_file("cannot write tag file '" + path + "'");
 }
 
@@ -146,25 +153,25 @@ void write_transform(const std::string &path, TransformHandle &handle,
     if (status != OK) call.fail_file("cannot write transform file '" + path + "'");
 }
 
-std::unique_ptr<TransformHandle> linear_transform(
-    py::array_t<double, py::array::c_style | py::array::forcecast> matrix) {
+std::unique_ptr<TransformHandle>
+linear_transform(py::array_t<double, py::array::c_style | py::array::forcecast> matrix) {
     if (matrix.ndim() != 2 || matrix.shape(0) != 4 || matrix.shape(1) != 4)
         throw ArgumentError("a linear transform is a 4 by 4 matrix");
     Transform linear;
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) Transform_elem(linear, i, j) = matrix.at(i, j);
+        for (int j = 0; j < 4; ++j)
+            Transform_elem(linear, i, j) = matrix.at(i, j);
     auto handle = std::make_unique<TransformHandle>();
     LibraryCall call;
     Transform inverse;
-    if (!compute_transform_inverse(&linear, &inverse))
-        call.fail_argument("the matrix is singular");
+    if (!compute_transform_inverse(&linear, &inverse)) call.fail_argument("the matrix is singular");
     create_linear_transform(handle->get(), &linear);
     handle->mark_filled();
     return handle;
 }
 
-std::unique_ptr<TransformHandle> fit_transform(const py::object &source,
-                                               const py::object &target, int kind) {
+std::unique_ptr<TransformHandle> fit_transform(const py::object &source, const py::object &target,
+                                               int kind) {
     auto from = rows_of(source, 3, "src");
     auto to = rows_of(target, 3, "dst");
     if (from.shape(0) != to.shape(0))
@@ -189,9 +196,8 @@ py::array apply(TransformHandle &handle, const py::object &points, bool inverse)
         LibraryCall call;
         for (py::ssize_t i = 0; i < n; ++i) {
             if (inverse)
-                general_inverse_transform_point(handle.get(), p[3 * i], p[3 * i + 1],
-                                                p[3 * i + 2], &q[3 * i], &q[3 * i + 1],
-                                                &q[3 * i + 2]);
+                general_inverse_transform_point(handle.get(), p[3 * i], p[3 * i + 1], p[3 * i + 2],
+                                                &q[3 * i], &q[3 * i + 1], &q[3 * i + 2]);
             else
                 general_transform_point(handle.get(), p[3 * i], p[3 * i + 1], p[3 * i + 2],
                                         &q[3 * i], &q[3 * i + 1], &q[3 * i + 2]);
@@ -209,7 +215,8 @@ py::object matrix_of(TransformHandle &handle) {
         LibraryCall call;
         const Transform *linear = get_linear_transform_ptr(transform);
         for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 4; ++j) m[4 * i + j] = Transform_elem(*linear, i, j);
+            for (int j = 0; j < 4; ++j)
+                m[4 * i + j] = Transform_elem(*linear, i, j);
     }
     return std::move(matrix);
 }
@@ -218,10 +225,8 @@ py::object matrix_of(TransformHandle &handle) {
 
 void register_tags_and_transforms(py::module_ &module) {
     py::class_<TransformHandle>(module, "TransformHandle")
-        .def_property_readonly("kind",
-                               [](TransformHandle &h) {
-                                   return kind_name(get_transform_type(h.get()));
-                               })
+        .def_property_readonly(
+            "kind", [](TransformHandle &h) { return kind_name(get_transform_type(h.get())); })
         .def("matrix", &matrix_of)
         .def("apply", &apply, py::arg("points"), py::arg("inverse"));
     module.def("read_tags", &read_tags, py::arg("path"));

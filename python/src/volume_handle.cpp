@@ -25,7 +25,8 @@ std::vector<std::array<Real, 3>> affine_columns(Volume volume, int n) {
         voxel[d] = 1.0;
         convert_voxel_to_world(volume, voxel, &at[0], &at[1], &at[2]);
         voxel[d] = 0.0;
-        for (int c = 0; c < 3; ++c) at[c] -= origin[c];
+        for (int c = 0; c < 3; ++c)
+            at[c] -= origin[c];
         columns.push_back(at);
     }
     columns.push_back(origin);
@@ -51,11 +52,13 @@ py::dict geometry_of(const VolumeHandle &handle) {
         get_volume_sizes(volume, sizes);
         get_volume_separations(volume, steps);
         get_volume_starts(volume, starts);
-        for (int d = 0; d < n; ++d) get_volume_direction_cosine(volume, d, cosines[d]);
+        for (int d = 0; d < n; ++d)
+            get_volume_direction_cosine(volume, d, cosines[d]);
         get_volume_real_range(volume, &real_range[0], &real_range[1]);
         get_volume_voxel_range(volume, &voxel_range[0], &voxel_range[1]);
         STRING *dim_names = get_volume_dimension_names(volume);
-        for (int d = 0; d < n; ++d) names.emplace_back(dim_names[d] ? dim_names[d] : "");
+        for (int d = 0; d < n; ++d)
+            names.emplace_back(dim_names[d] ? dim_names[d] : "");
         delete_dimension_names(volume, dim_names);
         STRING space_type = get_volume_space_type(volume);
         space = space_type ? space_type : "";
@@ -65,15 +68,18 @@ py::dict geometry_of(const VolumeHandle &handle) {
     py::array_t<double> affine({4, n + 1});
     auto a = affine.mutable_unchecked<2>();
     for (int j = 0; j <= n; ++j) {
-        for (int c = 0; c < 3; ++c) a(c, j) = columns[j][c];
+        for (int c = 0; c < 3; ++c)
+            a(c, j) = columns[j][c];
         a(3, j) = j == n ? 1.0 : 0.0;
     }
     py::array_t<double> cosine_rows({n, 3});
     auto cr = cosine_rows.mutable_unchecked<2>();
     for (int d = 0; d < n; ++d)
-        for (int c = 0; c < 3; ++c) cr(d, c) = cosines[d][c];
+        for (int c = 0; c < 3; ++c)
+            cr(d, c) = cosines[d][c];
     py::list spatial;
-    for (int c = 0; c < N_DIMENSIONS; ++c) spatial.append(volume->spatial_axes[c]);
+    for (int c = 0; c < N_DIMENSIONS; ++c)
+        spatial.append(volume->spatial_axes[c]);
     geometry["shape"] = py::tuple(py::cast(std::vector<int>(sizes, sizes + n)));
     geometry["dim_names"] = py::tuple(py::cast(names));
     geometry["steps"] = py::array_t<double>(n, steps);
@@ -116,7 +122,8 @@ py::array world_to_voxel(const VolumeHandle &handle, const py::object &points) {
         Real voxel[MAX_DIMENSIONS];
         for (py::ssize_t i = 0; i < n; ++i) {
             convert_world_to_voxel(volume, in[3 * i], in[3 * i + 1], in[3 * i + 2], voxel);
-            for (py::ssize_t d = 0; d < dims; ++d) out[i * dims + d] = voxel[d];
+            for (py::ssize_t d = 0; d < dims; ++d)
+                out[i * dims + d] = voxel[d];
         }
     }
     return voxels;
@@ -165,10 +172,9 @@ py::array evaluate(const VolumeHandle &handle, const py::object &points, int ord
     {
         LibraryCall call;
         for (py::ssize_t i = 0; i < n; ++i)
-            evaluate_volume_in_world(volume, in[3 * i], in[3 * i + 1], in[3 * i + 2], degree,
-                                     TRUE, outside_value, out + i * per_point, nullptr, nullptr,
-                                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                     nullptr);
+            evaluate_volume_in_world(volume, in[3 * i], in[3 * i + 1], in[3 * i + 2], degree, TRUE,
+                                     outside_value, out + i * per_point, nullptr, nullptr, nullptr,
+                                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     }
     if (per_point == 1) return values.reshape({n});
     return values;
@@ -186,15 +192,24 @@ VolumeHandle::~VolumeHandle() {
 
 py::dtype dtype_of_volume(Volume volume) {
     switch (get_volume_data_type(volume)) {
-    case UNSIGNED_BYTE: return py::dtype::of<uint8_t>();
-    case SIGNED_BYTE: return py::dtype::of<int8_t>();
-    case UNSIGNED_SHORT: return py::dtype::of<uint16_t>();
-    case SIGNED_SHORT: return py::dtype::of<int16_t>();
-    case UNSIGNED_INT: return py::dtype::of<uint32_t>();
-    case SIGNED_INT: return py::dtype::of<int32_t>();
-    case FLOAT: return py::dtype::of<float>();
-    case DOUBLE: return py::dtype::of<double>();
-    default: throw ArgumentError("volume of no known storage type");
+    case UNSIGNED_BYTE:
+        return py::dtype::of<uint8_t>();
+    case SIGNED_BYTE:
+        return py::dtype::of<int8_t>();
+    case UNSIGNED_SHORT:
+        return py::dtype::of<uint16_t>();
+    case SIGNED_SHORT:
+        return py::dtype::of<int16_t>();
+    case UNSIGNED_INT:
+        return py::dtype::of<uint32_t>();
+    case SIGNED_INT:
+        return py::dtype::of<int32_t>();
+    case FLOAT:
+        return py::dtype::of<float>();
+    case DOUBLE:
+        return py::dtype::of<double>();
+    default:
+        throw ArgumentError("volume of no known storage type");
     }
 }
 

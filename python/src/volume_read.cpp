@@ -81,7 +81,8 @@ std::vector<std::string> volume_dimension_names(LibraryCall &call, const std::st
 
 std::vector<const char *> c_names(const std::vector<std::string> &names) {
     std::vector<const char *> pointers;
-    for (const auto &name : names) pointers.push_back(name.c_str());
+    for (const auto &name : names)
+        pointers.push_back(name.c_str());
     return pointers;
 }
 
@@ -280,14 +281,14 @@ void read_block_into(const std::string &path, const std::vector<long> &start,
     // are those of the volume dimensions.
     std::vector<long> file_start(start), file_count(count);
     bool empty = false;
-    for (long c : count) empty = empty || c == 0;
+    for (long c : count)
+        empty = empty || c == 0;
     if (!empty && vricv_get(icv, file_start.data(), file_count.data(), values) < 0) {
         close_all();
         call.fail_file("cannot read the image of '" + path + "'");
     }
     close_all();
 }
-
 
 // Real values of the block start/count of the image, in file order, as
 // float32 (or float64 with as_double), read through an image conversion

@@ -23,24 +23,28 @@ bool storage_of(const py::dtype &dtype, nc_type *type, bool *is_signed) {
     char kind = dtype.kind();
     int size = int(dtype.itemsize());
     *is_signed = kind != 'u';
-    if (kind == 'f' && size == 4) *type = NC_FLOAT;
-    else if (kind == 'f' && size == 8) *type = NC_DOUBLE;
-    else if ((kind == 'i' || kind == 'u') && size == 1) *type = NC_BYTE;
-    else if ((kind == 'i' || kind == 'u') && size == 2) *type = NC_SHORT;
-    else if ((kind == 'i' || kind == 'u') && size == 4) *type = NC_INT;
-    else return false;
+    if (kind == 'f' && size == 4)
+        *type = NC_FLOAT;
+    else if (kind == 'f' && size == 8)
+        *type = NC_DOUBLE;
+    else if ((kind == 'i' || kind == 'u') && size == 1)
+        *type = NC_BYTE;
+    else if ((kind == 'i' || kind == 'u') && size == 2)
+        *type = NC_SHORT;
+    else if ((kind == 'i' || kind == 'u') && size == 4)
+        *type = NC_INT;
+    else
+        return false;
     return true;
 }
 
 // A new library volume holding a copy of a C-contiguous array, its real
 // values the array's values; geometry from the affine (4 by dimensions + 1,
 // columns in the array's axis order, then the origin).
-std::unique_ptr<VolumeHandle> make_volume(py::array array, const std::vector<std::string> &names,
-                                          py::array_t<double, py::array::c_style |
-                                                                  py::array::forcecast>
-                                              affine,
-                                          double data_min, double data_max,
-                                          const std::string &space_type) {
+std::unique_ptr<VolumeHandle>
+make_volume(py::array array, const std::vector<std::string> &names,
+            py::array_t<double, py::array::c_style | py::array::forcecast> affine, double data_min,
+            double data_max, const std::string &space_type) {
     int n = int(array.ndim());
     if (n < 1 || n > MAX_DIMENSIONS)
         throw ArgumentError("a volume has 1 to 5 dimensions, the array " + std::to_string(n));
@@ -66,7 +70,8 @@ std::unique_ptr<VolumeHandle> make_volume(py::array array, const std::vector<std
 
     LibraryCall call;
     std::vector<const char *> c_names;
-    for (const auto &name : names) c_names.push_back(name.c_str());
+    for (const auto &name : names)
+        c_names.push_back(name.c_str());
     Volume volume = create_volume(n, c_names.data(), type, is_signed ? TRUE : FALSE, 0.0, 0.0);
     if (volume == nullptr) call.fail_argument("cannot make a volume of these dimensions");
     set_volume_sizes(volume, sizes);
@@ -109,12 +114,16 @@ class ScopedEnvironment {
     ScopedEnvironment(const char *name, std::optional<std::string> value) : name_(name) {
         const char *old = getenv(name);
         if (old != nullptr) saved_ = old;
-        if (value) setenv(name, value->c_str(), 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
     }
     ~ScopedEnvironment() {
-        if (saved_) setenv(name_, saved_->c_str(), 1);
-        else unsetenv(name_);
+        if (saved_)
+            setenv(name_, saved_->c_str(), 1);
+        else
+            unsetenv(name_);
     }
     ScopedEnvironment(const ScopedEnvironment &) = delete;
     ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
@@ -130,8 +139,7 @@ class ScopedEnvironment {
 class FileVersionChoice {
   public:
     explicit FileVersionChoice(int version)
-        : force_("VORN_FORCE_V2", std::string(version == 2 ? "1" : "0")),
-          saved_nc_(vr_nc_files) {
+        : force_("VORN_FORCE_V2", std::string(version == 2 ? "1" : "0")), saved_nc_(vr_nc_files) {
         if (version == 1 && vr_nc_files == 0) vr_nc_files = 1;
     }
     ~FileVersionChoice() { vr_nc_files = saved_nc_; }
@@ -147,8 +155,7 @@ void write_volume(const VolumeHandle &handle, const std::string &path, int type,
                   std::optional<std::pair<double, double>> real_range, int version,
                   std::optional<int> compress, std::optional<std::string> history) {
     if (version != 1 && version != 2) throw ArgumentError("version must be 1 or 2");
-    if (compress && version == 1)
-        throw ArgumentError("compression needs a version 2 file");
+    if (compress && version == 1) throw ArgumentError("compression needs a version 2 file");
     if (compress && (*compress < 0 || *compress > 9))
         throw ArgumentError("compress must be a deflate level from 0 to 9");
     LibraryCall call;
@@ -158,9 +165,8 @@ void write_volume(const VolumeHandle &handle, const std::string &path, int type,
     FileVersionChoice choice(version);
     std::optional<ScopedEnvironment> level;
     if (compress) level.emplace("VORN_COMPRESS", std::to_string(*compress));
-    Status status =
-        output_volume(path.c_str(), nc_type(type), is_signed ? TRUE : FALSE, 0.0, 0.0,
-                      handle.volume(), history ? history->c_str() : nullptr, &options);
+    Status status = output_volume(path.c_str(), nc_type(type), is_signed ? TRUE : FALSE, 0.0, 0.0,
+                                  handle.volume(), history ? history->c_str() : nullptr, &options);
     delete_vorn_output_options(&options);
     if (status != OK) call.fail_file("cannot write volume file '" + path + "'");
 }
@@ -169,8 +175,7 @@ void write_volume(const VolumeHandle &handle, const std::string &path, int type,
 
 void register_volume_writing(py::module_ &module) {
     module.def("make_volume", &make_volume, py::arg("array"), py::arg("dim_names"),
-               py::arg("affine"), py::arg("data_min"), py::arg("data_max"),
-               py::arg("space_type"));
+               py::arg("affine"), py::arg("data_min"), py::arg("data_max"), py::arg("space_type"));
     module.def("write_volume", &write_volume, py::arg("handle"), py::arg("path"),
                py::arg("nc_type"), py::arg("signed"), py::arg("real_range"), py::arg("version"),
                py::arg("compress"), py::arg("history"));
