@@ -86,54 +86,44 @@ struct Viewer {
         return py::array_t<float>(3, p.coords);
     }
 
+    // The colour flag by name and the colours it calls for.
+    void colour_block(py::dict &r, Colour_flags flag, const Colour *colours, int n_points,
+                      int n_items) const {
+        bool known = flag >= ONE_COLOUR && flag <= PER_VERTEX_COLOURS;
+        r["colour_flag"] = known ? colour_flag_names[flag] : "one";
+        r["colours"] = this->colours(colours, known ? get_n_colours(flag, n_points, n_items) : 0);
+    }
+
+    // What polygon meshes and polyline sets share: points, items, colours.
+    template <typename Record> void items(py::dict &r, const Record &record) const {
+        int n_indices =
+            record.n_items > 0 && record.end_indices ? record.end_indices[record.n_items - 1] : 0;
+        r["line_thickness"] = record.line_thickness;
+        r["points"] = points(record.points, record.n_points);
+        r["end_indices"] = list(record.end_indices, record.n_items);
+        r["indices"] = list(record.indices, n_indices);
+        colour_block(r, record.colour_flag, record.colours, record.n_points, record.n_items);
+    }
+
     py::dict record(object_struct *object) const;
 };
-
-int n_colours(Colour_flags flag, int n_points, int n_items) {
-    switch (flag) {
-    case ONE_COLOUR:
-        return 1;
-    case PER_ITEM_COLOURS:
-        return n_items;
-    case PER_VERTEX_COLOURS:
-        return n_points;
-    default:
-        return 0;
-    }
-}
 
 py::dict Viewer::record(object_struct *object) const {
     py::dict r;
     r["visibility"] = bool(object->visibility);
-    auto colour_block = [&](Colour_flags flag, const Colour *colours, int n) {
-        r["colour_flag"] = (flag >= 0 && flag <= 2) ? colour_flag_names[flag] : "one";
-        r["colours"] = this->colours(colours, n);
-    };
     switch (object->object_type) {
     case POLYGONS: {
         polygons_struct &p = object->specific.polygons;
-        int n_indices = p.n_items > 0 && p.end_indices ? p.end_indices[p.n_items - 1] : 0;
         r["kind"] = "polygons";
         r["surfprop"] = surfprop(p.surfprop);
-        r["line_thickness"] = p.line_thickness;
-        r["points"] = points(p.points, p.n_points);
         r["normals"] = normals(p.normals, p.n_points);
-        r["end_indices"] = list(p.end_indices, p.n_items);
-        r["indices"] = list(p.indices, n_indices);
-        colour_block(p.colour_flag, p.colours, n_colours(p.colour_flag, p.n_points, p.n_items));
+        items(r, p);
         break;
     }
-    case LINES: {
-        lines_struct &l = object->specific.lines;
-        int n_indices = l.n_items > 0 && l.end_indices ? l.end_indices[l.n_items - 1] : 0;
+    case LINES:
         r["kind"] = "lines";
-        r["line_thickness"] = l.line_thickness;
-        r["points"] = points(l.points, l.n_points);
-        r["end_indices"] = list(l.end_indices, l.n_items);
-        r["indices"] = list(l.indices, n_indices);
-        colour_block(l.colour_flag, l.colours, n_colours(l.colour_flag, l.n_points, l.n_items));
+        items(r, object->specific.lines);
         break;
-    }
     case QUADMESH: {
         quadmesh_struct &q = object->specific.quadmesh;
         py::ssize_t n = py::ssize_t(q.m) * q.n;
@@ -149,7 +139,7 @@ py::dict Viewer::record(object_struct *object) const {
                            : normal_rows.cast<py::array>().reshape(
                                  {py::ssize_t(q.m), py::ssize_t(q.n), py::ssize_t(3)});
         int items = q.m > 1 && q.n > 1 ? (q.m - 1) * (q.n - 1) : 0;
-        colour_block(q.colour_flag, q.colours, n_colours(q.colour_flag, int(n), items));
+        colour_block(r, q.colour_flag, q.colours, int(n), items);
         break;
     }
     case MARKER: {

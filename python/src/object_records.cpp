@@ -96,6 +96,18 @@ void set_colours(Colour_flags *flag, Colour **colours, const ObjectSpec &s) {
     *colours = library_copy<Colour>(s.colours, size_t(s.n_colours));
 }
 
+// The fields polygon meshes and polyline sets share: points, items and
+// colours.
+template <typename Record> void copy_items(Record *record, const ObjectSpec &s) {
+    record->line_thickness = s.line_thickness;
+    record->n_points = s.n_points;
+    record->points = library_copy<Point>(s.points, size_t(s.n_points));
+    record->n_items = s.n_items;
+    record->end_indices = library_copy<int>(s.end_indices, size_t(s.n_items));
+    record->indices = library_copy<int>(s.indices, size_t(s.n_indices));
+    set_colours(&record->colour_flag, &record->colours, s);
+}
+
 } // namespace
 
 object_struct *build_object(const ObjectSpec &s) {
@@ -106,13 +118,7 @@ object_struct *build_object(const ObjectSpec &s) {
         polygons_struct &p = object->specific.polygons;
         Surfprop spr = s.surfprop;
         initialize_polygons(&p, white, &spr);
-        p.line_thickness = s.line_thickness;
-        p.n_points = s.n_points;
-        p.points = library_copy<Point>(s.points, size_t(s.n_points));
-        p.n_items = s.n_items;
-        p.end_indices = library_copy<int>(s.end_indices, size_t(s.n_items));
-        p.indices = library_copy<int>(s.indices, size_t(s.n_indices));
-        set_colours(&p.colour_flag, &p.colours, s);
+        copy_items(&p, s);
         if (s.normals != nullptr) {
             p.normals = library_copy<Vector>(s.normals, size_t(s.n_points));
         } else if (s.n_points > 0) {
@@ -123,13 +129,7 @@ object_struct *build_object(const ObjectSpec &s) {
         object = create_object(LINES);
         lines_struct &l = object->specific.lines;
         initialize_lines(&l, white);
-        l.line_thickness = s.line_thickness;
-        l.n_points = s.n_points;
-        l.points = library_copy<Point>(s.points, size_t(s.n_points));
-        l.n_items = s.n_items;
-        l.end_indices = library_copy<int>(s.end_indices, size_t(s.n_items));
-        l.indices = library_copy<int>(s.indices, size_t(s.n_indices));
-        set_colours(&l.colour_flag, &l.colours, s);
+        copy_items(&l, s);
     } else if (s.kind == "quadmesh") {
         object = create_object(QUADMESH);
         quadmesh_struct &q = object->specific.quadmesh;
