@@ -6,8 +6,7 @@ import os
 import numpy as np
 
 from . import _tarvex
-from ._types import (NC_NAT, NC_FLOAT, NC_DOUBLE, storage_of_dtype,
-                     storage_of_name_or_dtype)
+from ._types import NC_FLOAT, NC_NAT, storage_of_dtype, storage_of_name_or_dtype
 
 SPATIAL_NAMES = ("xspace", "yspace", "zspace")
 
@@ -69,6 +68,18 @@ class Volume:
     shape = property(lambda self: self.data.shape)
     dtype = property(lambda self: self.data.dtype)
     ndim = property(lambda self: self.data.ndim)
+
+    def real_values(self):
+        """The real values of the voxels: data itself for real-valued
+        volumes, else the stored values mapped from voxel_range onto
+        real_range, as float64."""
+        if self.dtype.kind == "f":
+            return self.data
+        (voxel_min, voxel_max), (real_min, real_max) = self.voxel_range, self.real_range
+        if voxel_max == voxel_min:
+            return np.full(self.shape, real_min)
+        scale = (real_max - real_min) / (voxel_max - voxel_min)
+        return (self.data - voxel_min) * scale + real_min
 
     def __array__(self, dtype=None):
         return self.data if dtype is None else self.data.astype(dtype)
@@ -202,7 +213,7 @@ def _checked_volume_arguments(array, affine, dim_names):
             affine = array.affine
         if dim_names is None:
             dim_names = array.dim_names
-        array = array.data
+        array = array.real_values()
     array = np.asarray(array)
     if array.dtype.kind == "b":
         array = array.astype(np.uint8)

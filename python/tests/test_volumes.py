@@ -45,9 +45,14 @@ def test_stored_and_double_types(tmp_path, small_array):
     scale = (stored.real_range[1] - stored.real_range[0]) / (high - low)
     real = (stored.data.astype(float) - low) * scale + stored.real_range[0]
     np.testing.assert_allclose(real, small_array, atol=1e-3)
+    np.testing.assert_allclose(stored.real_values(), small_array, atol=1e-3)
     double = tarvex.load_volume(path, dtype=np.float64)
     assert double.dtype == np.float64
     np.testing.assert_allclose(double.data, small_array, atol=1e-3)
+    # A volume of stored values is saved by its real values.
+    tarvex.save_volume(tmp_path / "again.vrn", stored, dtype="float")
+    np.testing.assert_allclose(tarvex.load_volume(tmp_path / "again.vrn").data, small_array,
+                               atol=1e-3)
 
 
 def test_dim_order_keeps_the_affine_in_array_order(tmp_path, small_array):
@@ -131,6 +136,15 @@ def test_lazy_proxy_reads_blocks_and_pickles(tmp_path, small_array):
         proxy[0, 0, 0, 0]
     info = proxy.info
     assert info["version"] == 2 and len(info["chunks"]) == 3
+
+
+def test_proxy_works_as_a_dask_array(tmp_path, small_array):
+    dask_array = pytest.importorskip("dask.array")
+    path = tmp_path / "v.vrn"
+    tarvex.save_volume(path, small_array, dtype="float")
+    lazy = dask_array.from_array(tarvex.open_volume(path), chunks=(2, 3, 6))
+    np.testing.assert_allclose(lazy.sum(axis=0).compute(scheduler="synchronous"),
+                               small_array.sum(axis=0), rtol=1e-5)
 
 
 def test_info_program(tmp_path, small_array, capsys):
