@@ -17,6 +17,7 @@ Run from the source tree after building the release tree:
 h5py (Debian python3-h5py) is used here only; without it that line is
 skipped."""
 
+import ctypes
 import os
 import subprocess
 import sys
@@ -71,7 +72,18 @@ def line(name, python_seconds, other_name, other_seconds, target):
           % (name, python_seconds, other_name, other_seconds, ratio, target))
 
 
+def same_allocator_settings():
+    """The allocator settings the C++ helper sets for itself: blocks below
+    64 MiB from the heap, which is not trimmed, so neither side's figures
+    depend on memory going back to the system between repeats."""
+    libc = ctypes.CDLL(None)
+    M_TRIM_THRESHOLD, M_MMAP_THRESHOLD = -1, -3
+    libc.mallopt(M_MMAP_THRESHOLD, 64 << 20)
+    libc.mallopt(M_TRIM_THRESHOLD, 256 << 20)
+
+
 def main():
+    same_allocator_settings()
     print("cores: %d, load average at start: %s" % (os.cpu_count(),
                                                      " ".join("%.2f" % v for v in
                                                               os.getloadavg())))
@@ -84,9 +96,9 @@ def main():
         del image
         tarvex.load_volume(volume_path)  # the file in the page cache for all
 
-        ours = best_of(5, lambda: tarvex.load_volume(volume_path))
+        ours = best_of(10, lambda: tarvex.load_volume(volume_path))
         line("load_volume 256^3 short -> float32", ours, "C++ input_volume",
-             helper("input-volume", volume_path, 5), "<= 1.2")
+             helper("input-volume", volume_path, 10), "<= 1.2")
         try:
             import h5py  # noqa: F401
             reference = h5py_load(volume_path)
@@ -105,9 +117,11 @@ def main():
             sphere = os.path.join(work, "sphere_%s.obj" % form)
             subprocess.run([HELPER, "sphere", sphere, form], check=True)
             tarvex.read_objects(sphere)
+            # Many repeats: a binary read takes milliseconds on a shared machine.
+            repeats = 10 if form == "ascii" else 30
             line("read_objects sphere 327,680 triangles, %s" % form,
-                 best_of(5, lambda: tarvex.read_objects(sphere)), "C++ input_graphics_file",
-                 helper("read-objects", sphere, 5), "<= 1.1")
+                 best_of(repeats, lambda: tarvex.read_objects(sphere)),
+                 "C++ input_graphics_file", helper("read-objects", sphere, repeats), "<= 1.1")
 
 
 if __name__ == "__main__":

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,11 @@ bool read_slice(const char *path, long k) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    // The same allocator settings as the Python side (bench_python.py): the
+    // figures compare reading, not how often freed memory goes back to the
+    // system and faults in again.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     if (argc >= 4 && std::strcmp(argv[1], "sphere") == 0)
         return bench::write_sphere(
                    argv[2], std::strcmp(argv[3], "ascii") == 0 ? ASCII_FORMAT : BINARY_FORMAT) == OK
