@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   gzip bzip2
   libosmesa6-dev libpng-dev
+  pybind11-dev python3-dev python3-numpy python3-pytest python3-nibabel
+  python3-dask python3-distributed
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-dev)

@@ -86,12 +86,15 @@ int convert_graphics_file_to_inventor(const char *input_filename, const char *ou
     if (root == nullptr) return 1; // the reader has said why; no scene is written
     root->ref();
 
-    if (output_filename != nullptr) return write_to_file(root, output_filename);
-
-    if (!write_scene(root, stdout)) {
+    int status = 0;
+    if (output_filename != nullptr) {
+        status = write_to_file(root, output_filename);
+    } else if (!write_scene(root, stdout)) {
         fputs("error writing the scene to standard output\n", stderr);
         fflush(stderr);
-        return 1;
+        status = 1;
     }
-    return 0;
+    // Callers that convert many files in one process get the scene's memory back.
+    root->unref();
+    return status;
 }

@@ -1,0 +1,20 @@
+// The extension module behind the Python package: conversions between NumPy
+// arrays and the libraries' records, nothing more. The friendly interface
+// (argument checks, defaults, classes) is the pure-Python layer.
+
+#include <pybind11/pybind11.h>
+
+#include "library_call.h"
+#include "module_parts.h"
+
+PYBIND11_MODULE(_tarvex, module) {
+    module.doc() = "Bindings of the tarvex libraries; use the tarvex package.";
+    tarvex_python::register_errors(module);
+    tarvex_python::register_volume_handle(module);
+    tarvex_python::register_volume_reading(module);
+    tarvex_python::register_volume_writing(module);
+    tarvex_python::register_object_files(module);
+    tarvex_python::register_tags_and_transforms(module);
+    tarvex_python::register_scenes(module);
+    tarvex_python::register_scan(module);
+}

@@ -1,0 +1,19 @@
+#ifndef TARVEX_PYTHON_MODULE_PARTS_H
+#define TARVEX_PYTHON_MODULE_PARTS_H
+
+// Each source file of the extension adds its functions to the module.
+
+#include <pybind11/pybind11.h>
+
+#include "volume_handle.h"
+
+namespace tarvex_python {
+
+void register_object_files(pybind11::module_ &module);
+void register_tags_and_transforms(pybind11::module_ &module);
+void register_scenes(pybind11::module_ &module);
+void register_scan(pybind11::module_ &module);
+
+} // namespace tarvex_python
+
+#endif

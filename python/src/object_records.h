@@ -1,0 +1,53 @@
+#ifndef TARVEX_PYTHON_OBJECT_RECORDS_H
+#define TARVEX_PYTHON_OBJECT_RECORDS_H
+
+// Python records of graphics objects (dicts made by the pure-Python layer)
+// turned into library objects, for writing and scan conversion.
+
+#include <string>
+#include <vector>
+
+#include <pybind11/pybind11.h>
+
+#include <zavpl.h>
+
+namespace tarvex_python {
+
+// What one record holds, taken out of the Python record (which keeps its
+// arrays alive) before the library is entered.
+struct ObjectSpec {
+    std::string kind;
+    bool visibility = true;
+    const float *points = nullptr;
+    const float *normals = nullptr;
+    int n_points = 0;
+    const int *end_indices = nullptr;
+    int n_items = 0;
+    const int *indices = nullptr;
+    int n_indices = 0;
+    int colour_flag = 0;
+    const uint32_t *colours = nullptr;
+    int n_colours = 0;
+    Surfprop surfprop = {0.3f, 0.3f, 0.4f, 10.0f, 1.0f};
+    float line_thickness = 1.0f;
+    int m = 0, n = 0;
+    bool m_closed = false, n_closed = false;
+    int type = 0, patient_id = -1, structure_id = -1;
+    double size = 1.0;
+    uint32_t colour = 0xFFFFFFFFu;
+    float position[3] = {0, 0, 0};
+    std::string text;
+    int x_size = 0, y_size = 0;
+    const void *pixels = nullptr;
+    std::vector<ObjectSpec> children;
+};
+
+// Reads a record; needs the interpreter lock.
+ObjectSpec spec_of(const pybind11::dict &record);
+
+// A new library object (null for an unknown kind); needs the library lock.
+object_struct *build_object(const ObjectSpec &spec);
+
+} // namespace tarvex_python
+
+#endif

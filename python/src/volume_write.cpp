@@ -1,0 +1,184 @@
+// Making library volumes from NumPy arrays and writing them to volume files
+// through the volume output.
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include <vorn.h>
+
+#include "library_call.h"
+#include "volume_handle.h"
+
+namespace tarvex_python {
+
+namespace py = pybind11;
+
+namespace {
+
+// The storage type of a NumPy type.
+bool storage_of(const py::dtype &dtype, nc_type *type, bool *is_signed) {
+    char kind = dtype.kind();
+    int size = int(dtype.itemsize());
+    *is_signed = kind != 'u';
+    if (kind == 'f' && size == 4)
+        *type = NC_FLOAT;
+    else if (kind == 'f' && size == 8)
+        *type = NC_DOUBLE;
+    else if ((kind == 'i' || kind == 'u') && size == 1)
+        *type = NC_BYTE;
+    else if ((kind == 'i' || kind == 'u') && size == 2)
+        *type = NC_SHORT;
+    else if ((kind == 'i' || kind == 'u') && size == 4)
+        *type = NC_INT;
+    else
+        return false;
+    return true;
+}
+
+// A new library volume holding a copy of a C-contiguous array, its real
+// values the array's values; geometry from the affine (4 by dimensions + 1,
+// columns in the array's axis order, then the origin).
+std::unique_ptr<VolumeHandle>
+make_volume(py::array array, const std::vector<std::string> &names,
+            py::array_t<double, py::array::c_style | py::array::forcecast> affine, double data_min,
+            double data_max, const std::string &space_type) {
+    int n = int(array.ndim());
+    if (n < 1 || n > MAX_DIMENSIONS)
+        throw ArgumentError("a volume has 1 to 5 dimensions, the array " + std::to_string(n));
+    if (!(array.flags() & py::array::c_style)) throw ArgumentError("the array must be contiguous");
+    if (int(names.size()) != n)
+        throw ArgumentError("one dimension name is needed per array dimension");
+    if (affine.ndim() != 2 || affine.shape(0) != 4 || affine.shape(1) != n + 1)
+        throw ArgumentError("the affine must be 4 by " + std::to_string(n + 1));
+    nc_type type;
+    bool is_signed;
+    if (!storage_of(array.dtype(), &type, &is_signed))
+        throw ArgumentError("arrays of type " + std::string(py::str(array.dtype())) +
+                            " cannot be stored in a volume");
+    int sizes[MAX_DIMENSIONS];
+    for (int d = 0; d < n; ++d) {
+        if (array.shape(d) < 1 || array.shape(d) > INT32_MAX)
+            throw ArgumentError("every dimension of a volume holds 1 to 2^31 - 1 voxels");
+        sizes[d] = int(array.shape(d));
+    }
+    auto a = affine.unchecked<2>();
+    const void *source = array.data();
+    size_t n_bytes = size_t(array.nbytes());
+
+    LibraryCall call;
+    std::vector<const char *> c_names;
+    for (const auto &name : names)
+        c_names.push_back(name.c_str());
+    Volume volume = create_volume(n, c_names.data(), type, is_signed ? TRUE : FALSE, 0.0, 0.0);
+    if (volume == nullptr) call.fail_argument("cannot make a volume of these dimensions");
+    set_volume_sizes(volume, sizes);
+    int64_t threshold = get_n_bytes_cache_threshold();
+    set_n_bytes_cache_threshold(-1);
+    Status allocated = alloc_volume_data(volume);
+    set_n_bytes_cache_threshold(threshold);
+    if (allocated != OK || !volume_is_alloced(volume)) {
+        delete_volume(volume);
+        call.fail_argument("cannot allocate a volume of this size");
+    }
+    std::memcpy(volume_voxels(volume), source, n_bytes);
+    set_volume_voxel_range(volume, data_min, data_max);
+    set_volume_real_range(volume, data_min, data_max);
+
+    Real steps[MAX_DIMENSIONS], zeros[MAX_DIMENSIONS] = {0};
+    get_volume_separations(volume, steps);
+    for (int c = 0; c < N_DIMENSIONS; ++c) {
+        int d = volume->spatial_axes[c];
+        if (d < 0) continue;
+        Real column[3] = {a(0, d), a(1, d), a(2, d)};
+        steps[d] = std::sqrt(column[0] * column[0] + column[1] * column[1] + column[2] * column[2]);
+    }
+    set_volume_separations(volume, steps);
+    for (int c = 0; c < N_DIMENSIONS; ++c) {
+        int d = volume->spatial_axes[c];
+        if (d < 0) continue;
+        Real column[3] = {a(0, d) / steps[d], a(1, d) / steps[d], a(2, d) / steps[d]};
+        set_volume_direction_unit_cosine(volume, d, column);
+    }
+    Real origin[3] = {a(0, n), a(1, n), a(2, n)};
+    set_volume_translation(volume, zeros, origin);
+    if (!space_type.empty()) set_volume_space_type(volume, space_type.c_str());
+    return std::make_unique<VolumeHandle>(volume, "");
+}
+
+// Sets an environment variable for a scope and puts back what was there.
+class ScopedEnvironment {
+  public:
+    ScopedEnvironment(const char *name, std::optional<std::string> value) : name_(name) {
+        const char *old = getenv(name);
+        if (old != nullptr) saved_ = old;
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnvironment() {
+        if (saved_)
+            setenv(name_, saved_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    ScopedEnvironment(const ScopedEnvironment &) = delete;
+    ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
+
+  private:
+    const char *name_;
+    std::optional<std::string> saved_;
+};
+
+// The library creates a version 2 file when told so by "VORN_FORCE_V2", and
+// a version 1 file only while that is off and some version 1 file has been
+// opened (or no version 2 one): the counts are set for the scope.
+class FileVersionChoice {
+  public:
+    explicit FileVersionChoice(int version)
+        : force_("VORN_FORCE_V2", std::string(version == 2 ? "1" : "0")), saved_nc_(vr_nc_files) {
+        if (version == 1 && vr_nc_files == 0) vr_nc_files = 1;
+    }
+    ~FileVersionChoice() { vr_nc_files = saved_nc_; }
+    FileVersionChoice(const FileVersionChoice &) = delete;
+    FileVersionChoice &operator=(const FileVersionChoice &) = delete;
+
+  private:
+    ScopedEnvironment force_;
+    int saved_nc_;
+};
+
+void write_volume(const VolumeHandle &handle, const std::string &path, int type, bool is_signed,
+                  std::optional<std::pair<double, double>> real_range, int version,
+                  std::optional<int> compress, std::optional<std::string> history) {
+    if (version != 1 && version != 2) throw ArgumentError("version must be 1 or 2");
+    if (compress && version == 1) throw ArgumentError("compression needs a version 2 file");
+    if (compress && (*compress < 0 || *compress > 9))
+        throw ArgumentError("compress must be a deflate level from 0 to 9");
+    LibraryCall call;
+    vorn_output_options options;
+    set_default_vorn_output_options(&options);
+    if (real_range) set_vorn_output_real_range(&options, real_range->first, real_range->second);
+    FileVersionChoice choice(version);
+    std::optional<ScopedEnvironment> level;
+    if (compress) level.emplace("VORN_COMPRESS", std::to_string(*compress));
+    Status status = output_volume(path.c_str(), nc_type(type), is_signed ? TRUE : FALSE, 0.0, 0.0,
+                                  handle.volume(), history ? history->c_str() : nullptr, &options);
+    delete_vorn_output_options(&options);
+    if (status != OK) call.fail_file("cannot write volume file '" + path + "'");
+}
+
+} // namespace
+
+void register_volume_writing(py::module_ &module) {
+    module.def("make_volume", &make_volume, py::arg("array"), py::arg("dim_names"),
+               py::arg("affine"), py::arg("data_min"), py::arg("data_max"), py::arg("space_type"));
+    module.def("write_volume", &write_volume, py::arg("handle"), py::arg("path"),
+               py::arg("nc_type"), py::arg("signed"), py::arg("real_range"), py::arg("version"),
+               py::arg("compress"), py::arg("history"));
+}
+
+} // namespace tarvex_python
