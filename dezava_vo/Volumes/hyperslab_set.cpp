@@ -33,9 +33,7 @@ struct constant_values {
 
 // The voxels an element of type T may take from a real value: the volume's
 // voxel range within the type's, whole numbers only for integer types.
-template <typename T> struct voxel_bounds {
-    Real low, high;
-};
+template <typename T> struct voxel_bounds { Real low, high; };
 
 template <typename T> voxel_bounds<T> bounds_of(Volume volume) {
     Real type_low = (Real)std::numeric_limits<T>::lowest();
@@ -72,8 +70,8 @@ template <typename T, typename ToVoxel> struct value_to_element {
         if constexpr (std::is_integral_v<T>) {
             // floor(voxel + 0.5) through a truncating conversion, which
             // vectorises where floor does not; the bounds keep it in range.
-            using Whole = std::conditional_t<(sizeof(T) < 4 || std::is_signed_v<T>), int32_t,
-                                             int64_t>;
+            using Whole =
+                std::conditional_t<(sizeof(T) < 4 || std::is_signed_v<T>), int32_t, int64_t>;
             const Real half_up = voxel + 0.5;
             Whole whole = (Whole)half_up;
             whole -= (Real)whole > half_up ? 1 : 0;
@@ -91,11 +89,9 @@ template <typename T> struct voxel_to_element {
 
 template <typename T, typename Convert>
 void write_in_memory(const block_plan &plan, const Real values[], const Convert &convert) {
-    hyperslab_detail::walk_block(static_cast<T *>(plan.first), plan.n_walked, plan.steps,
-                                 plan.counts,
-                                 [values, &convert](T &element, int64_t k) {
-                                     element = convert(values[k]);
-                                 });
+    hyperslab_detail::walk_block(
+        static_cast<T *>(plan.first), plan.n_walked, plan.steps, plan.counts,
+        [values, &convert](T &element, int64_t k) { element = convert(values[k]); });
 }
 
 // Cached volumes: voxel by voxel, each value converted as in memory.

@@ -26,11 +26,11 @@ int64_t block_size(int n_dims, const int counts[]);
 
 // A valid block of a volume whose voxels are in memory.
 struct block_plan {
-    void *first;                     // element at the block's start
-    Data_types data_type;            // storage type of the elements
-    int n_walked;                    // dimensions of count 2 or more
-    int64_t steps[MAX_DIMENSIONS];   // their strides in elements, slowest first
-    int counts[MAX_DIMENSIONS];      // and their counts
+    void *first;                   // element at the block's start
+    Data_types data_type;          // storage type of the elements
+    int n_walked;                  // dimensions of count 2 or more
+    int64_t steps[MAX_DIMENSIONS]; // their strides in elements, slowest first
+    int counts[MAX_DIMENSIONS];    // and their counts
 };
 
 // TRUE and the plan for an in-memory volume; FALSE for a cached one.

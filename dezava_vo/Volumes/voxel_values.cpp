@@ -55,10 +55,9 @@ template <typename T> auto element_conversion(const Real *table) {
 template <typename T, typename Convert>
 void read_walk(const T *first, int n_walked, const int64_t steps[], const int counts[],
                Real values[], const Convert &convert) {
-    hyperslab_detail::walk_block(first, n_walked, steps, counts,
-                                 [values, &convert](const T &v, int64_t k) {
-                                     values[k] = convert(v);
-                                 });
+    hyperslab_detail::walk_block(
+        first, n_walked, steps, counts,
+        [values, &convert](const T &v, int64_t k) { values[k] = convert(v); });
 }
 
 } // namespace
