@@ -3,6 +3,13 @@
 // for the storage type and the value mapping chosen once per call; a cached
 // volume is written one voxel at a time through the cache.
 
+// The clamps and conversions of the element loops vectorise only when the
+// compiler may evaluate both sides of a comparison: the values computed do
+// not change, only whether floating-point exception flags could be raised.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("no-trapping-math")
+#endif
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -18,17 +25,17 @@ using hyperslab_detail::block_plan;
 
 // Real values to voxels: the volume's mapping, decided once per call.
 struct unmapped_values {
-    Real operator()(Real value) const { return value; }
+    DEZAVA_VO_ELEMENT_OP Real operator()(Real value) const { return value; }
 };
 struct mapped_values {
     Real scale, translation;
     // Written as convert_value_to_voxel, so that results agree bit for bit.
-    Real operator()(Real value) const { return (value - translation) / scale; }
+    DEZAVA_VO_ELEMENT_OP Real operator()(Real value) const { return (value - translation) / scale; }
 };
 // A real range of width 0 maps every value to the voxel minimum.
 struct constant_values {
     Real voxel;
-    Real operator()(Real) const { return voxel; }
+    DEZAVA_VO_ELEMENT_OP Real operator()(Real) const { return voxel; }
 };
 
 // The voxels an element of type T may take from a real value: the volume's
@@ -53,6 +60,8 @@ template <typename T> voxel_bounds<T> bounds_of(Volume volume) {
     return {low, high};
 }
 
+constexpr Real round_shift = 6755399441055744.0; // 1.5 * 2^52
+
 // The stored element of a real value: mapped to a voxel, clamped to the
 // bounds and, for integer types, rounded half up as set_volume_real_value
 // rounds. NaN stores as 0 (clamped) in integer types and stays NaN in the
@@ -61,21 +70,27 @@ template <typename T, typename ToVoxel> struct value_to_element {
     ToVoxel to_voxel;
     voxel_bounds<T> bounds;
 
-    T operator()(Real value) const {
+    DEZAVA_VO_ELEMENT_OP T operator()(Real value) const {
         Real voxel = to_voxel(value);
         if constexpr (std::is_integral_v<T>) voxel = voxel == voxel ? voxel : 0.0;
         // Two comparisons that become min and max instructions.
         voxel = voxel < bounds.low ? bounds.low : voxel;
         voxel = voxel > bounds.high ? bounds.high : voxel;
         if constexpr (std::is_integral_v<T>) {
-            // floor(voxel + 0.5) through a truncating conversion, which
-            // vectorises where floor does not; the bounds keep it in range.
             using Whole =
                 std::conditional_t<(sizeof(T) < 4 || std::is_signed_v<T>), int32_t, int64_t>;
             const Real half_up = voxel + 0.5;
-            Whole whole = (Whole)half_up;
-            whole -= (Real)whole > half_up ? 1 : 0;
-            return (T)whole;
+            // floor(half_up): unsigned bounds keep it positive, where
+            // truncation is floor. Otherwise adding and taking away 1.5 *
+            // 2^52 rounds to the nearest whole number (exactly, for the
+            // magnitudes the bounds allow) and a comparison steps down;
+            // unlike floor, both vectorise.
+            if constexpr (std::is_unsigned_v<T>) {
+                return (T)(Whole)half_up;
+            } else {
+                const Real nearest = (half_up + round_shift) - round_shift;
+                return (T)(Whole)(nearest > half_up ? nearest - 1.0 : nearest);
+            }
         } else {
             return (T)voxel;
         }
@@ -84,14 +99,17 @@ template <typename T, typename ToVoxel> struct value_to_element {
 
 // The element of a voxel, as set_volume_voxel_value stores it.
 template <typename T> struct voxel_to_element {
-    T operator()(Real voxel) const { return volume_access_detail::to_storage<T>(voxel); }
+    DEZAVA_VO_ELEMENT_OP T operator()(Real voxel) const {
+        return volume_access_detail::to_storage<T>(voxel);
+    }
 };
 
 template <typename T, typename Convert>
 void write_in_memory(const block_plan &plan, const Real values[], const Convert &convert) {
-    hyperslab_detail::walk_block(
-        static_cast<T *>(plan.first), plan.n_walked, plan.steps, plan.counts,
-        [values, &convert](T &element, int64_t k) { element = convert(values[k]); });
+    hyperslab_detail::walk_block(static_cast<T *>(plan.first), plan.n_walked, plan.steps,
+                                 plan.counts,
+                                 [values, convert](T &element, int64_t k)
+                                     DEZAVA_VO_ELEMENT_OP { element = convert(values[k]); });
 }
 
 // Cached volumes: voxel by voxel, each value converted as in memory.

@@ -14,6 +14,11 @@
 #include "Volumes/data_types.h"
 #include "Volumes/volume.h"
 
+// For the per-element operations of the walker: inlined into its innermost
+// loop even where the compiler's size limits would keep them out, since the
+// loop vectorises only with them inside.
+#define DEZAVA_VO_ELEMENT_OP __attribute__((always_inline))
+
 namespace hyperslab_detail {
 
 // The block lies inside the volume; n_expected is the dimension count a
@@ -68,12 +73,15 @@ inline void walk(T *p, const int64_t steps[], const int counts[], int64_t &k, co
         const int64_t step = steps[0];
         const int64_t n = counts[0];
         const int64_t base = k;
+        // A local copy: byte stores may alias anything in memory, and would
+        // otherwise make the loop reload the operation's state every time.
+        const Op local = op;
         if (step == 1) {
             for (int64_t i = 0; i < n; ++i)
-                op(p[i], base + i);
+                local(p[i], base + i);
         } else {
             for (int64_t i = 0; i < n; ++i)
-                op(p[i * step], base + i);
+                local(p[i * step], base + i);
         }
         k += n;
     } else {

@@ -31,17 +31,19 @@ const Real *conversion_table() {
 
 template <typename T> struct table_conversion {
     const Real *table;
-    Real operator()(T v) const { return table[v]; }
+    DEZAVA_VO_ELEMENT_OP Real operator()(T v) const { return table[v]; }
 };
 
 template <typename T> struct cast_conversion {
-    Real operator()(T v) const { return (Real)v; }
+    DEZAVA_VO_ELEMENT_OP Real operator()(T v) const { return (Real)v; }
 };
 
 template <typename Convert> struct mapped_conversion {
     Convert convert;
     Real scale, translation;
-    template <typename T> Real operator()(T v) const { return convert(v) * scale + translation; }
+    template <typename T> DEZAVA_VO_ELEMENT_OP Real operator()(T v) const {
+        return convert(v) * scale + translation;
+    }
 };
 
 // 8- and 16-bit integers through the table, wider types by conversion.
@@ -55,9 +57,9 @@ template <typename T> auto element_conversion(const Real *table) {
 template <typename T, typename Convert>
 void read_walk(const T *first, int n_walked, const int64_t steps[], const int counts[],
                Real values[], const Convert &convert) {
-    hyperslab_detail::walk_block(
-        first, n_walked, steps, counts,
-        [values, &convert](const T &v, int64_t k) { values[k] = convert(v); });
+    hyperslab_detail::walk_block(first, n_walked, steps, counts,
+                                 [values, convert](const T &v, int64_t k)
+                                     DEZAVA_VO_ELEMENT_OP { values[k] = convert(v); });
 }
 
 } // namespace
