@@ -27,27 +27,13 @@
 
 #include <dezava_vo.h>
 
-#include "Volumes/volume_access.h"
 #include "bench_clock.h"
+#include "bench_volume_cube.h"
 
 namespace {
 
 const int side = 256;
 const int64_t n_voxels = (int64_t)side * side * side;
-
-template <typename T> T *voxels_of(Volume volume) {
-    volume_data_layout layout;
-    if (!get_volume_data_layout(volume, &layout)) abort();
-    return static_cast<T *>(layout.start);
-}
-
-Volume make_cube(nc_type type) {
-    Volume volume = create_volume(3, nullptr, type, FALSE, 0, 0);
-    int sizes[3] = {side, side, side};
-    set_volume_sizes(volume, sizes);
-    if (alloc_volume_data(volume) != OK) abort();
-    return volume;
-}
 
 // The values written: a spread over [low, high] that no loop can predict.
 std::vector<Real> values_between(Real low, Real high) {
@@ -116,7 +102,7 @@ double per_voxel_seconds(const WriteCase &c) {
 // the mapping inverted and the result clamped and rounded where the type
 // needs it.
 double plain_byte_values_seconds(Volume volume, const Real *values) {
-    unsigned char *__restrict data = voxels_of<unsigned char>(volume);
+    unsigned char *__restrict data = block_of<unsigned char>(volume);
     const Real scale = volume->real_value_scale, translation = volume->real_value_translation;
     return thread_seconds([&] {
         for (int64_t i = 0; i < n_voxels; ++i) {
@@ -130,7 +116,7 @@ double plain_byte_values_seconds(Volume volume, const Real *values) {
 }
 
 double plain_float_seconds(Volume volume, const Real *values) {
-    float *__restrict data = voxels_of<float>(volume);
+    float *__restrict data = block_of<float>(volume);
     return thread_seconds([&] {
         for (int64_t i = 0; i < n_voxels; ++i)
             data[i] = (float)values[i];
@@ -139,7 +125,7 @@ double plain_float_seconds(Volume volume, const Real *values) {
 }
 
 double plain_byte_voxels_seconds(Volume volume, const Real *values) {
-    unsigned char *__restrict data = voxels_of<unsigned char>(volume);
+    unsigned char *__restrict data = block_of<unsigned char>(volume);
     return thread_seconds([&] {
         for (int64_t i = 0; i < n_voxels; ++i) {
             Real voxel = values[i] < 0.0 ? 0.0 : values[i];
@@ -174,7 +160,7 @@ template <typename Plain> void report(benchmark::State &state, const WriteCase &
 void BM_WriteValuesByteRealRange(benchmark::State &state) {
     static Volume volume = nullptr;
     if (volume == nullptr) {
-        volume = make_cube(NC_BYTE);
+        volume = make_cube(NC_BYTE, side);
         set_volume_real_range(volume, -10.0, 30.0);
     }
     static const std::vector<Real> values = values_between(-10.0, 30.0);
@@ -183,14 +169,14 @@ void BM_WriteValuesByteRealRange(benchmark::State &state) {
 }
 
 void BM_WriteValuesFloat(benchmark::State &state) {
-    static Volume volume = make_cube(NC_FLOAT);
+    static Volume volume = make_cube(NC_FLOAT, side);
     static const std::vector<Real> values = values_between(-1000.0, 1000.0);
     report(state, {volume, values.data(), true},
            [&] { return plain_float_seconds(volume, values.data()); });
 }
 
 void BM_WriteVoxelsByte(benchmark::State &state) {
-    static Volume volume = make_cube(NC_BYTE);
+    static Volume volume = make_cube(NC_BYTE, side);
     static const std::vector<Real> values = values_between(0.0, 255.0);
     report(state, {volume, values.data(), false},
            [&] { return plain_byte_voxels_seconds(volume, values.data()); });

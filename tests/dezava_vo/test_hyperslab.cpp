@@ -373,7 +373,10 @@ TEST(Hyperslab, RefusesBlocksOutsideTheVolume) {
     EXPECT_EQ(out, std::vector<Real>(4, 7.0));
 }
 
-TEST(Hyperslab, CachedCopyReadsTheSameBitForBit) {
+// Calls check(type, n, block, volume, cached copy) for every storage type,
+// dimension count and block, on a filled volume with a real range and its
+// cached copy; skips the test while the cache cannot hold voxels.
+template <typename Check> void for_each_cached_block(Check check) {
     for (const TypeCase &t : type_cases) {
         for (int n = 1; n <= MAX_DIMENSIONS; ++n) {
             OwnedVolume v(filled_volume(t, n, true));
@@ -382,10 +385,16 @@ TEST(Hyperslab, CachedCopyReadsTheSameBitForBit) {
             for (const Block &b : blocks_of(n)) {
                 SCOPED_TRACE("type " + std::to_string(t.type) + ", " + std::to_string(n) +
                              " dimensions");
-                EXPECT_EQ(read_every_way(cached.get(), n, b), read_every_way(v.get(), n, b));
+                check(t, n, b, v.get(), cached.get());
             }
         }
     }
+}
+
+TEST(Hyperslab, CachedCopyReadsTheSameBitForBit) {
+    for_each_cached_block([](const TypeCase &, int n, const Block &b, Volume v, Volume cached) {
+        EXPECT_EQ(read_every_way(cached, n, b), read_every_way(v, n, b));
+    });
 }
 
 // Writing blocks.
@@ -643,24 +652,15 @@ TEST(HyperslabWrite, RefusesWhatTheReadersRefuseAndWritesNothing) {
 
 // A cached volume takes the same voxels as one in memory, in both forms.
 TEST(HyperslabWrite, CachedVolumesTakeTheSameVoxels) {
-    for (const TypeCase &t : type_cases) {
-        for (int n = 1; n <= MAX_DIMENSIONS; ++n) {
-            OwnedVolume v(filled_volume(t, n, true));
-            OwnedVolume cached(make_cached_copy(v.get()));
-            TARVEX_SKIP_WITHOUT_CACHE(cached.get());
-            for (const Block &b : blocks_of(n)) {
-                SCOPED_TRACE("type " + std::to_string(t.type) + ", " + std::to_string(n) +
-                             " dimensions");
-                std::vector<Real> voxels = voxels_to_write(t, (size_t)block_size(n, b));
-                ASSERT_EQ(set_voxels(cached.get(), b, voxels.data()), OK);
-                ASSERT_EQ(set_voxels(v.get(), b, voxels.data()), OK);
-                expect_same_voxels(cached.get(), v.get());
-                for (Real &value : voxels)
-                    value = value * 1e-3;
-                ASSERT_EQ(set_values(cached.get(), b, voxels.data()), OK);
-                ASSERT_EQ(set_values(v.get(), b, voxels.data()), OK);
-                expect_same_voxels(cached.get(), v.get());
-            }
-        }
-    }
+    for_each_cached_block([](const TypeCase &t, int n, const Block &b, Volume v, Volume cached) {
+        std::vector<Real> voxels = voxels_to_write(t, (size_t)block_size(n, b));
+        ASSERT_EQ(set_voxels(cached, b, voxels.data()), OK);
+        ASSERT_EQ(set_voxels(v, b, voxels.data()), OK);
+        expect_same_voxels(cached, v);
+        for (Real &value : voxels)
+            value = value * 1e-3;
+        ASSERT_EQ(set_values(cached, b, voxels.data()), OK);
+        ASSERT_EQ(set_values(v, b, voxels.data()), OK);
+        expect_same_voxels(cached, v);
+    });
 }
