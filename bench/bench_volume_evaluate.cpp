@@ -23,6 +23,7 @@
 #include <dezava_vo.h>
 
 #include "Volumes/volume_access.h"
+#include "bench_volume_cube.h"
 
 namespace {
 
@@ -36,24 +37,10 @@ double now() {
     return (double)t.tv_sec + 1e-9 * (double)t.tv_nsec;
 }
 
-template <typename T> T *block_of(Volume volume) {
-    volume_data_layout layout;
-    if (!get_volume_data_layout(volume, &layout)) abort();
-    return static_cast<T *>(layout.start);
-}
-
-Volume make_cube(nc_type type) {
-    Volume volume = create_volume(3, nullptr, type, FALSE, 0, 0);
-    int sizes[3] = {side, side, side};
-    set_volume_sizes(volume, sizes);
-    if (alloc_volume_data(volume) != OK) abort();
-    return volume;
-}
-
 Volume float_cube() {
     static Volume volume = nullptr;
     if (volume != nullptr) return volume;
-    volume = make_cube(NC_FLOAT);
+    volume = make_cube(NC_FLOAT, side);
     float *data = block_of<float>(volume);
     for (int64_t i = 0; i < slab * side; ++i)
         data[i] = (float)((i * 2654435761u >> 12) % 1000) * 0.01f;
@@ -63,7 +50,7 @@ Volume float_cube() {
 Volume byte_cube() {
     static Volume volume = nullptr;
     if (volume != nullptr) return volume;
-    volume = make_cube(NC_BYTE);
+    volume = make_cube(NC_BYTE, side);
     set_volume_real_range(volume, -10.0, 30.0);
     unsigned char *data = block_of<unsigned char>(volume);
     for (int64_t i = 0; i < slab * side; ++i)

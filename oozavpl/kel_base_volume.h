@@ -30,6 +30,20 @@ class kelBaseVolume {
     // frees it with delete[]. Without a volume: message and null.
     Real *convertWorldToVoxel(Real xWorld, Real yWorld, Real zWorld);
 
+    // What the object holds. The volume is borrowed: the object keeps
+    // owning it, and it lives as long as the object (null when there is
+    // none). Without a volume the sizes are 0 and the dimension count is the
+    // one asked for, if any.
+    BOOLEAN fileWasRead() const; // TRUE once the volume came from the file
+    Volume getVolume() const { return volume; }
+    int getNDimensions() const { return nDimensions; }
+    // The size of dimension d in the volume's order; 0 for d outside it.
+    int getSize(int d) const { return d >= 0 && d < MAX_DIMENSIONS ? sizes[d] : 0; }
+    // All MAX_DIMENSIONS sizes, 0 beyond the dimension count; borrowed.
+    const int *getSizes() const { return sizes; }
+    // The file named at construction (borrowed), or null.
+    const char *getFilename() const { return filename; }
+
   protected:
     // Empty: no volume, no sizes, no names.
     kelBaseVolume();

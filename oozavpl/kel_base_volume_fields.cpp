@@ -13,3 +13,8 @@ kelBaseVolume::~kelBaseVolume() {
     }
     delete_string(filename);
 }
+
+BOOLEAN kelBaseVolume::fileWasRead() const {
+    // Derived classes set the volume only once the named file has been read.
+    return filename != nullptr && volume != nullptr;
+}

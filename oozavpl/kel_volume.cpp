@@ -41,9 +41,20 @@ kelVolume::~kelVolume() {
     volume = nullptr;
 }
 
-Status kelVolume::output(const char *, int) {
-    print_error("kelVolume::output: writing volumes is not provided.\n");
-    return ERROR;
+Status kelVolume::output(const char *filename, int flag) {
+    if (volume == nullptr) {
+        print_error("kelVolume::output: no volume to write.\n");
+        return ERROR;
+    }
+    if (filename == nullptr) {
+        print_error("kelVolume::output: no file name.\n");
+        return ERROR;
+    }
+    vorn_output_options options;
+    set_default_vorn_output_options(&options);
+    if (set_vorn_output_file_version(&options, flag) != OK) return ERROR;
+    // NC_NAT: the volume's own storage type, sign and voxel range.
+    return output_volume(filename, NC_NAT, FALSE, 0.0, 0.0, volume, nullptr, &options);
 }
 
 void kelVolume::describeVolume() {

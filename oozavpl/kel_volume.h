@@ -18,7 +18,10 @@ class kelVolume : public kelBaseVolume {
               BOOLEAN createVolumeFlag, const vorn_input_options *options);
     ~kelVolume() override;
 
-    // Writing is not provided here: message and ERROR.
+    // Writes the volume, in its own storage type, dimension order and
+    // geometry, to a new volume file: flag is the file version, 1 or 2, or 0
+    // for the library's rule (set_vorn_output_file_version). Without a
+    // volume, a file name or a valid version: message and ERROR, no file.
     Status output(const char *filename, int flag) override;
 
   protected:

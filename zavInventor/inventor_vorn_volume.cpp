@@ -69,17 +69,14 @@ void inventorVornVolume::setTransverseSliceTexture(int zslice) {
 
     currentZ = std::clamp(zslice, 0, z_size - 1);
 
-    // Square slices keep voxel (x, y) at row x, column y; other shapes put
-    // it at column x, row y of the x_size by y_size image, so that every
-    // byte is written once and none lies outside.
-    int64_t x_step = x_size == y_size ? x_size : 1;
-    int64_t y_step = x_size == y_size ? 1 : x_size;
+    // Voxel (x, y) at row x, column y of an image y_size wide and x_size
+    // high, whatever the shape: x runs down the rows and y along them.
     for (int x = 0; x < x_size; ++x) {
-        unsigned char *column = textureArray + x * x_step;
+        unsigned char *row = textureArray + (int64_t)x * y_size;
         for (int y = 0; y < y_size; ++y)
-            column[y * y_step] = low_byte(get_volume_voxel_value(volume, x, y, currentZ, 0, 0));
+            row[y] = low_byte(get_volume_voxel_value(volume, x, y, currentZ, 0, 0));
     }
-    textureNode->image.setValue(SbVec2s((short)x_size, (short)y_size), 1, textureArray,
+    textureNode->image.setValue(SbVec2s((short)y_size, (short)x_size), 1, textureArray,
                                 SoSFImage::COPY);
 }
 

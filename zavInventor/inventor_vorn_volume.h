@@ -26,7 +26,9 @@ class inventorVornVolume : public kelVolume {
     ~inventorVornVolume() override;
 
     // Shows slice zslice, clamped to the volume's slices; currentZ becomes
-    // the slice shown. A slice wider or taller than a texture allows
+    // the slice shown. The image is sizes[1] wide and sizes[0] high, one
+    // byte per pixel, voxel (x, y) at x * sizes[1] + y: x runs down the rows
+    // and y along them. A slice wider or taller than a texture allows
     // (32767) is refused with a message and the texture stays as it is.
     void setTransverseSliceTexture(int zslice);
     void setNextTransverseSliceTexture();
@@ -54,7 +56,7 @@ class inventorVornVolume : public kelVolume {
     int currentY;
     int currentZ;
     SoTexture2 *textureNode;
-    unsigned char *textureArray; // sizes[0] * sizes[1] bytes, or null
+    unsigned char *textureArray; // sizes[0] rows of sizes[1] bytes, or null
 
   private:
     // The node, the buffer and the centred position, once the volume is in.

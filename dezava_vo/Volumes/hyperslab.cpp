@@ -7,13 +7,12 @@
 #include <cstdint>
 
 #include "Prog_utils/messages.h"
+#include "Volumes/hyperslab_walk.h"
 #include "Volumes/volume_access.h"
 #include "Volumes/voxel_block_read.h"
 
-namespace {
+namespace hyperslab_detail {
 
-// The block must lie inside the volume; n_expected is the dimension count
-// a caller's form is for, or 0 for any. Prints why not.
 bool block_is_valid(const char *caller, Volume volume, int n_expected, const int starts[],
                     const int counts[]) {
     if (volume == nullptr) {
@@ -46,24 +45,6 @@ bool block_is_valid(const char *caller, Volume volume, int n_expected, const int
     return true;
 }
 
-// One voxel at a time in row-major order; the block is valid.
-void read_voxel_by_voxel(Volume volume, const int starts[], const int counts[], Real values[]) {
-    const int n_dims = get_volume_n_dimensions(volume);
-    int s[MAX_DIMENSIONS] = {0, 0, 0, 0, 0};
-    int n[MAX_DIMENSIONS] = {1, 1, 1, 1, 1};
-    for (int d = 0; d < n_dims; ++d) {
-        s[d] = starts[d];
-        n[d] = counts[d];
-    }
-    int64_t out = 0;
-    for (int i0 = s[0]; i0 < s[0] + n[0]; ++i0)
-        for (int i1 = s[1]; i1 < s[1] + n[1]; ++i1)
-            for (int i2 = s[2]; i2 < s[2] + n[2]; ++i2)
-                for (int i3 = s[3]; i3 < s[3] + n[3]; ++i3)
-                    for (int i4 = s[4]; i4 < s[4] + n[4]; ++i4)
-                        values[out++] = get_volume_voxel_value(volume, i0, i1, i2, i3, i4);
-}
-
 int64_t block_size(int n_dims, const int counts[]) {
     int64_t total = 1;
     for (int d = 0; d < n_dims; ++d)
@@ -71,38 +52,55 @@ int64_t block_size(int n_dims, const int counts[]) {
     return total;
 }
 
+bool plan_block(Volume volume, const int starts[], const int counts[], block_plan *plan) {
+    volume_data_layout layout;
+    if (!get_volume_data_layout(volume, &layout)) return false;
+    int64_t offset = 0;
+    plan->n_walked = 0;
+    for (int d = 0; d < layout.n_dimensions; ++d) {
+        offset += (int64_t)starts[d] * layout.strides[d];
+        if (counts[d] >= 2) {
+            plan->steps[plan->n_walked] = layout.strides[d];
+            plan->counts[plan->n_walked] = counts[d];
+            ++plan->n_walked;
+        }
+    }
+    plan->first = static_cast<char *>(layout.start) + offset * (int64_t)layout.type_size;
+    plan->data_type = layout.data_type;
+    return true;
+}
+
+} // namespace hyperslab_detail
+
+namespace {
+
+using hyperslab_detail::block_is_valid;
+
+// One voxel at a time in row-major order; the block is valid.
+void read_voxel_by_voxel(Volume volume, const int starts[], const int counts[], Real values[]) {
+    hyperslab_detail::for_each_block_voxel(
+        volume, starts, counts, [&](int i0, int i1, int i2, int i3, int i4, int64_t k) {
+            values[k] = get_volume_voxel_value(volume, i0, i1, i2, i3, i4);
+        });
+}
+
 // The voxel or value form for a valid block, chosen once: the array in
 // memory, or the cache voxel by voxel.
 void read_block(Volume volume, const int starts[], const int counts[], Real values[],
                 bool as_values) {
     const int n_dims = get_volume_n_dimensions(volume);
-    const int64_t total = block_size(n_dims, counts);
+    const int64_t total = hyperslab_detail::block_size(n_dims, counts);
     if (total == 0) return;
 
-    volume_data_layout layout;
-    if (!get_volume_data_layout(volume, &layout)) {
+    hyperslab_detail::block_plan plan;
+    if (!hyperslab_detail::plan_block(volume, starts, counts, &plan)) {
         read_voxel_by_voxel(volume, starts, counts, values);
         if (as_values) convert_voxels_to_values(volume, total, values, values);
         return;
     }
-
-    int64_t offset = 0;
-    int64_t steps[MAX_DIMENSIONS];
-    int walked_counts[MAX_DIMENSIONS];
-    int n_walked = 0;
-    for (int d = 0; d < n_dims; ++d) {
-        offset += (int64_t)starts[d] * layout.strides[d];
-        if (counts[d] >= 2) {
-            steps[n_walked] = layout.strides[d];
-            walked_counts[n_walked] = counts[d];
-            ++n_walked;
-        }
-    }
-    const void *first =
-        static_cast<const char *>(layout.start) + offset * (int64_t)layout.type_size;
     voxel_value_mapping mapping{volume->real_value_scale, volume->real_value_translation};
     const bool mapped = as_values && volume->real_range_set;
-    read_voxel_block(layout.data_type, first, n_walked, steps, walked_counts, values,
+    read_voxel_block(plan.data_type, plan.first, plan.n_walked, plan.steps, plan.counts, values,
                      mapped ? &mapping : nullptr);
 }
 

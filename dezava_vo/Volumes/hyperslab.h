@@ -2,10 +2,11 @@
 #define DEZAVA_VO_HYPERSLAB_H
 
 // Rectangular blocks of voxels copied out of a volume into flat arrays of
-// doubles, last index fastest: as stored voxel values, or as real values
-// through the volume's value mapping. Blocks are given by a start and a count
-// per dimension; a block that reaches outside the volume, or a negative
-// count, is refused with a message and ERROR, and nothing is written.
+// doubles, last index fastest, and written back from them: as stored voxel
+// values, or as real values through the volume's value mapping. Blocks are
+// given by a start and a count per dimension; a block that reaches outside
+// the volume, or a negative count, is refused with a message and ERROR, and
+// nothing is written.
 
 #include <cstdint>
 
@@ -19,6 +20,20 @@ Status get_volume_voxel_hyperslab(Volume volume, int v0, int v1, int v2, int v3,
                                   int n1, int n2, int n3, int n4, Real voxels[]);
 Status get_volume_value_hyperslab(Volume volume, int v0, int v1, int v2, int v3, int v4, int n0,
                                   int n1, int n2, int n3, int n4, Real values[]);
+
+// The counterparts that write a block from a flat array, last index
+// fastest, with the same arguments and the same refusals (nothing is written
+// then); a null array is refused unless the block is empty. The voxel form
+// stores each voxel as set_volume_voxel_value does. The value form maps each
+// real value to a voxel as convert_value_to_voxel does, clamps it to the
+// volume's voxel range (within its type's) and, for integer types, rounds
+// half up as set_volume_real_value does; NaN stores as 0 (clamped) in
+// integer types. In-memory volumes are written in one typed pass, cached
+// volumes voxel by voxel through the cache.
+Status set_volume_voxel_hyperslab(Volume volume, int v0, int v1, int v2, int v3, int v4, int n0,
+                                  int n1, int n2, int n3, int n4, const Real voxels[]);
+Status set_volume_value_hyperslab(Volume volume, int v0, int v1, int v2, int v3, int v4, int n0,
+                                  int n1, int n2, int n3, int n4, const Real values[]);
 
 // The forms for a volume of exactly that many dimensions.
 Status get_volume_voxel_hyperslab_1d(Volume volume, int v0, int n0, Real values[]);

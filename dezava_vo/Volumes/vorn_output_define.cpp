@@ -488,7 +488,7 @@ Vorn_file initialize_vorn_output(const char *filename, int n_dimensions,
     file->image_range[1] = options->global_image_range[1];
 
     vorn_output_ncopts verbose(VORN_OUTPUT_VERBOSE);
-    file->cdfid = vrcreate(expanded, 0);
+    file->cdfid = vrcreate(expanded, get_vorn_output_creation_mode(options));
     if (file->cdfid < 0) {
         print_error("Error: opening VORN file \"%s\".\n", expanded);
         delete_string(expanded);

@@ -1,5 +1,7 @@
 #include "Volumes/vorn_output_options.h"
 
+#include <vorn.h>
+
 #include "Prog_utils/messages.h"
 #include "Prog_utils/string_funcs.h"
 
@@ -10,6 +12,7 @@ void set_default_vorn_output_options(vorn_output_options *options) {
         options->dimension_names[d] = nullptr;
     options->use_starts_set = FALSE;
     options->use_volume_starts_and_steps = FALSE;
+    options->file_version = 0;
 }
 
 void copy_vorn_output_options(const vorn_output_options *src, vorn_output_options *dest) {
@@ -57,4 +60,27 @@ void set_vorn_output_real_range(vorn_output_options *options, Real real_min, Rea
 void set_vorn_output_use_volume_starts_and_steps_flag(vorn_output_options *options, BOOLEAN flag) {
     options->use_volume_starts_and_steps = flag;
     options->use_starts_set = TRUE;
+}
+
+Status set_vorn_output_file_version(vorn_output_options *options, int version) {
+    if (version < 0 || version > 2) {
+        print_error("set_vorn_output_file_version(): version %d is not 1, 2 or 0 (the "
+                    "default).\n",
+                    version);
+        return ERROR;
+    }
+    options->file_version = version;
+    return OK;
+}
+
+int get_vorn_output_creation_mode(const vorn_output_options *options) {
+    if (options == nullptr) return 0;
+    switch (options->file_version) {
+    case 1:
+        return VR_CREATE_V1;
+    case 2:
+        return VR_CREATE_V2;
+    default:
+        return 0;
+    }
 }

@@ -17,10 +17,15 @@ struct vorn_output_options {
     // Take steps, starts and direction cosines from the volume's own fields
     // instead of decomposing its voxel-to-world transform.
     BOOLEAN use_volume_starts_and_steps;
+    // Version of the file created: 1 (netCDF) or 2 (HDF5), or 0 for the
+    // library's rule (the "VORN_FORCE_V2" switch, else version 2 once only
+    // version 2 files have been opened, else version 1).
+    int file_version;
 };
 typedef vorn_output_options VIO_vorn_output_options;
 
-// Writes the defaults: range (0, -1), no names, both flags FALSE. Names the
+// Writes the defaults: range (0, -1), no names, both flags FALSE, file
+// version 0 (the library's rule). Names the
 // record held before are not freed.
 void set_default_vorn_output_options(vorn_output_options *options);
 
@@ -38,5 +43,14 @@ void set_vorn_output_real_range(vorn_output_options *options, Real real_min, Rea
 
 // Sets use_volume_starts_and_steps to flag and use_starts_set to TRUE.
 void set_vorn_output_use_volume_starts_and_steps_flag(vorn_output_options *options, BOOLEAN flag);
+
+// Asks for version 1 or 2 files, overriding the library's rule either way,
+// or 0 for the rule again. Any other version: message, ERROR, options
+// unchanged.
+Status set_vorn_output_file_version(vorn_output_options *options, int version);
+
+// The creation mode bits that ask the file layer for the options' version
+// (none for version 0); null options are the defaults.
+int get_vorn_output_creation_mode(const vorn_output_options *options);
 
 #endif

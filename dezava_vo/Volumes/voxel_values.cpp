@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
+#include "Volumes/hyperslab_walk.h"
 #include "Volumes/voxel_block_read.h"
 
 namespace {
@@ -29,90 +31,35 @@ const Real *conversion_table() {
 
 template <typename T> struct table_conversion {
     const Real *table;
-    Real operator()(T v) const { return table[v]; }
+    DEZAVA_VO_ELEMENT_OP Real operator()(T v) const { return table[v]; }
 };
 
 template <typename T> struct cast_conversion {
-    Real operator()(T v) const { return (Real)v; }
+    DEZAVA_VO_ELEMENT_OP Real operator()(T v) const { return (Real)v; }
 };
 
 template <typename Convert> struct mapped_conversion {
     Convert convert;
     Real scale, translation;
-    template <typename T> Real operator()(T v) const { return convert(v) * scale + translation; }
+    template <typename T> DEZAVA_VO_ELEMENT_OP Real operator()(T v) const {
+        return convert(v) * scale + translation;
+    }
 };
 
-// Walks M dimensions, slowest first; the innermost one in a plain loop so
-// that unit steps stream.
-template <int M, typename T, typename Convert>
-void walk(const T *p, const int64_t steps[], const int counts[], Real *&out,
-          const Convert &convert) {
-    if constexpr (M == 0) {
-        (void)steps, (void)counts;
-        *out++ = convert(*p);
-    } else if constexpr (M == 1) {
-        const int64_t step = steps[0];
-        const int n = counts[0];
-        Real *o = out;
-        if (step == 1) {
-            for (int i = 0; i < n; ++i)
-                o[i] = convert(p[i]);
-        } else {
-            for (int i = 0; i < n; ++i)
-                o[i] = convert(p[(int64_t)i * step]);
-        }
-        out += n;
-    } else {
-        const int64_t step = steps[0];
-        for (int i = 0; i < counts[0]; ++i)
-            walk<M - 1>(p + (int64_t)i * step, steps + 1, counts + 1, out, convert);
-    }
+// 8- and 16-bit integers through the table, wider types by conversion.
+template <typename T> auto element_conversion(const Real *table) {
+    if constexpr (sizeof(T) <= 2 && std::is_integral_v<T>)
+        return table_conversion<T>{table};
+    else
+        return cast_conversion<T>{};
 }
 
 template <typename T, typename Convert>
-void walk_any(const void *data, int n_walked, const int64_t steps[], const int counts[], Real *out,
-              const Convert &convert) {
-    const T *p = static_cast<const T *>(data);
-    switch (n_walked) {
-    case 0:
-        walk<0>(p, steps, counts, out, convert);
-        break;
-    case 1:
-        walk<1>(p, steps, counts, out, convert);
-        break;
-    case 2:
-        walk<2>(p, steps, counts, out, convert);
-        break;
-    case 3:
-        walk<3>(p, steps, counts, out, convert);
-        break;
-    case 4:
-        walk<4>(p, steps, counts, out, convert);
-        break;
-    case 5:
-        walk<5>(p, steps, counts, out, convert);
-        break;
-    default:
-        break;
-    }
-}
-
-template <typename T, typename Convert>
-void walk_mapped(const void *data, int n_walked, const int64_t steps[], const int counts[],
-                 Real *out, const Convert &convert, const voxel_value_mapping *mapping) {
-    if (mapping == nullptr) {
-        walk_any<T>(data, n_walked, steps, counts, out, convert);
-    } else {
-        mapped_conversion<Convert> mapped{convert, mapping->scale, mapping->translation};
-        walk_any<T>(data, n_walked, steps, counts, out, mapped);
-    }
-}
-
-int64_t block_count(int n_walked, const int counts[]) {
-    int64_t n = 1;
-    for (int d = 0; d < n_walked; ++d)
-        n *= counts[d];
-    return n;
+void read_walk(const T *first, int n_walked, const int64_t steps[], const int counts[],
+               Real values[], const Convert &convert) {
+    hyperslab_detail::walk_block(first, n_walked, steps, counts,
+                                 [values, convert](const T &v, int64_t k)
+                                     DEZAVA_VO_ELEMENT_OP { values[k] = convert(v); });
 }
 
 } // namespace
@@ -121,45 +68,22 @@ void read_voxel_block(Data_types data_type, const void *data_ptr, int n_walked,
                       const int64_t steps[], const int counts[], Real values[],
                       const voxel_value_mapping *mapping) {
     const Real *table = conversion_table();
-    switch (data_type) {
-    case UNSIGNED_BYTE:
-        walk_mapped<unsigned char>(data_ptr, n_walked, steps, counts, values,
-                                   table_conversion<unsigned char>{table}, mapping);
-        break;
-    case SIGNED_BYTE:
-        walk_mapped<signed char>(data_ptr, n_walked, steps, counts, values,
-                                 table_conversion<signed char>{table}, mapping);
-        break;
-    case UNSIGNED_SHORT:
-        walk_mapped<unsigned short>(data_ptr, n_walked, steps, counts, values,
-                                    table_conversion<unsigned short>{table}, mapping);
-        break;
-    case SIGNED_SHORT:
-        walk_mapped<short>(data_ptr, n_walked, steps, counts, values,
-                           table_conversion<short>{table}, mapping);
-        break;
-    case UNSIGNED_INT:
-        walk_mapped<uint32_t>(data_ptr, n_walked, steps, counts, values,
-                              cast_conversion<uint32_t>{}, mapping);
-        break;
-    case SIGNED_INT:
-        walk_mapped<int32_t>(data_ptr, n_walked, steps, counts, values, cast_conversion<int32_t>{},
-                             mapping);
-        break;
-    case FLOAT:
-        walk_mapped<float>(data_ptr, n_walked, steps, counts, values, cast_conversion<float>{},
-                           mapping);
-        break;
-    case DOUBLE:
-        walk_mapped<double>(data_ptr, n_walked, steps, counts, values, cast_conversion<double>{},
-                            mapping);
-        break;
-    default: {
-        const int64_t n = block_count(n_walked, counts);
+    bool known = hyperslab_detail::with_storage_type(data_type, [&](auto zero) {
+        using T = decltype(zero);
+        const T *first = static_cast<const T *>(data_ptr);
+        const auto convert = element_conversion<T>(table);
+        if (mapping == nullptr) {
+            read_walk(first, n_walked, steps, counts, values, convert);
+        } else {
+            mapped_conversion<decltype(convert)> mapped{convert, mapping->scale,
+                                                        mapping->translation};
+            read_walk(first, n_walked, steps, counts, values, mapped);
+        }
+    });
+    if (!known) {
+        const int64_t n = hyperslab_detail::block_size(n_walked, counts);
         for (int64_t i = 0; i < n; ++i)
             values[i] = 0.0;
-        break;
-    }
     }
 }
 

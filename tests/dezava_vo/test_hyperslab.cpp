@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -372,7 +373,10 @@ TEST(Hyperslab, RefusesBlocksOutsideTheVolume) {
     EXPECT_EQ(out, std::vector<Real>(4, 7.0));
 }
 
-TEST(Hyperslab, CachedCopyReadsTheSameBitForBit) {
+// Calls check(type, n, block, volume, cached copy) for every storage type,
+// dimension count and block, on a filled volume with a real range and its
+// cached copy; skips the test while the cache cannot hold voxels.
+template <typename Check> void for_each_cached_block(Check check) {
     for (const TypeCase &t : type_cases) {
         for (int n = 1; n <= MAX_DIMENSIONS; ++n) {
             OwnedVolume v(filled_volume(t, n, true));
@@ -381,8 +385,282 @@ TEST(Hyperslab, CachedCopyReadsTheSameBitForBit) {
             for (const Block &b : blocks_of(n)) {
                 SCOPED_TRACE("type " + std::to_string(t.type) + ", " + std::to_string(n) +
                              " dimensions");
-                EXPECT_EQ(read_every_way(cached.get(), n, b), read_every_way(v.get(), n, b));
+                check(t, n, b, v.get(), cached.get());
             }
         }
     }
+}
+
+TEST(Hyperslab, CachedCopyReadsTheSameBitForBit) {
+    for_each_cached_block([](const TypeCase &, int n, const Block &b, Volume v, Volume cached) {
+        EXPECT_EQ(read_every_way(cached, n, b), read_every_way(v, n, b));
+    });
+}
+
+// Writing blocks.
+
+namespace {
+
+// Every voxel of a volume, last index fastest.
+std::vector<Real> voxels_of(Volume volume) {
+    std::vector<Real> all;
+    for_each_voxel(volume, [&](int i0, int i1, int i2, int i3, int i4) {
+        all.push_back(get_volume_voxel_value(volume, i0, i1, i2, i3, i4));
+    });
+    return all;
+}
+
+// Equal voxel for voxel, NaN equal to NaN.
+void expect_same_voxels(Volume written, Volume expected) {
+    std::vector<Real> a = voxels_of(written), b = voxels_of(expected);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        EXPECT_TRUE(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i])))
+            << "voxel " << i << ": " << a[i] << " written, " << b[i] << " expected";
+}
+
+// The block's voxels in row-major order, one call per voxel.
+template <typename Store> void store_voxel_by_voxel(const Block &b, Store store) {
+    int64_t k = 0;
+    const int *s = b.start, *c = b.count;
+    for (int i0 = s[0]; i0 < s[0] + c[0]; ++i0)
+        for (int i1 = s[1]; i1 < s[1] + c[1]; ++i1)
+            for (int i2 = s[2]; i2 < s[2] + c[2]; ++i2)
+                for (int i3 = s[3]; i3 < s[3] + c[3]; ++i3)
+                    for (int i4 = s[4]; i4 < s[4] + c[4]; ++i4)
+                        store(i0, i1, i2, i3, i4, k++);
+}
+
+Status set_voxels(Volume v, const Block &b, const Real values[]) {
+    const int *s = b.start, *c = b.count;
+    return set_volume_voxel_hyperslab(v, s[0], s[1], s[2], s[3], s[4], c[0], c[1], c[2], c[3], c[4],
+                                      values);
+}
+
+Status set_values(Volume v, const Block &b, const Real values[]) {
+    const int *s = b.start, *c = b.count;
+    return set_volume_value_hyperslab(v, s[0], s[1], s[2], s[3], s[4], c[0], c[1], c[2], c[3], c[4],
+                                      values);
+}
+
+// Voxels to write: the type's own pattern with fractions of either sign,
+// values beyond every type's range, and NaN.
+std::vector<Real> voxels_to_write(const TypeCase &t, size_t n) {
+    const Real special[] = {1e300, -1e300, std::nan(""), 4294967296.0 + 7.0, -0.75, 70000.5};
+    std::vector<Real> values(n);
+    for (size_t i = 0; i < n; ++i)
+        values[i] = i % 4 == 3 ? special[(i / 4) % 6] : pattern(t, (int64_t)i + 5) + 0.5 - 0.3 * i;
+    return values;
+}
+
+} // namespace
+
+// The voxel form stores exactly what set_volume_voxel_value stores, voxel
+// by voxel, and nothing outside the block.
+TEST(HyperslabWrite, VoxelFormStoresLikeSetVolumeVoxelValue) {
+    for (const TypeCase &t : type_cases) {
+        for (int n = 1; n <= MAX_DIMENSIONS; ++n) {
+            for (const Block &b : blocks_of(n)) {
+                SCOPED_TRACE("type " + std::to_string(t.type) + ", " + std::to_string(n) +
+                             " dimensions");
+                OwnedVolume written(filled_volume(t, n, false));
+                OwnedVolume expected(filled_volume(t, n, false));
+                std::vector<Real> voxels = voxels_to_write(t, (size_t)block_size(n, b));
+                ASSERT_EQ(set_voxels(written.get(), b, voxels.data()), OK);
+                store_voxel_by_voxel(b, [&](int i0, int i1, int i2, int i3, int i4, int64_t k) {
+                    set_volume_voxel_value(expected.get(), i0, i1, i2, i3, i4, voxels[k]);
+                });
+                expect_same_voxels(written.get(), expected.get());
+            }
+        }
+    }
+}
+
+// Within the real range the value form agrees bit for bit with
+// set_volume_real_value, whose rounding it shares; the block then reads
+// back through the value form as the nearest voxel's value.
+TEST(HyperslabWrite, ValueFormInsideTheRangeAgreesWithSetVolumeRealValue) {
+    for (const TypeCase &t : type_cases) {
+        for (int n = 1; n <= MAX_DIMENSIONS; ++n) {
+            for (bool real_range : {false, true}) {
+                OwnedVolume written(filled_volume(t, n, real_range));
+                OwnedVolume expected(filled_volume(t, n, real_range));
+                Real low, high;
+                get_volume_real_range(written.get(), &low, &high);
+                for (const Block &b : blocks_of(n)) {
+                    SCOPED_TRACE("type " + std::to_string(t.type) + ", " + std::to_string(n) +
+                                 " dimensions, real range " + std::to_string(real_range));
+                    std::vector<Real> values((size_t)block_size(n, b));
+                    for (size_t i = 0; i < values.size(); ++i) {
+                        // Weighted so that the widest ranges do not overflow.
+                        const Real f = (Real)((i * 7919) % 1000) / 999.0;
+                        values[i] = low * (1.0 - f) + high * f;
+                    }
+                    ASSERT_EQ(set_values(written.get(), b, values.data()), OK);
+                    store_voxel_by_voxel(b, [&](int i0, int i1, int i2, int i3, int i4, int64_t k) {
+                        set_volume_real_value(expected.get(), i0, i1, i2, i3, i4, values[k]);
+                    });
+                }
+                expect_same_voxels(written.get(), expected.get());
+            }
+        }
+    }
+}
+
+// Values beyond the voxel range are clamped to it (not to the type's), and
+// integer types round half up, negative halves included.
+TEST(HyperslabWrite, ValueFormClampsToTheVoxelRangeAndRoundsHalfUp) {
+    struct Case {
+        const char *label;
+        nc_type type;
+        BOOLEAN signed_flag;
+        Real voxel_min, voxel_max;
+        bool real_range; // 0..1 over the voxel range
+        std::vector<Real> values;
+        std::vector<Real> voxels;
+    };
+    const Real nan = std::nan("");
+    const Case cases[] = {
+        {"byte, real range 0..1",
+         NC_BYTE,
+         FALSE,
+         0,
+         255,
+         true,
+         {0.5, 1.0, 2.0, -1.0, 0.0, nan},
+         {128, 255, 255, 0, 0, 0}},
+        {"byte, voxel range 10..200",
+         NC_BYTE,
+         FALSE,
+         10,
+         200,
+         false,
+         {250, 3, 199.5, 10.49, 57.5, nan},
+         {200, 10, 200, 10, 58, 10}},
+        {"signed short, halves",
+         NC_SHORT,
+         TRUE,
+         -100,
+         100,
+         false,
+         {-2.5, -2.6, -0.5, 2.5, -100.7, 1e9},
+         {-2, -3, 0, 3, -100, 100}},
+        {"unsigned int, top of the type",
+         NC_INT,
+         FALSE,
+         0,
+         0,
+         false,
+         {4294967294.5, 5e9, -3.0, 2147483648.2, 4294967295.0, 0.49},
+         {4294967295.0, 4294967295.0, 0, 2147483648.0, 4294967295.0, 0}},
+        {"signed int, both ends",
+         NC_INT,
+         TRUE,
+         0,
+         0,
+         false,
+         {-2147483648.4, -3e9, 2147483647.4, 3e9, -7.5, 7.5},
+         {-2147483648.0, -2147483648.0, 2147483647.0, 2147483647.0, -7, 8}},
+        {"float, voxel range -1..1",
+         NC_FLOAT,
+         FALSE,
+         -1,
+         1,
+         false,
+         {5, -5, 0.25, -HUGE_VAL, 0.1, nan},
+         {1, -1, 0.25, -1, (Real)0.1f, nan}},
+        {"double, whole range",
+         NC_DOUBLE,
+         FALSE,
+         0,
+         0,
+         false,
+         {HUGE_VAL, -HUGE_VAL, 1e-300, 0.1, -2.5, nan},
+         {DBL_MAX, -DBL_MAX, 1e-300, 0.1, -2.5, nan}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        OwnedVolume v(create_volume(2, nullptr, c.type, c.signed_flag, c.voxel_min, c.voxel_max));
+        const int sizes[2] = {2, 3};
+        set_volume_sizes(v.get(), sizes);
+        ASSERT_EQ(alloc_volume_data(v.get()), OK);
+        if (c.real_range) set_volume_real_range(v.get(), 0.0, 1.0);
+        ASSERT_EQ(
+            set_volume_value_hyperslab(v.get(), 0, 0, 0, 0, 0, 2, 3, 0, 0, 0, c.values.data()), OK);
+        std::vector<Real> got = voxels_of(v.get());
+        ASSERT_EQ(got.size(), c.voxels.size());
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_TRUE(got[i] == c.voxels[i] || (std::isnan(got[i]) && std::isnan(c.voxels[i])))
+                << "value " << c.values[i] << " stored " << got[i] << ", expected " << c.voxels[i];
+    }
+
+    // A real range of width 0 maps every value to the voxel minimum.
+    OwnedVolume flat(create_volume(1, nullptr, NC_SHORT, TRUE, -5, 50));
+    const int size[1] = {3};
+    set_volume_sizes(flat.get(), size);
+    ASSERT_EQ(alloc_volume_data(flat.get()), OK);
+    set_volume_real_range(flat.get(), 2.0, 2.0);
+    const Real values[3] = {2.0, -40.0, 1e6};
+    ASSERT_EQ(set_volume_value_hyperslab(flat.get(), 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, values), OK);
+    EXPECT_EQ(voxels_of(flat.get()), (std::vector<Real>{-5, -5, -5}));
+}
+
+// The writers refuse what the readers refuse, with the same messages under
+// their own names, and leave the volume as it was.
+TEST(HyperslabWrite, RefusesWhatTheReadersRefuseAndWritesNothing) {
+    OwnedVolume v(filled_volume(type_cases[3], 3, false)); // 3 x 4 x 2
+    const std::vector<Real> before = voxels_of(v.get());
+    const std::vector<Real> values(64, 1.0);
+    struct Case {
+        Block block;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{{0, 0, 0, 0, 0}, {3, 4, 3, 1, 1}},
+         "voxels 0 to 2 of dimension 2 are outside the volume (size 2).\n"},
+        {{{-1, 0, 0, 0, 0}, {1, 1, 1, 1, 1}},
+         "voxels -1 to -1 of dimension 0 are outside the volume (size 3).\n"},
+        {{{0, 0, 0, 0, 0}, {1, -2, 1, 1, 1}}, "negative count -2 in dimension 1.\n"},
+        {{{0, 2147483647, 0, 0, 0}, {1, 2, 1, 1, 1}},
+         "voxels 2147483647 to 2147483648 of dimension 1 are outside the volume (size 4).\n"},
+    };
+    for (const Case &c : cases) {
+        CapturePrint capture;
+        EXPECT_EQ(set_voxels(v.get(), c.block, values.data()), ERROR);
+        EXPECT_EQ(set_values(v.get(), c.block, values.data()), ERROR);
+        EXPECT_EQ(capture.err(), "set_volume_voxel_hyperslab(): " + c.reason +
+                                     "set_volume_value_hyperslab(): " + c.reason);
+    }
+
+    const Block whole{{0, 0, 0, 0, 0}, {3, 4, 2, 1, 1}};
+    const Block none{{0, 0, 0, 0, 0}, {3, 0, 2, 1, 1}};
+    CapturePrint capture;
+    EXPECT_EQ(set_voxels(v.get(), whole, nullptr), ERROR);
+    EXPECT_EQ(capture.err(), "set_volume_voxel_hyperslab(): no values given.\n");
+    EXPECT_EQ(set_values(v.get(), none, nullptr), OK); // an empty block needs none
+    capture.clear();
+    EXPECT_EQ(set_values(nullptr, whole, values.data()), ERROR);
+    EXPECT_EQ(capture.err(), "set_volume_value_hyperslab(): null volume.\n");
+    capture.clear();
+    OwnedVolume empty(create_volume(1, nullptr, NC_BYTE, FALSE, 0, 0));
+    EXPECT_EQ(set_voxels(empty.get(), Block{{0, 0, 0, 0, 0}, {0, 1, 1, 1, 1}}, values.data()),
+              ERROR);
+    EXPECT_EQ(capture.err(),
+              "set_volume_voxel_hyperslab(): the volume's voxels are not allocated.\n");
+    EXPECT_EQ(voxels_of(v.get()), before);
+}
+
+// A cached volume takes the same voxels as one in memory, in both forms.
+TEST(HyperslabWrite, CachedVolumesTakeTheSameVoxels) {
+    for_each_cached_block([](const TypeCase &t, int n, const Block &b, Volume v, Volume cached) {
+        std::vector<Real> voxels = voxels_to_write(t, (size_t)block_size(n, b));
+        ASSERT_EQ(set_voxels(cached, b, voxels.data()), OK);
+        ASSERT_EQ(set_voxels(v, b, voxels.data()), OK);
+        expect_same_voxels(cached, v);
+        for (Real &value : voxels)
+            value = value * 1e-3;
+        ASSERT_EQ(set_values(cached, b, voxels.data()), OK);
+        ASSERT_EQ(set_values(v, b, voxels.data()), OK);
+        expect_same_voxels(cached, v);
+    });
 }

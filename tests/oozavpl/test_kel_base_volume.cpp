@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -12,6 +14,7 @@
 
 #include "kel_volume_probe.h"
 #include "print_capture.h"
+#include "test_helpers.h"
 
 using tarvex_test::CapturePrint;
 using tarvex_test::KelVolumeProbe;
@@ -110,6 +113,15 @@ TEST(KelVolume, TakesItsDescriptionFromTheVolume) {
     EXPECT_EQ(object.voxelMin, 10.0);
     EXPECT_EQ(object.voxelMax, 200.0);
     EXPECT_EQ(object.filename, nullptr);
+
+    // The accessors report the same, the volume borrowed; no file was read.
+    EXPECT_EQ(object.getVolume(), v);
+    EXPECT_EQ(object.getNDimensions(), 4);
+    for (int d = -1; d <= 5; ++d)
+        EXPECT_EQ(object.getSize(d), d >= 0 && d < 4 ? sizes[d] : 0) << "dimension " << d;
+    EXPECT_EQ(object.getSizes(), object.sizes);
+    EXPECT_FALSE(object.fileWasRead());
+    EXPECT_EQ(object.getFilename(), nullptr);
 }
 
 TEST(KelVolume, WithoutAVolumeConversionsSaySoAndGiveNothing) {
@@ -124,11 +136,30 @@ TEST(KelVolume, WithoutAVolumeConversionsSaySoAndGiveNothing) {
     EXPECT_EQ(capture.err(), "kelBaseVolume::convertWorldToVoxel: no volume.\n");
 }
 
-TEST(KelVolume, OutputIsNotProvided) {
-    KelVolumeProbe object(described_volume({"xspace"}, {3}));
-    CapturePrint capture;
-    EXPECT_EQ(object.output("anything.vrn", 0), ERROR);
-    EXPECT_EQ(capture.err(), "kelVolume::output: writing volumes is not provided.\n");
+// Output refuses what it cannot write, says why and makes no file.
+TEST(KelVolume, OutputRefusesWhatItCannotWrite) {
+    tarvex_test::TempDir dir;
+    const std::string path = dir.file("refused.vrn");
+    KelVolumeProbe none(Volume{nullptr});
+    KelVolumeProbe unallocated(described_volume({"xspace"}, {3}));
+    struct Case {
+        KelVolumeProbe *object;
+        const char *filename;
+        int version;
+        std::string message;
+    };
+    const Case cases[] = {
+        {&none, path.c_str(), 1, "kelVolume::output: no volume to write.\n"},
+        {&unallocated, nullptr, 2, "kelVolume::output: no file name.\n"},
+        {&unallocated, path.c_str(), 3,
+         "set_vorn_output_file_version(): version 3 is not 1, 2 or 0 (the default).\n"},
+    };
+    for (const Case &c : cases) {
+        CapturePrint capture;
+        EXPECT_EQ(c.object->output(c.filename, c.version), ERROR);
+        EXPECT_EQ(capture.err(), c.message);
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
 }
 
 } // namespace

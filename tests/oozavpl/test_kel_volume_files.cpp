@@ -53,6 +53,13 @@ TEST_P(KelVolumeFiles, ReadsTheFileInTheOrderAskedAndConvertsLikeTheWrittenGeome
     EXPECT_EQ(object.voxelMin, 0.0);
     EXPECT_EQ(object.voxelMax, 255.0);
     EXPECT_EQ(get_volume_voxel_value(object.volume, 4, 2, 1, 0, 0), 7.0);
+    EXPECT_TRUE(object.fileWasRead());
+    EXPECT_EQ(object.getVolume(), object.volume);
+    EXPECT_EQ(object.getNDimensions(), 3);
+    EXPECT_EQ(object.getSize(0), nx);
+    EXPECT_EQ(object.getSize(1), ny);
+    EXPECT_EQ(object.getSize(2), nz);
+    EXPECT_STREQ(object.getFilename(), path.c_str());
 
     const Real voxels[][3] = {{0, 0, 0}, {4, 3, 2}, {1.5, -2.25, 0.5}, {-3, 7, 11}};
     for (const auto &xyz : voxels) {
@@ -130,10 +137,47 @@ TEST_P(KelVolumeFiles, FilesThatCannotBeReadLeaveNoVolume) {
         KelVolumeProbe object(path.c_str(), 0.0, 255.0, 3, xyz_names, NC_BYTE, FALSE, TRUE,
                               nullptr);
         EXPECT_EQ(object.volume, nullptr) << path;
+        EXPECT_FALSE(object.fileWasRead());
+        EXPECT_EQ(object.getVolume(), nullptr);
+        EXPECT_EQ(object.getNDimensions(), 3); // as asked
         for (int d = 0; d < 5; ++d)
-            EXPECT_EQ(object.sizes[d], 0) << path;
+            EXPECT_EQ(object.getSize(d), 0) << path;
         EXPECT_NE(capture.err(), "") << path;
         EXPECT_EQ(object.convertWorldToVoxel(0, 0, 0), nullptr);
+    }
+}
+
+// An object writes its volume in either version, whichever version it was
+// read from, and the file reads back as the same voxels, geometry and
+// storage.
+TEST_P(KelVolumeFiles, OutputWritesTheVolumeInTheVersionAsked) {
+    Volume original =
+        zyx_byte_volume(5, 4, 3, [](int x, int y, int z) { return 11 * x + 7 * y + 3 * z; });
+    set_oblique_geometry(original);
+    std::string path = write(original, "source.vrn");
+    KelVolumeProbe object(path.c_str(), 0.0, 255.0, 3, xyz_names, NC_BYTE, FALSE, TRUE, nullptr);
+    ASSERT_TRUE(object.fileWasRead());
+
+    for (int version : {1, 2}) {
+        SCOPED_TRACE("written as version " + std::to_string(version));
+        std::string copy = dir.file("copy" + std::to_string(version) + ".vrn");
+        ASSERT_EQ(object.output(copy.c_str(), version), OK);
+        EXPECT_EQ(file_version(copy), version);
+        KelVolumeProbe back(copy.c_str(), 0.0, 255.0, 3, xyz_names, NC_BYTE, FALSE, TRUE, nullptr);
+        ASSERT_TRUE(back.fileWasRead());
+        EXPECT_EQ(back.dataType, NC_BYTE);
+        for (int d = 0; d < 3; ++d)
+            ASSERT_EQ(back.getSize(d), object.getSize(d));
+        for (int x = 0; x < 5; ++x)
+            for (int y = 0; y < 4; ++y)
+                for (int z = 0; z < 3; ++z)
+                    EXPECT_EQ(get_volume_voxel_value(back.volume, x, y, z, 0, 0),
+                              11 * x + 7 * y + 3 * z);
+        const Real voxel[3] = {1.5, -2.0, 2.25};
+        std::unique_ptr<Real[]> want(object.convertVoxelToWorld(voxel));
+        std::unique_ptr<Real[]> got(back.convertVoxelToWorld(voxel));
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(got[c], want[c], 1e-9) << "axis " << c;
     }
 }
 

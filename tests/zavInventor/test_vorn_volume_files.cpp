@@ -94,9 +94,12 @@ void apply(inventorVornVolume &object, const Step &step) {
 void run_steps(const std::string &path, const SliceCase &c) {
     SliceProbe object(path.c_str());
     ASSERT_NE(object.volume, nullptr) << c.label;
-    EXPECT_EQ(object.sizes[0], c.nx);
-    EXPECT_EQ(object.sizes[1], c.ny);
-    EXPECT_EQ(object.sizes[2], c.nz);
+    EXPECT_TRUE(object.fileWasRead());
+    EXPECT_EQ(object.getVolume(), object.volume);
+    EXPECT_EQ(object.getNDimensions(), 3);
+    EXPECT_EQ(object.getSize(0), c.nx);
+    EXPECT_EQ(object.getSize(1), c.ny);
+    EXPECT_EQ(object.getSize(2), c.nz);
     for (size_t i = 0; i < c.steps.size(); ++i) {
         const Step &step = c.steps[i];
         apply(object, step);
@@ -111,8 +114,8 @@ void run_steps(const std::string &path, const SliceCase &c) {
             EXPECT_EQ(image.components, 0);
             continue;
         }
-        EXPECT_EQ(image.width, c.nx);
-        EXPECT_EQ(image.height, c.ny);
+        EXPECT_EQ(image.width, c.ny);
+        EXPECT_EQ(image.height, c.nx);
         EXPECT_EQ(image.components, 1);
         EXPECT_EQ(image.pixels, expected_slice(c.nx, c.ny, [&](int x, int y) {
                       return pattern(x, y, step.shown);
@@ -171,6 +174,26 @@ TEST_P(SliceTextureFiles, ACachedVolumeShowsTheSameBytes) {
     run_steps(path, c);
 }
 
+// The object writes the volume it shows; a new object on that file shows
+// the same slices, in whichever version it was written.
+TEST_P(SliceTextureFiles, OutputWritesWhatIsShown) {
+    const SliceCase &c = *GetParam().slices;
+    SliceProbe object(write_pattern_volume(c).c_str());
+    const int version = 3 - GetParam().version;
+    std::string copy = dir.file(std::string(c.label) + "-copy.vrn");
+    ASSERT_EQ(object.output(copy.c_str(), version), OK);
+    EXPECT_EQ(file_version(copy), version);
+    SliceProbe back(copy.c_str());
+    ASSERT_TRUE(back.fileWasRead());
+    for (int z = 0; z < c.nz; ++z) {
+        object.setTransverseSliceTexture(z);
+        back.setTransverseSliceTexture(z);
+        EXPECT_EQ(image_read_back(back.getTexture()).pixels,
+                  image_read_back(object.getTexture()).pixels)
+            << "slice " << z;
+    }
+}
+
 std::vector<FileCase> file_cases() {
     // Version 1 first: see write_byte_file.
     std::vector<FileCase> cases;
@@ -205,7 +228,9 @@ TEST_F(SliceTextureBadFiles, AnUnreadableFileGivesAnObjectThatShowsNothing) {
         SliceProbe object(path.c_str());
         EXPECT_NE(capture.err(), "") << path;
         EXPECT_EQ(object.volume, nullptr);
-        EXPECT_EQ(object.sizes[0] + object.sizes[1] + object.sizes[2], 0);
+        EXPECT_FALSE(object.fileWasRead());
+        EXPECT_EQ(object.getVolume(), nullptr);
+        EXPECT_EQ(object.getSize(0) + object.getSize(1) + object.getSize(2), 0);
         EXPECT_EQ(object.textureArray, nullptr);
         capture.clear();
         object.setTransverseSliceTexture(0);

@@ -59,8 +59,8 @@ struct Shape {
 
 class SliceShapes : public SliceTextureMemory, public ::testing::WithParamInterface<Shape> {};
 
-// Every slice of every shape: the image is x by y, one component, each
-// pixel its voxel.
+// Every slice of every shape: the image is y wide and x high, one
+// component, each pixel its voxel.
 TEST_P(SliceShapes, EverySliceFillsTheWholeImage) {
     Shape s = GetParam();
     SliceProbe object(xyz_volume(NC_BYTE, s.nx, s.ny, s.nz,
@@ -69,13 +69,26 @@ TEST_P(SliceShapes, EverySliceFillsTheWholeImage) {
         object.setTransverseSliceTexture(z);
         EXPECT_EQ(object.getCurrentZ(), z);
         TextureImage image = image_read_back(object.getTexture());
-        EXPECT_EQ(image.width, s.nx);
-        EXPECT_EQ(image.height, s.ny);
+        EXPECT_EQ(image.width, s.ny);
+        EXPECT_EQ(image.height, s.nx);
         EXPECT_EQ(image.components, 1);
         EXPECT_EQ(image.pixels,
                   expected_slice(s.nx, s.ny, [&](int x, int y) { return pattern(x, y, z); }))
             << "slice " << z;
     }
+}
+
+// Non-square slices are laid out as square ones are, so the same anatomy
+// keeps its orientation whatever the x and y sizes: voxel (x, y) in row x,
+// column y. A 3 by 2 slice spelt out.
+TEST_F(SliceTextureMemory, NonSquareSlicesFollowTheSquareLayout) {
+    SliceProbe object(
+        xyz_volume(NC_BYTE, 3, 2, 1, [](int x, int y, int) { return 10 * x + y + 1; }));
+    object.setTransverseSliceTexture(0);
+    TextureImage image = image_read_back(object.getTexture());
+    EXPECT_EQ(image.width, 2);
+    EXPECT_EQ(image.height, 3);
+    EXPECT_EQ(image.pixels, (std::vector<unsigned char>{1, 2, 11, 12, 21, 22}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SliceShapes,
@@ -103,8 +116,8 @@ TEST_F(SliceTextureMemory, SlicesBeyondTextureSizesAreRefused) {
         xyz_volume(NC_BYTE, 32767, 2, 1, [](int x, int y, int) { return (x + y) % 256; }));
     widest.setTransverseSliceTexture(0);
     TextureImage image = image_read_back(widest.getTexture());
-    EXPECT_EQ(image.width, 32767);
-    EXPECT_EQ(image.height, 2);
+    EXPECT_EQ(image.width, 2);
+    EXPECT_EQ(image.height, 32767);
     EXPECT_EQ(image.pixels, expected_slice(32767, 2, [](int x, int y) { return (x + y) % 256; }));
 }
 
@@ -157,6 +170,12 @@ TEST_F(SliceTextureMemory, WithoutAVolumeOrWithoutSlicesNothingIsShown) {
     EXPECT_EQ(none.textureArray, nullptr);
     EXPECT_EQ(none.getCurrentX(), 0);
     EXPECT_EQ(none.getCurrentY(), 0);
+    EXPECT_EQ(none.getVolume(), nullptr);
+    // A volume taken over from memory was not read from a file.
+    EXPECT_NE(empty.getVolume(), nullptr);
+    EXPECT_FALSE(empty.fileWasRead());
+    EXPECT_EQ(empty.getSize(0), 3);
+    EXPECT_EQ(empty.getSize(2), 0);
 }
 
 // The node is made before anything else initialised the database; run in a

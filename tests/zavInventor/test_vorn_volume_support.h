@@ -107,14 +107,14 @@ inline TextureImage image_read_back(SoNode *node) {
     return image;
 }
 
-// The bytes a slice z of voxel(x, y) should give: row x, column y for a
-// square slice, column x, row y otherwise.
+// The bytes a slice z of voxel(x, y) should give, whatever its shape: row
+// x, column y of an image ny wide and nx high.
 inline std::vector<unsigned char> expected_slice(int nx, int ny,
                                                  const std::function<int(int, int)> &voxel) {
     std::vector<unsigned char> bytes((size_t)nx * ny);
     for (int x = 0; x < nx; ++x)
         for (int y = 0; y < ny; ++y)
-            bytes[nx == ny ? (size_t)x * nx + y : (size_t)y * nx + x] = (unsigned char)voxel(x, y);
+            bytes[(size_t)x * ny + y] = (unsigned char)voxel(x, y);
     return bytes;
 }
 
