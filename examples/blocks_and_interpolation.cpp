@@ -1,5 +1,5 @@
-// Reads a block of voxels in one call and evaluates the volume between
-// voxel centres.
+// Writes and reads blocks of voxels in one call each, and evaluates the
+// volume between voxel centres.
 #include <cmath>
 #include <cstdio>
 
@@ -11,10 +11,13 @@ int main() {
     int sizes[] = {4, 5, 6};
     set_volume_sizes(volume, sizes);
     if (alloc_volume_data(volume) != OK) return 1;
+    // The whole volume written as one block from an array of the caller's,
+    // the last index fastest.
+    Real all[4 * 5 * 6];
     for (int z = 0; z < 4; ++z)
         for (int y = 0; y < 5; ++y)
-            for (int x = 0; x < 6; ++x)
-                set_volume_voxel_value(volume, z, y, x, 0, 0, 100.0 * z + 10.0 * y + x);
+            for (int x = 0; x < 6; ++x) all[(z * 5 + y) * 6 + x] = 100.0 * z + 10.0 * y + x;
+    if (set_volume_value_hyperslab(volume, 0, 0, 0, 0, 0, 4, 5, 6, 0, 0, all) != OK) return 1;
 
     // A block of 2 slices, 2 rows and 3 columns from voxel (1, 2, 3): 12
     // values, the last index fastest. The caller owns the array.

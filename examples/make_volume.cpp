@@ -2,7 +2,6 @@
 // file and once as a version 2 file. Then reads both back.
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include <dezava_vo.h>
@@ -49,15 +48,17 @@ int main() {
            get_volume_voxel_value(volume, 3, 4, 5, 0, 0),
            get_volume_real_value(volume, 3, 4, 5, 0, 0));
 
-    // NC_NAT writes the volume's own type, sign and voxel range.
+    // NC_NAT writes the volume's own type, sign and voxel range. The options
+    // choose the file version; null options would follow the library's rule.
+    vorn_output_options options;
+    set_default_vorn_output_options(&options);
+    set_vorn_output_file_version(&options, 1);
     Status v1 =
-        output_volume("made_v1.vrn", NC_NAT, FALSE, 0.0, 0.0, volume, "make_volume\n", nullptr);
-    // Version 2 on request; the same works for a whole run with
-    // VORN_FORCE_V2=1 in the environment or in ~/.vornrc.
-    setenv("VORN_FORCE_V2", "1", 1);
+        output_volume("made_v1.vrn", NC_NAT, FALSE, 0.0, 0.0, volume, "make_volume\n", &options);
+    set_vorn_output_file_version(&options, 2);
     Status v2 =
-        output_volume("made_v2.vrn", NC_NAT, FALSE, 0.0, 0.0, volume, "make_volume\n", nullptr);
-    unsetenv("VORN_FORCE_V2");
+        output_volume("made_v2.vrn", NC_NAT, FALSE, 0.0, 0.0, volume, "make_volume\n", &options);
+    delete_vorn_output_options(&options);
     delete_volume(volume);
 
     bool ok = v1 == OK && v2 == OK && file_begins_with("made_v1.vrn", "CDF") &&

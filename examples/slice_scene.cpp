@@ -56,12 +56,12 @@ int main() {
     root->insertChild(white, 1);
 
     // A quad 8 wide (x) and 6 high (z) in the plane y = 0, the texture's
-    // s along x and t along z.
+    // t (its rows, voxel x) along x and s (its columns, voxel y) along z.
     SoTextureCoordinate2 *texture_coordinates = new SoTextureCoordinate2;
     texture_coordinates->point.set1Value(0, 0.0f, 0.0f);
-    texture_coordinates->point.set1Value(1, 1.0f, 0.0f);
+    texture_coordinates->point.set1Value(1, 0.0f, 1.0f);
     texture_coordinates->point.set1Value(2, 1.0f, 1.0f);
-    texture_coordinates->point.set1Value(3, 0.0f, 1.0f);
+    texture_coordinates->point.set1Value(3, 1.0f, 0.0f);
     root->addChild(texture_coordinates);
     SoCoordinate3 *corners = new SoCoordinate3;
     corners->point.set1Value(0, 0.0f, 0.0f, 0.0f);
@@ -71,15 +71,15 @@ int main() {
     root->addChild(corners);
     root->addChild(new SoFaceSet);
 
-    // The slice shown: 8 by 6 one-byte texels, voxel (x, y) at column x and
-    // row y (bottom row first), so the last texel of the bottom row is
+    // The slice shown: 8 rows of 6 one-byte texels, voxel (x, y) at row x
+    // (bottom row first) and column y, so the first texel of the top row is
     // voxel (7, 0, 2).
     SoTexture2 *texture = static_cast<SoTexture2 *>(root->getChild(2));
     SbVec2s size;
     int n_components = 0;
     const unsigned char *texels = texture->image.getValue(size, n_components);
-    int last = texels != nullptr ? texels[7] : -1;
-    printf("texture %d by %d, %d component, bottom right texel %d\n", size[0], size[1],
+    int last = texels != nullptr ? texels[7 * 6] : -1;
+    printf("texture %d by %d, %d component, top left texel %d\n", size[0], size[1],
            n_components, last);
 
     SoOutput output;
@@ -90,5 +90,5 @@ int main() {
         output.closeFile();
     }
     root->unref();
-    return written && size[0] == 8 && size[1] == 6 && n_components == 1 && last == 252 ? 0 : 1;
+    return written && size[0] == 6 && size[1] == 8 && n_components == 1 && last == 252 ? 0 : 1;
 }

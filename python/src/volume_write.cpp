@@ -133,24 +133,6 @@ class ScopedEnvironment {
     std::optional<std::string> saved_;
 };
 
-// The library creates a version 2 file when told so by "VORN_FORCE_V2", and
-// a version 1 file only while that is off and some version 1 file has been
-// opened (or no version 2 one): the counts are set for the scope.
-class FileVersionChoice {
-  public:
-    explicit FileVersionChoice(int version)
-        : force_("VORN_FORCE_V2", std::string(version == 2 ? "1" : "0")), saved_nc_(vr_nc_files) {
-        if (version == 1 && vr_nc_files == 0) vr_nc_files = 1;
-    }
-    ~FileVersionChoice() { vr_nc_files = saved_nc_; }
-    FileVersionChoice(const FileVersionChoice &) = delete;
-    FileVersionChoice &operator=(const FileVersionChoice &) = delete;
-
-  private:
-    ScopedEnvironment force_;
-    int saved_nc_;
-};
-
 void write_volume(const VolumeHandle &handle, const std::string &path, int type, bool is_signed,
                   std::optional<std::pair<double, double>> real_range, int version,
                   std::optional<int> compress, std::optional<std::string> history) {
@@ -162,7 +144,7 @@ void write_volume(const VolumeHandle &handle, const std::string &path, int type,
     vorn_output_options options;
     set_default_vorn_output_options(&options);
     if (real_range) set_vorn_output_real_range(&options, real_range->first, real_range->second);
-    FileVersionChoice choice(version);
+    set_vorn_output_file_version(&options, version);
     std::optional<ScopedEnvironment> level;
     if (compress) level.emplace("VORN_COMPRESS", std::to_string(*compress));
     Status status = output_volume(path.c_str(), nc_type(type), is_signed ? TRUE : FALSE, 0.0, 0.0,
