@@ -98,7 +98,6 @@ Status start_file_replacement(const char *expanded, replacement_file_struct *rep
     std::string name;
     int fd = create_temporary(target, &name);
     if (fd < 0) {
-        report_open_failure(expanded);
         delete_string(replacement->filename);
         replacement->filename = nullptr;
         return ERROR;
@@ -152,10 +151,12 @@ Status open_replacement_file(const char *filename, const char *default_suffix,
     if (default_suffix != nullptr && filename_has_no_extension(expanded))
         replace_string(&expanded, append_suffix(expanded, default_suffix));
     Status status = start_file_replacement(expanded, replacement);
+    if (status != OK) report_open_failure(expanded);
     delete_string(expanded);
     if (status != OK) return status;
 
-    replacement->file = fopen(replacement_write_name(replacement), format == BINARY_FORMAT ? "wb" : "w");
+    replacement->file =
+        fopen(replacement_write_name(replacement), format == BINARY_FORMAT ? "wb" : "w");
     if (replacement->file == nullptr) {
         report_open_failure(replacement->filename);
         return finish_file_replacement(replacement, ERROR);

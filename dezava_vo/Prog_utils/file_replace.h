@@ -27,9 +27,8 @@ struct replacement_file_struct {
 // file, or a name that does not exist, gets a new empty temporary file beside
 // it (beside the file a symbolic link leads to, which the rename then
 // replaces), with the old file's permissions; a name unique to this process
-// and this call. Anything else is written in place. ERROR, after "Error:
-// could not open file \"%s\".  " and the system message, when the temporary
-// file cannot be made.
+// and this call. Anything else is written in place. ERROR, with errno set and
+// nothing written, when the temporary file cannot be made.
 Status start_file_replacement(const char *expanded, replacement_file_struct *replacement);
 
 // The name to write to: the temporary file, or the file itself in place.
@@ -45,7 +44,8 @@ Status finish_file_replacement(replacement_file_struct *replacement, Status stat
 // Opens a whole file for writing: the name expanded and, when it has no
 // extension, given "." and default_suffix (as open_file_with_default_suffix
 // does for WRITE_FILE), then start_file_replacement and a stream on the name
-// to write to ("w", or "wb" for BINARY_FORMAT).
+// to write to ("w", or "wb" for BINARY_FORMAT). A failure writes "Error:
+// could not open file \"%s\".  " and the system message, and returns ERROR.
 Status open_replacement_file(const char *filename, const char *default_suffix,
                              File_formats format, replacement_file_struct *replacement);
 

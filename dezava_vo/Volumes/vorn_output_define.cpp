@@ -418,6 +418,7 @@ Vorn_file initialize_vorn_output(const char *filename, int n_dimensions,
     // Written beside its name until close_vorn_output: a failed output leaves
     // an older file of the name as it was.
     if (start_file_replacement(expanded, &file->replacement) != OK) {
+        print_error("Error: opening VORN file \"%s\".\n", expanded);
         delete_string(expanded);
         free_vorn_output_record(file);
         return nullptr;
