@@ -13,7 +13,7 @@
 #include <dezava_vo.h>
 
 #include "owned_volume.h"
-#include "small_disk.h"
+#include "small_disk_writers.h"
 #include "test_helpers.h"
 
 using namespace tarvex_test;

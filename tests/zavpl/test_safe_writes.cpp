@@ -10,7 +10,7 @@
 #include <zavpl.h>
 
 #include "object_builders.h"
-#include "small_disk.h"
+#include "small_disk_writers.h"
 
 using namespace tarvex_test;
 
