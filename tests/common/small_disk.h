@@ -18,7 +18,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sched.h>
-#include <spawn.h>
 #include <string>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -111,20 +110,8 @@ class SmallDisk {
 inline void expect_small_disk_child_passes(const std::string &filter, const char *how) {
     TempDir dir;
     ScopedEnv env(small_disk_variable, how);
-    std::string out = dir.file("child-output.txt");
-    std::string filter_arg = "--gtest_filter=" + filter;
-    char exe[] = "/proc/self/exe";
-    char *argv[] = {exe, &filter_arg[0], nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    fflush(nullptr);
-    pid_t pid = -1;
     int status = -1;
-    if (posix_spawn(&pid, exe, &actions, nullptr, argv, environ) == 0) waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    std::string text = read_file(out);
+    std::string text = run_this_test_program(dir, filter, &status);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
     EXPECT_NE(text.find("[  PASSED  ]"), std::string::npos) << text;
     EXPECT_EQ(text.find("[  SKIPPED ]"), std::string::npos) << text;
