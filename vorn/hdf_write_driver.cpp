@@ -138,8 +138,7 @@ herr_t driver_read(H5FD_t *pub, H5FD_mem_t, hid_t, haddr_t addr, size_t size, vo
     return 0;
 }
 
-herr_t driver_write(H5FD_t *pub, H5FD_mem_t, hid_t, haddr_t addr, size_t size,
-                    const void *buffer) {
+herr_t driver_write(H5FD_t *pub, H5FD_mem_t, hid_t, haddr_t addr, size_t size, const void *buffer) {
     auto *file = reinterpret_cast<write_driver_file *>(pub);
     if (beyond(addr, size, file->eoa)) return -1;
     haddr_t end = addr + size;

@@ -40,7 +40,8 @@ target_kind find_target(const char *expanded, std::string *target, struct stat *
     size_t length = target->size();
     if (length == 0 || (*target)[length - 1] == '/' || special_name(expanded))
         return target_kind::in_place;
-    if (lstat(expanded, info) != 0) return errno == ENOENT ? target_kind::new_file : target_kind::in_place;
+    if (lstat(expanded, info) != 0)
+        return errno == ENOENT ? target_kind::new_file : target_kind::in_place;
     if (S_ISREG(info->st_mode)) return target_kind::regular_file;
     if (!S_ISLNK(info->st_mode)) return target_kind::in_place;
 
@@ -141,8 +142,8 @@ Status finish_file_replacement(replacement_file_struct *replacement, Status stat
     return status_of_write;
 }
 
-Status open_replacement_file(const char *filename, const char *default_suffix,
-                             File_formats format, replacement_file_struct *replacement) {
+Status open_replacement_file(const char *filename, const char *default_suffix, File_formats format,
+                             replacement_file_struct *replacement) {
     replacement->filename = nullptr;
     replacement->temporary = nullptr;
     replacement->file = nullptr;

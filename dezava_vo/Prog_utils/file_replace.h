@@ -46,8 +46,8 @@ Status finish_file_replacement(replacement_file_struct *replacement, Status stat
 // does for WRITE_FILE), then start_file_replacement and a stream on the name
 // to write to ("w", or "wb" for BINARY_FORMAT). A failure writes "Error:
 // could not open file \"%s\".  " and the system message, and returns ERROR.
-Status open_replacement_file(const char *filename, const char *default_suffix,
-                             File_formats format, replacement_file_struct *replacement);
+Status open_replacement_file(const char *filename, const char *default_suffix, File_formats format,
+                             replacement_file_struct *replacement);
 
 // Closes the stream (a failed close, where a held-back write fails, counts
 // as a failed write: "Error closing file.  " and the system message) and

@@ -78,8 +78,7 @@ TEST_F(FileReplacement, ALinkKeepsLeadingToTheReplacedFile) {
     EXPECT_EQ(write_whole(dir.file("link.txt"), "new", OK), OK);
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.txt")));
     EXPECT_EQ(read_file(dir.file("data/real.txt")), "new");
-    EXPECT_EQ(std::filesystem::directory_iterator(dir.file("data"))->path().filename(),
-              "real.txt");
+    EXPECT_EQ(std::filesystem::directory_iterator(dir.file("data"))->path().filename(), "real.txt");
 }
 
 TEST_F(FileReplacement, PipesAndStandardOutputAreWrittenInPlace) {

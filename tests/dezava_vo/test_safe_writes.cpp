@@ -63,8 +63,8 @@ TEST_F(SafeWritesOnASmallDisk, VolumeFilesOfBothVersions) {
         std::string path = out("brain.vrn");
         {
             OwnedVolume old_volume(float_volume(2, 3, 4));
-            ASSERT_EQ(output_volume(path.c_str(), NC_FLOAT, TRUE, 0, 0, old_volume.get(),
-                                    "old\n", nullptr),
+            ASSERT_EQ(output_volume(path.c_str(), NC_FLOAT, TRUE, 0, 0, old_volume.get(), "old\n",
+                                    nullptr),
                       OK);
         }
         // 256 KiB of voxels onto 16 KiB of room.

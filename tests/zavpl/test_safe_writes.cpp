@@ -20,8 +20,8 @@ namespace {
 object_struct *triangles(int n) {
     std::vector<std::vector<Point>> faces;
     for (int i = 0; i < n; ++i)
-        faces.push_back({make_point(i, 0.5f, 1.25f), make_point(i + 0.5f, 1, 2),
-                         make_point(i, 2, 3.75f)});
+        faces.push_back(
+            {make_point(i, 0.5f, 1.25f), make_point(i + 0.5f, 1, 2), make_point(i, 2, 3.75f)});
     return make_polygons_object(faces);
 }
 
@@ -40,8 +40,7 @@ TEST_F(SafeWritesOnASmallDisk, ObjectFilesInBothEncodings) {
         std::string path = out("surface.obj");
         ASSERT_EQ(write_mesh(path, format, 1), OK);
         // Some 300 KiB onto 16 KiB of room.
-        expect_old_file_kept("surface.obj", 16384,
-                             [&] { return write_mesh(path, format, 3000); });
+        expect_old_file_kept("surface.obj", 16384, [&] { return write_mesh(path, format, 3000); });
     }
 }
 
