@@ -93,16 +93,15 @@ Status start_file_replacement(const char *expanded, replacement_file_struct *rep
     std::string target;
     struct stat info;
     target_kind kind = find_target(expanded, &target, &info);
-    replacement->filename = create_string(target.c_str());
-    if (kind == target_kind::in_place) return OK;
-
+    if (kind == target_kind::in_place) {
+        replacement->filename = create_string(target.c_str());
+        return OK;
+    }
+    // A file that could not be opened for writing is not replaced either.
+    if (kind == target_kind::regular_file && access(target.c_str(), W_OK) != 0) return ERROR;
     std::string name;
     int fd = create_temporary(target, &name);
-    if (fd < 0) {
-        delete_string(replacement->filename);
-        replacement->filename = nullptr;
-        return ERROR;
-    }
+    if (fd < 0) return ERROR;
     if (kind == target_kind::regular_file) {
         // The new file keeps the old one's owner where that is allowed, and
         // its permissions.
@@ -113,6 +112,7 @@ Status start_file_replacement(const char *expanded, replacement_file_struct *rep
         (void)fchmod(fd, info.st_mode & 07777);
     }
     close(fd);
+    replacement->filename = create_string(target.c_str());
     replacement->temporary = create_string(name.c_str());
     return OK;
 }

@@ -28,7 +28,8 @@ struct replacement_file_struct {
 // it (beside the file a symbolic link leads to, which the rename then
 // replaces), with the old file's permissions; a name unique to this process
 // and this call. Anything else is written in place. ERROR, with errno set and
-// nothing written, when the temporary file cannot be made.
+// nothing written, when the old file may not be written or the temporary
+// file cannot be made.
 Status start_file_replacement(const char *expanded, replacement_file_struct *replacement);
 
 // The name to write to: the temporary file, or the file itself in place.
