@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hdf_internal.h"
+#include "hdf_write_driver.h"
 #include "vr_log.h"
 
 // Checks a hyperslab against the variable's extent and sets up its file and
@@ -105,12 +106,18 @@ int hdf_varput(int fd, int varid, const long *start_ptr, const long *length_ptr,
         vrlog_message(VR_MSG_WRITEDSET, var->path);
         return -1;
     }
+    // Once a write of the file has failed, nothing more goes into it.
+    if (m2_write_failed(file->file_id)) {
+        vrlog_message(VR_MSG_WRITEDSET, var->path);
+        return -1;
+    }
     hid_t file_space, memory_space;
     int selected = select_hyperslab(var, start_ptr, length_ptr, true, &file_space, &memory_space);
     if (selected <= 0) return selected;
     herr_t status =
         H5Dwrite(var->dset_id, var->mtyp_id, memory_space, file_space, H5P_DEFAULT, val_ptr);
     close_spaces(file_space, memory_space);
+    if (status >= 0 && m2_write_failed(file->file_id)) status = -1;
     if (status < 0) vrlog_message(VR_MSG_WRITEDSET, var->path);
     return status < 0 ? -1 : 0;
 }

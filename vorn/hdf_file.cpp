@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "hdf_internal.h"
+#include "hdf_write_driver.h"
 #include "vr_dispatch_table.h"
 #include "vr_log.h"
 
@@ -142,11 +143,16 @@ static bool walk_group(struct m2_file *file, const std::string &group_path, bool
 int hdf_open(const char *path, int mode) {
     if (path == nullptr || VR_is_remote_name(path)) return -1;
     if (H5open() < 0) return -1;
+    // A file opened for writing goes through the driver whose close cannot
+    // fail (hdf_write_driver.h).
+    hid_t fapl = (mode & NC_WRITE) ? m2_write_access_plist() : H5P_DEFAULT;
+    if (fapl < 0) return -1;
     hid_t file_id;
     {
         hdf_quiet quiet;
-        file_id = H5Fopen(path, (mode & NC_WRITE) ? H5F_ACC_RDWR : H5F_ACC_RDONLY, H5P_DEFAULT);
+        file_id = H5Fopen(path, (mode & NC_WRITE) ? H5F_ACC_RDWR : H5F_ACC_RDONLY, fapl);
     }
+    if (fapl != H5P_DEFAULT) H5Pclose(fapl);
     if (file_id < 0) return -1;
 
     struct m2_file *file = m2_new_file(file_id, (mode & NC_WRITE) ? 1 : 0);
@@ -169,7 +175,7 @@ int hdf_create(const char *path, int cmode, const struct vr2opts *opts_ptr) {
     if (H5open() < 0) return -1;
     // The 1.8 format stores attributes too large for an object header (a
     // long "history") densely instead of refusing them.
-    hid_t fapl = H5Pcreate(H5P_FILE_ACCESS);
+    hid_t fapl = m2_write_access_plist();
     if (fapl < 0) return -1;
     hid_t file_id = H5I_INVALID_HID;
     if (H5Pset_libver_bounds(fapl, H5F_LIBVER_V18, H5F_LIBVER_LATEST) >= 0) {
@@ -219,18 +225,25 @@ int hdf_enddef(int fd) {
     return status;
 }
 
+// Every object of the file is closed before the file itself. A written
+// file's driver never fails the close, so HDF5 always lets go of it and its
+// exit handler finds nothing left; whether the file was written whole is the
+// driver's to tell.
 int hdf_close(int fd) {
     struct m2_file *file = m2_find_file(fd);
     if (file == nullptr) return -1;
     int status = file->wr_ok ? hdf_enddef(fd) : 0;
+    unsigned long failed_before = m2_failed_file_closes();
     if (H5Fclose(m2_free_file(file)) < 0) status = -1;
+    if (m2_failed_file_closes() != failed_before) status = -1;
     return status;
 }
 
 int hdf_sync(int fd) {
     struct m2_file *file = m2_find_file(fd);
     if (file == nullptr) return -1;
-    return H5Fflush(file->file_id, H5F_SCOPE_GLOBAL) < 0 ? -1 : 0;
+    if (H5Fflush(file->file_id, H5F_SCOPE_GLOBAL) < 0) return -1;
+    return m2_write_failed(file->file_id) ? -1 : 0;
 }
 
 int hdf_access(const char *path) {

@@ -8,6 +8,7 @@
 #include "KEL_formats/tag_file_format.h"
 #include "KEL_formats/tag_points.h"
 #include "Prog_utils/file_open.h"
+#include "Prog_utils/file_replace.h"
 #include "Prog_utils/messages.h"
 
 namespace {
@@ -163,12 +164,12 @@ Status output_tag_file(const char filename[], const char comments[], int n_volum
         !check_tags_to_write(n_volumes, n_tag_points, tags_volume1, tags_volume2, labels))
         return ERROR;
 
-    FILE *file;
-    Status status = open_file_with_default_suffix(filename, get_default_tag_file_suffix(),
-                                                  WRITE_FILE, ASCII_FORMAT, &file);
+    // A failed write leaves an older file of the name as it was.
+    replacement_file_struct out;
+    Status status =
+        open_replacement_file(filename, get_default_tag_file_suffix(), ASCII_FORMAT, &out);
     if (status != OK) return status;
-    status = output_tag_points(file, comments, n_volumes, n_tag_points, tags_volume1, tags_volume2,
-                               weights, structure_ids, patient_ids, labels);
-    Status closed = close_file(file);
-    return status != OK ? status : closed;
+    status = output_tag_points(out.file, comments, n_volumes, n_tag_points, tags_volume1,
+                               tags_volume2, weights, structure_ids, patient_ids, labels);
+    return close_replacement_file(&out, status);
 }

@@ -8,6 +8,7 @@
 #include "Prog_utils/file_open.h"
 #include "Prog_utils/file_ops.h"
 #include "Prog_utils/file_overwrite.h"
+#include "Prog_utils/file_replace.h"
 #include "Prog_utils/filenames.h"
 
 #endif

@@ -17,6 +17,7 @@
 #include "Volumes/volume.h"
 #include "Volumes/vorn_input.h"
 #include "Volumes/vorn_output.h"
+#include "Volumes/vorn_output_internal.h"
 #include "Volumes/voxel_to_world.h"
 
 void set_cache_output_volume_parameters(Volume volume, const char *filename,
@@ -142,6 +143,7 @@ void open_cache_output_file(volume_cache_struct *cache, Volume volume) {
                                                    cache->history);
     // The open file stays usable without its name.
     if (temporary != nullptr) {
+        if (output != nullptr) unlink_vorn_output(output);
         remove_file(temporary);
         free(temporary);
     }

@@ -8,7 +8,6 @@
 #include <vorn.h>
 
 #include "Prog_utils/alloc.h"
-#include "Prog_utils/file_ops.h"
 #include "Prog_utils/filenames.h"
 #include "Prog_utils/messages.h"
 #include "Prog_utils/string_funcs.h"
@@ -188,14 +187,9 @@ Status output_modified_volume(const char *filename, nc_type file_nc_data_type,
         discard_vorn_output(file);
         return status;
     }
-    BOOLEAN owned_by_cache = file->ignoring_because_cached;
-    STRING written = create_string(file->filename);
-    status = close_vorn_output(file);
     // A file whose completion could not be recorded is not left looking
-    // like a good one.
-    if (status != OK && !owned_by_cache) remove_file(written);
-    delete_string(written);
-    return status;
+    // like a good one: the close removes it, and an older file stays.
+    return close_vorn_output(file);
 }
 
 Status output_volume(const char *filename, nc_type file_nc_data_type, BOOLEAN file_signed_flag,

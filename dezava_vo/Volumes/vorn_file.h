@@ -9,6 +9,7 @@
 #include <netcdf.h>
 
 #include "Prog_utils/basic.h"
+#include "Prog_utils/file_replace.h"
 #include "Geometry/general_transform.h"
 #include "Volumes/data_types.h"
 #include "Volumes/vorn_file_fwd.h"
@@ -80,6 +81,10 @@ struct vorn_file_struct {
     // Input: a read failed; the voxels it should have filled hold the fill
     // value, and the input ends in ERROR.
     BOOLEAN input_failed;
+
+    // Output: the file is written under a temporary name beside its own and
+    // renamed over it by a successful close (Prog_utils/file_replace.h).
+    replacement_file_struct replacement;
 };
 typedef vorn_file_struct VIO_vorn_file_struct;
 

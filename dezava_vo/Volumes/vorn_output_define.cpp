@@ -292,6 +292,8 @@ int vorn_output_n_range_dimensions(Vorn_file file) {
 
 void free_vorn_output_record(Vorn_file file) {
     if (file == nullptr) return;
+    // A record freed before a successful close leaves no file behind.
+    finish_file_replacement(&file->replacement, ERROR);
     if (file->vorn_icv >= 0) vricv_free(file->vorn_icv);
     for (int d = 0; d < file->n_file_dimensions && d < VORN_MAX_FILE_DIMS; ++d)
         delete_string(file->dim_names[d]);
@@ -309,7 +311,6 @@ void discard_vorn_output(Vorn_file file) {
         vorn_output_ncopts quiet(VORN_OUTPUT_QUIET);
         vrclose(file->cdfid);
         file->cdfid = -1;
-        if (file->filename != nullptr) remove_file(file->filename);
     }
     free_vorn_output_record(file);
 }
@@ -487,8 +488,17 @@ Vorn_file initialize_vorn_output(const char *filename, int n_dimensions,
     file->image_range[0] = options->global_image_range[0];
     file->image_range[1] = options->global_image_range[1];
 
+    // Written beside its name until close_vorn_output: a failed output leaves
+    // an older file of the name as it was.
+    if (start_file_replacement(expanded, &file->replacement) != OK) {
+        print_error("Error: opening VORN file \"%s\".\n", expanded);
+        delete_string(expanded);
+        free_vorn_output_record(file);
+        return nullptr;
+    }
     vorn_output_ncopts verbose(VORN_OUTPUT_VERBOSE);
-    file->cdfid = vrcreate(expanded, get_vorn_output_creation_mode(options));
+    file->cdfid =
+        vrcreate(replacement_write_name(&file->replacement), get_vorn_output_creation_mode(options));
     if (file->cdfid < 0) {
         print_error("Error: opening VORN file \"%s\".\n", expanded);
         delete_string(expanded);

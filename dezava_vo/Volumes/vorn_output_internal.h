@@ -37,7 +37,12 @@ BOOLEAN write_vorn_output_dimension_variables(Vorn_file file);
 // Closes the file of a failed output, removes it and frees the record.
 void discard_vorn_output(Vorn_file file);
 
-// Frees the conversion variable (when one exists), the names and the record.
+// Frees the conversion variable (when one exists), the names and the record;
+// a file not yet renamed over its name by close_vorn_output is removed.
 void free_vorn_output_record(Vorn_file file);
+
+// Removes the name of a file being written, which stays usable while open:
+// nothing is left of a scratch file once it is closed.
+void unlink_vorn_output(Vorn_file file);
 
 #endif

@@ -411,7 +411,16 @@ Status close_vorn_output(Vorn_file file) {
             status = ERROR;
         }
         file->cdfid = -1;
+        // Only a file closed whole replaces an older one of its name; a
+        // failed one is removed.
+        status = finish_file_replacement(&file->replacement, status);
     }
     free_vorn_output_record(file);
     return status;
+}
+
+void unlink_vorn_output(Vorn_file file) {
+    // Finishing as failed removes the temporary file; a file written in
+    // place is not a regular file and has no name to lose.
+    if (file != nullptr) finish_file_replacement(&file->replacement, ERROR);
 }

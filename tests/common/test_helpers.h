@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -102,6 +103,27 @@ inline int run_program(std::vector<std::string> words) {
     int status;
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+}
+
+// Runs this test program again with a test filter, in this process's
+// environment, its standard output and error going into one file of dir;
+// answers what it wrote, and its wait status in *status.
+inline std::string run_this_test_program(const TempDir &dir, const std::string &filter,
+                                         int *status) {
+    std::string out = dir.file("child-output.txt");
+    std::string filter_arg = "--gtest_filter=" + filter;
+    char exe[] = "/proc/self/exe";
+    char *argv[] = {exe, &filter_arg[0], nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    fflush(nullptr);
+    pid_t pid = -1;
+    *status = -1;
+    if (posix_spawn(&pid, exe, &actions, nullptr, argv, environ) == 0) waitpid(pid, status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    return read_file(out);
 }
 
 } // namespace tarvex_test

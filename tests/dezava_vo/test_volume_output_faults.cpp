@@ -227,9 +227,6 @@ TEST_F(VornVolumeOutputFaults, DamagedModelFileLeavesNoOutput) {
 }
 
 TEST_F(VornVolumeOutputFaults, FullDiskIsReportedAndTheFileRemoved) {
-    // HDF5 keeps a file whose close failed half-closed and crashes when it
-    // shuts down, so only version 1 files are filled up here.
-    if (version() == 2) return;
     const int sizes[] = {16, 64, 64};
     OwnedVolume volume(make_volume(3, zyx, sizes, NC_FLOAT, TRUE, 0, 0, 0, 0));
     for (int i = 0; i < 16; ++i)

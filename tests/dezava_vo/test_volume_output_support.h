@@ -92,21 +92,7 @@ class VolumeFileTest : public VornFileTest {
 inline std::string run_version_child(const TempDir &dir, int version, const std::string &filter,
                                      int *status) {
     ScopedEnv env(child_version_variable, version == 1 ? "1" : "2");
-    std::string out = dir.file("child-output.txt");
-    std::string filter_arg = "--gtest_filter=" + filter;
-    char exe[] = "/proc/self/exe";
-    char *argv[] = {exe, &filter_arg[0], nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    fflush(nullptr);
-    pid_t pid = -1;
-    *status = -1;
-    if (posix_spawn(&pid, exe, &actions, nullptr, argv, environ) == 0)
-        waitpid(pid, status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    return read_file(out);
+    return run_this_test_program(dir, filter, status);
 }
 
 // A volume of the given names and sizes with storage and real range.

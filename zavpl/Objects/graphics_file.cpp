@@ -141,14 +141,13 @@ Status input_graphics_file(const char *filename, File_formats *format, int *n_ob
 
 Status output_graphics_file(const char *filename, File_formats format, int n_objects,
                             object_struct *object_list[]) {
-    FILE *file;
-    Status status =
-        open_file_with_default_suffix(filename, "obj", WRITE_FILE, BINARY_FORMAT, &file);
+    // A failed write leaves an older file of the name as it was.
+    replacement_file_struct out;
+    Status status = open_replacement_file(filename, "obj", BINARY_FORMAT, &out);
     if (status != OK) return status;
 
     for (int i = 0; i < n_objects && status == OK; ++i)
-        status = output_object(file, format, object_list[i]);
+        status = output_object(out.file, format, object_list[i]);
 
-    Status close_status = close_file(file);
-    return status != OK ? status : close_status;
+    return close_replacement_file(&out, status);
 }

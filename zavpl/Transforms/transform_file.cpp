@@ -19,14 +19,13 @@ Status write_transform_file(const char *filename, const char *comments, Transfor
     create_linear_transform(&linear, transform);
     if (linear.linear_transform == nullptr) return ERROR; // reported by the allocator
 
-    FILE *file;
-    Status status = open_file_with_default_suffix(filename, TRANSFORM_FILE_SUFFIX, WRITE_FILE,
-                                                  ASCII_FORMAT, &file);
+    // A failed write, the close's included, leaves an older file of the
+    // name as it was.
+    replacement_file_struct out;
+    Status status = open_replacement_file(filename, TRANSFORM_FILE_SUFFIX, ASCII_FORMAT, &out);
     if (status == OK) {
-        status = output_transform(file, filename, nullptr, comments, &linear);
-        // A write the stream held back fails only at the close.
-        Status close_status = close_file(file);
-        if (status == OK) status = close_status;
+        status = output_transform(out.file, filename, nullptr, comments, &linear);
+        status = close_replacement_file(&out, status);
     }
     delete_general_transform(&linear);
     return status;
