@@ -101,11 +101,7 @@ void get_block_file_region(volume_cache_struct *cache, Volume volume, Vorn_file 
     }
 }
 
-namespace {
-
-// Brings the block's voxels from the file behind the cache; a block without
-// file data, or whose read fails, holds the voxel minimum.
-void read_block(volume_cache_struct *cache, Volume volume, cache_block_struct *block) {
+void read_cache_block(volume_cache_struct *cache, Volume volume, cache_block_struct *block) {
     Vorn_file file = cache->vorn_file;
     if (!cache->must_read_blocks_before_use || file == nullptr ||
         !cache_block_is_in_file(cache, block->block_index)) {
@@ -123,6 +119,8 @@ void read_block(volume_cache_struct *cache, Volume volume, cache_block_struct *b
         fill_cache_block(block, cache->total_block_size, get_volume_voxel_min(volume));
     }
 }
+
+namespace {
 
 // A new block, or the least recently used one after writing it if modified.
 cache_block_struct *free_block(volume_cache_struct *cache, Volume volume) {
@@ -178,7 +176,7 @@ __attribute__((noinline)) cache_block_struct *find_block(volume_cache_struct *ca
         if (block == nullptr) return nullptr;
         block->modified_flag = 0;
         block->block_index = block_index;
-        read_block(cache, volume, block);
+        read_cache_block(cache, volume, block);
         link_hash_at_front(bucket, block);
         link_used_at_head(cache, block);
     }
@@ -186,6 +184,19 @@ __attribute__((noinline)) cache_block_struct *find_block(volume_cache_struct *ca
     cache->previous_block_index = block_index;
     return block;
 }
+
+} // namespace
+
+cache_block_struct *find_cache_block_in_memory(const volume_cache_struct *cache,
+                                               int64_t block_index) {
+    if (cache->hash_table == nullptr) return nullptr;
+    cache_block_struct *block = cache->hash_table[bucket_of(cache, block_index)];
+    while (block != nullptr && block->block_index != block_index)
+        block = block->next_hash;
+    return block;
+}
+
+namespace {
 
 inline cache_block_struct *block_for_voxel(volume_cache_struct *cache, Volume volume, int x, int y,
                                            int z, int t, int v, int64_t *offset) {

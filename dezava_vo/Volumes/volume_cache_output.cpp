@@ -5,6 +5,7 @@
 #include "Volumes/volume_cache_internal.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -13,6 +14,7 @@
 #include "Prog_utils/file_ops.h"
 #include "Prog_utils/filenames.h"
 #include "Prog_utils/messages.h"
+#include "Prog_utils/progress.h"
 #include "Prog_utils/string_funcs.h"
 #include "Volumes/volume.h"
 #include "Volumes/vorn_input.h"
@@ -220,4 +222,67 @@ void complete_cache_output_file(volume_cache_struct *cache, Volume volume) {
     }
     FREE(cache->blocks_in_file);
     cache->blocks_in_file = nullptr;
+}
+
+BOOLEAN output_cached_volume_blocks(Vorn_file file, Volume volume, const int to_volume[],
+                                    const int volume_count[], const long file_start[],
+                                    Status *status) {
+    volume_cache_struct *cache = &volume->cache;
+    if (!volume_cache_is_alloced(cache) || cache->total_block_size < 1) return FALSE;
+    int n = cache->n_dimensions;
+    cache_block_struct scratch{};
+    int size = (int)cache->total_block_size;
+    if (create_multidim_array(&scratch.array, 1, &size, get_volume_data_type(volume)) != OK)
+        return FALSE;
+
+    // The blocks that hold part of the region, and the step of the block
+    // index along each dimension.
+    int blocks[MAX_DIMENSIONS], at[MAX_DIMENSIONS];
+    int64_t index_step[MAX_DIMENSIONS];
+    int64_t n_blocks = 1, step = 1;
+    for (int d = n - 1; d >= 0; --d) {
+        blocks[d] = (volume_count[d] + cache->block_sizes[d] - 1) / cache->block_sizes[d];
+        index_step[d] = step;
+        step *= cache->blocks_per_dim[d];
+        n_blocks *= blocks[d];
+        at[d] = 0;
+    }
+    progress_struct progress;
+    int report_steps = n_blocks > INT32_MAX ? INT32_MAX : (int)n_blocks;
+    initialize_progress_report(&progress, FALSE, report_steps, "Outputting Volume");
+    Data_types type = get_volume_data_type(volume);
+    int n_file = file->n_file_dimensions;
+    *status = OK;
+    for (int64_t done = 0; done < n_blocks && *status == OK;) {
+        int64_t block_index = 0;
+        for (int d = 0; d < n; ++d)
+            block_index += at[d] * index_step[d];
+        cache_block_struct *block = find_cache_block_in_memory(cache, block_index);
+        if (block == nullptr) {
+            scratch.block_index = block_index;
+            read_cache_block(cache, volume, &scratch);
+            block = &scratch;
+        }
+        long start[VORN_MAX_FILE_DIMS], count[VORN_MAX_FILE_DIMS];
+        for (int d = 0; d < n_file; ++d) {
+            int v = to_volume[d];
+            start[d] = file_start[d];
+            count[d] = 1;
+            if (v < 0) continue;
+            int first = at[v] * cache->block_sizes[v];
+            start[d] += first;
+            count[d] = std::min(cache->block_sizes[v], volume_count[v] - first);
+        }
+        *status = output_vorn_hyperslab(file, type, n, cache->block_sizes, block->array.data,
+                                        to_volume, start, count);
+        ++done;
+        if (n_blocks > 1) update_progress_report(&progress, (int)std::min<int64_t>(done, INT32_MAX));
+        for (int d = n - 1; d >= 0; --d) {
+            if (++at[d] < blocks[d]) break;
+            at[d] = 0;
+        }
+    }
+    terminate_progress_report(&progress);
+    delete_multidim_array(&scratch.array);
+    return TRUE;
 }
