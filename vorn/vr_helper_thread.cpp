@@ -16,7 +16,7 @@ namespace {
 const auto spin_time = std::chrono::microseconds(50);
 
 // A part converts a few tens of microseconds' worth of values.
-const auto slow_part = std::chrono::microseconds(500);
+const auto slow_part = std::chrono::microseconds(100);
 const int backoff_calls = 1024;
 
 inline void pause() {

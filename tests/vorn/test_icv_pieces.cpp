@@ -72,6 +72,17 @@ std::vector<piece_case> cases() {
          byte_range,
          false,
          false},
+        // Large enough to be read with a helper thread: each of its
+        // pieces holds many slices.
+        {"many slices in each overlapped piece",
+         {"time", "yspace", "zspace", "xspace"},
+         {2, 40, 31, 37},
+         2,
+         ushort_kind,
+         float_kind,
+         nullptr,
+         false,
+         false},
         {"narrowed and filled",
          {"zspace", "yspace", "xspace"},
          {3, piece_values(double_kind) / 301 + 41, 301},

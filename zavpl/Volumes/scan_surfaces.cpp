@@ -2,7 +2,8 @@
 // whose centre lies within a distance of one of their triangles. Each
 // triangle visits only the voxels of its bounding box grown by that
 // distance and not yet found by another; most of those fail a single test
-// against its plane, the rest get the exact point-triangle distance.
+// against its plane, the rest get the exact point-triangle distance. Large
+// records are scanned by two threads, each over half the triangles.
 
 #include "Volumes/scan_voxels.h"
 
@@ -383,8 +384,10 @@ void scan_triangles(const scan_grid &grid, const Point *points, size_t n_points,
 
 } // namespace
 
-void set_scan_min_triangles_per_thread(int64_t n_triangles) {
+int64_t set_scan_min_triangles_per_thread(int64_t n_triangles) {
+    int64_t previous = min_triangles_per_thread;
     min_triangles_per_thread = n_triangles > 0 ? n_triangles : 1;
+    return previous;
 }
 
 void scan_polygons_to_voxels(polygons_struct *polygons, Volume volume, Volume label_volume,
