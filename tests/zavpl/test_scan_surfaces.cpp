@@ -284,7 +284,7 @@ TEST(ScanThreads, TwoThreadsLabelWhatOneLabels) {
                               {"closed mesh", closed_tube, nullptr}};
     for (const record &r : records) {
         SCOPED_TRACE(r.label);
-        for (Real distance : {0.0, 0.8}) {
+        for (Real distance : {0.37, 0.8}) {
             VoxelSet by[2];
             for (int threads = 1; threads <= 2; ++threads) {
                 int64_t saved = set_scan_min_triangles_per_thread(threads == 1 ? INT64_MAX : 1);
