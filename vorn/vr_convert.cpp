@@ -71,9 +71,6 @@ void convert_run(long n, const unsigned char *in, unsigned char *out, const conv
     convert_loop<In, Out, Scale, Mode>(n, in, out, c);
 }
 
-// The same loop with the wider vectors of processors that have them. Fused
-// multiply-add is not among the features: each product is rounded before
-// the offset is added, as in the loop above, so values are the same.
 // Runs of at least this many floats go to memory past the caches: a large
 // image converted into a volume is not read again soon, and writing around
 // the caches spares reading each line of the volume before writing it.
@@ -117,6 +114,9 @@ __attribute__((target("avx2"))) void stream_scaled_floats(long n, const unsigned
                                             out + i * 4, c);
 }
 
+// The same loop with the wider vectors of processors that have them. Fused
+// multiply-add is not among the features: each product is rounded before
+// the offset is added, as in the loop above, so values are the same.
 template <typename In, typename Out, bool Scale, run_mode Mode>
 __attribute__((target("avx2"))) void convert_run_avx2(long n, const unsigned char *in,
                                                       unsigned char *out, const conversion &c) {
@@ -217,22 +217,28 @@ bool stays_in_range(int in, int out, bool scale, bool fill, const conversion &c)
 
 } // namespace
 
-bool VR_prepare_conversion(nc_type intype, int insign, nc_type outtype, int outsign,
-                           const vr_icv_type *icvp, VR_conversion *conversion_out) {
-    if (intype == NC_CHAR || outtype == NC_CHAR) return false;
+int VR_convert_type(long number_of_values, nc_type intype, int insign, const void *invalues,
+                    nc_type outtype, int outsign, void *outvalues, const vr_icv_type *icvp) {
+    VR_ENTRY("VR_convert_type");
+    if (intype == NC_CHAR || outtype == NC_CHAR) {
+        vrlog_message(VR_MSG_VARNOTNUM);
+        VR_RETURN_ERROR(VR_ERROR);
+    }
     int in_size = VR2typelen(intype);
     int out_size = VR2typelen(outtype);
-    if (in_size < 0 || out_size < 0) return false;
+    if (in_size < 0 || out_size < 0 || number_of_values < 0) VR_RETURN_ERROR(VR_ERROR);
 
     bool in_signed = VR_get_sign(intype, insign) == VR_PRIV_SIGNED;
     bool out_signed = VR_get_sign(outtype, outsign) == VR_PRIV_SIGNED;
     bool do_scale = icvp != nullptr && icvp->do_scale;
     bool do_fill = icvp != nullptr && icvp->do_fillvalue;
-    VR_conversion &v = *conversion_out;
-    v.in_size = in_size;
-    v.out_size = out_size;
-    v.run = nullptr;
-    if (intype == outtype && in_signed == out_signed && !do_scale && !do_fill) return true;
+
+    const auto *in = static_cast<const unsigned char *>(invalues);
+    auto *out = static_cast<unsigned char *>(outvalues);
+    if (intype == outtype && in_signed == out_signed && !do_scale && !do_fill) {
+        memmove(out, in, static_cast<size_t>(number_of_values) * static_cast<size_t>(in_size));
+        VR_RETURN(VR_NOERROR);
+    }
 
     conversion c{1.0, 0.0, 0.0, 0.0, 0.0};
     if (icvp != nullptr) {
@@ -243,58 +249,26 @@ bool VR_prepare_conversion(nc_type intype, int insign, nc_type outtype, int outs
     int in_index = type_index(intype, in_signed), out_index = type_index(outtype, out_signed);
     run_mode mode = do_fill ? fill_and_clamp : clamp_only;
     if (stays_in_range(in_index, out_index, do_scale, do_fill, c)) mode = in_range;
-    v.run = reinterpret_cast<void (*)()>(select_run(in_index, out_index, do_scale, mode));
-    v.scale = c.scale;
-    v.offset = c.offset;
-    v.fill_min = c.fill_min;
-    v.fill_max = c.fill_max;
-    v.fill_value = c.fill_value;
-    return true;
-}
-
-void VR_run_conversion(const VR_conversion &v, long number_of_values, const void *invalues,
-                       void *outvalues) {
-    const auto *in = static_cast<const unsigned char *>(invalues);
-    auto *out = static_cast<unsigned char *>(outvalues);
+    run_func run = select_run(in_index, out_index, do_scale, mode);
     size_t n = static_cast<size_t>(number_of_values);
-    if (v.run == nullptr) {
-        memmove(out, in, n * static_cast<size_t>(v.in_size));
-        return;
-    }
-    run_func run = reinterpret_cast<run_func>(v.run);
-    conversion c{v.scale, v.offset, v.fill_min, v.fill_max, v.fill_value};
-    size_t in_bytes = n * static_cast<size_t>(v.in_size);
-    bool overlap = in < out + n * static_cast<size_t>(v.out_size) && out < in + in_bytes;
-    if (overlap && v.out_size > v.in_size) {
+    size_t in_bytes = n * static_cast<size_t>(in_size);
+    bool overlap = in < out + n * static_cast<size_t>(out_size) && out < in + in_bytes;
+    if (overlap && out_size > in_size) {
         // Widening in place: from the end, a block at a time, each block's
         // input copied out before its output covers it.
         const size_t block = 512;
         unsigned char saved[block * sizeof(double)];
         for (size_t end = n; end > 0;) {
             size_t begin = end > block ? end - block : 0;
-            memcpy(saved, in + begin * static_cast<size_t>(v.in_size),
-                   (end - begin) * static_cast<size_t>(v.in_size));
-            run(static_cast<long>(end - begin), saved,
-                out + begin * static_cast<size_t>(v.out_size), c);
+            memcpy(saved, in + begin * static_cast<size_t>(in_size),
+                   (end - begin) * static_cast<size_t>(in_size));
+            run(static_cast<long>(end - begin), saved, out + begin * static_cast<size_t>(out_size),
+                c);
             end = begin;
         }
     } else {
         // Equal or narrower values in place are safe front to back.
         run(number_of_values, in, out, c);
     }
-}
-
-int VR_convert_type(long number_of_values, nc_type intype, int insign, const void *invalues,
-                    nc_type outtype, int outsign, void *outvalues, const vr_icv_type *icvp) {
-    VR_ENTRY("VR_convert_type");
-    if (intype == NC_CHAR || outtype == NC_CHAR) {
-        vrlog_message(VR_MSG_VARNOTNUM);
-        VR_RETURN_ERROR(VR_ERROR);
-    }
-    VR_conversion conversion;
-    if (number_of_values < 0 ||
-        !VR_prepare_conversion(intype, insign, outtype, outsign, icvp, &conversion))
-        VR_RETURN_ERROR(VR_ERROR);
-    VR_run_conversion(conversion, number_of_values, invalues, outvalues);
     VR_RETURN(VR_NOERROR);
 }

@@ -32,22 +32,4 @@ int VR_get_sign_from_string(nc_type datatype, const char *sign);
 int VR_convert_type(long number_of_values, nc_type intype, int insign, const void *invalues,
                     nc_type outtype, int outsign, void *outvalues, const vr_icv_type *icvp);
 
-// A conversion of VR_convert_type worked out once: the loop for the pair
-// of types and the ICV's scaling and fill settings of the moment.
-struct VR_conversion {
-    void (*run)(); // the loop; null for a plain copy
-    int in_size, out_size;
-    double scale, offset, fill_min, fill_max, fill_value;
-};
-
-// Sets up the conversion VR_convert_type would make now; false where it
-// would fail. Reports nothing.
-bool VR_prepare_conversion(nc_type intype, int insign, nc_type outtype, int outsign,
-                           const vr_icv_type *icvp, VR_conversion *conversion);
-
-// Converts values as prepared. Touches no state of the library, so it may
-// run on a thread of its own while the library goes on reading.
-void VR_run_conversion(const VR_conversion &conversion, long number_of_values,
-                       const void *invalues, void *outvalues);
-
 #endif

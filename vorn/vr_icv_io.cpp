@@ -13,7 +13,6 @@
 #include "vr_dispatch.h"
 #include "vr_icv.h"
 #include "vr_icv_dimconv.h"
-#include "vr_helper_thread.h"
 #include "vr_log.h"
 #include "vr_var.h"
 #include "vr_var_dims.h"
@@ -256,43 +255,6 @@ int begin_slice(vr_icv_type *icvp, int operation, const long slice_start[],
 // converted from there into the caller's buffer, so that the stored values
 // are touched once and the caller's once. Pieces and slices need not line
 // up: a slice is begun, with its own scale, when its first value comes.
-//
-// With a second core a piece is converted by the helper thread while the
-// next one is read into a second buffer: everything that touches the file
-// or the ICV (reads, slice ranges, scales) stays on this thread, and the
-// helper is given only finished conversions of memory.
-
-// One run of a piece's values under one slice's conversion.
-struct conversion_run {
-    VR_conversion conversion;
-    long n;
-    const unsigned char *in;
-    unsigned char *out;
-};
-
-// The conversions of one piece, in parts of at most part_values values:
-// the helper and this thread share the parts between them.
-struct piece_job {
-    std::vector<conversion_run> parts;
-};
-
-const long part_values = 16384;
-
-void run_piece_part(void *data, int part) {
-    const conversion_run &run = static_cast<piece_job *>(data)->parts[static_cast<size_t>(part)];
-    VR_run_conversion(run.conversion, run.n, run.in, run.out);
-}
-
-void add_run(piece_job *job, const conversion_run &run, long var_typelen, long user_typelen) {
-    for (long done = 0; done < run.n; done += part_values) {
-        conversion_run part = run;
-        part.n = std::min(part_values, run.n - done);
-        part.in += done * var_typelen;
-        part.out += done * user_typelen;
-        job->parts.push_back(part);
-    }
-}
-
 struct piece_reader {
     vr_icv_type *icvp;
     int firstdim;
@@ -303,11 +265,6 @@ struct piece_reader {
     slice_range_coords *coords;
     unsigned char *out;
     bool slice_failed; // a slice could not be begun: nothing was read
-    // Overlapped: two buffers and two jobs, used by turns.
-    bool overlapped;
-    unsigned char *buffers[2];
-    piece_job jobs[2];
-    int turn;
 };
 
 int begin_next_slice(piece_reader *reader) {
@@ -332,81 +289,31 @@ int begin_next_slice(piece_reader *reader) {
 int read_piece(int, long start[], long count[], long nvalues, void *buffer, void *caller_data) {
     auto *reader = static_cast<piece_reader *>(caller_data);
     vr_icv_type *icvp = reader->icvp;
-    // The buffer of this turn was last converted two pieces ago, which was
-    // finished before the previous piece was handed over.
-    if (reader->overlapped) buffer = reader->buffers[reader->turn];
     // A slice's scale comes before its first read, as when slices are read
     // one by one.
     if (reader->left_in_slice == 0 && begin_next_slice(reader) < 0) return VR_ERROR;
     if (VR2varget(icvp->cdfid, icvp->varid, start, count, buffer) < 0) return VR_ERROR;
     const unsigned char *in = static_cast<const unsigned char *>(buffer);
-    piece_job &job = reader->jobs[reader->turn];
-    job.parts.clear();
     while (nvalues > 0) {
         if (reader->left_in_slice == 0 && begin_next_slice(reader) < 0) return VR_ERROR;
         long run = static_cast<long>(std::min<int64_t>(nvalues, reader->left_in_slice));
-        conversion_run converted{{}, run, in, reader->out};
-        if (!VR_prepare_conversion(icvp->var_type, icvp->var_sign, icvp->user_type,
-                                   icvp->user_sign, icvp, &converted.conversion)) {
-            // Fails as the conversion itself would, with its message.
-            return VR_convert_type(run, icvp->var_type, icvp->var_sign, in, icvp->user_type,
-                                   icvp->user_sign, reader->out, icvp);
-        }
-        add_run(&job, converted, icvp->var_typelen, icvp->user_typelen);
+        if (VR_convert_type(run, icvp->var_type, icvp->var_sign, in, icvp->user_type,
+                            icvp->user_sign, reader->out, icvp) < 0)
+            return VR_ERROR;
         in += run * icvp->var_typelen;
         reader->out += run * icvp->user_typelen;
         reader->left_in_slice -= run;
         nvalues -= run;
     }
-    int n_parts = static_cast<int>(job.parts.size());
-    if (!reader->overlapped) {
-        for (int part = 0; part < n_parts; part++)
-            run_piece_part(&job, part);
-        return VR_NOERROR;
-    }
-    VR_helper_finish();
-    VR_helper_post(VR_helper_task{run_piece_part, &job, n_parts});
-    reader->turn = 1 - reader->turn;
     return VR_NOERROR;
 }
-
-// Kept from get to get: a volume is read in many slabs, and a new buffer
-// each time would be fresh pages to fault in each time. It never grows
-// beyond two pieces. Null when it cannot be had.
-unsigned char *kept_buffer(int64_t bytes) {
-    thread_local std::unique_ptr<unsigned char[]> kept;
-    thread_local int64_t kept_bytes = 0;
-    if (kept_bytes < bytes) {
-        kept.reset(new (std::nothrow) unsigned char[static_cast<size_t>(bytes)]);
-        kept_bytes = kept != nullptr ? bytes : 0;
-    }
-    return kept.get();
-}
-
-// Pieces handed to the helper: small enough that a region of a few hundred
-// kilobytes is read in several, so that reading and converting overlap for
-// most of it, and large enough that the cost of each read of the file is
-// spread over many values.
-const int64_t overlapped_piece_bytes = 64L * 1024;
 
 // Logs the failure of a read, but not that of a slice's set-up.
 int get_in_pieces(vr_icv_type *icvp, int firstdim, const std::vector<long> &var_start,
                   const std::vector<long> &var_count, int64_t slice_values,
                   slice_range_coords *coords, unsigned char *values) {
-    piece_reader reader;
-    reader.icvp = icvp;
-    reader.firstdim = firstdim;
-    reader.var_start = var_start.data();
-    reader.var_count = var_count.data();
-    reader.slice_start = var_start;
-    reader.slice_values = slice_values;
-    reader.left_in_slice = 0;
-    reader.started = false;
-    reader.coords = coords;
-    reader.out = values;
-    reader.slice_failed = false;
-    reader.overlapped = false;
-    reader.turn = 0;
+    piece_reader reader{icvp, firstdim, var_start.data(), var_count.data(), var_start, slice_values,
+                        0,    false,    coords,           values,           false};
     bool converts = icvp->var_type != icvp->user_type || icvp->var_sign != icvp->user_sign ||
                     icvp->do_scale || icvp->user_do_fillvalue;
     if (!converts) {
@@ -420,30 +327,31 @@ int get_in_pieces(vr_icv_type *icvp, int firstdim, const std::vector<long> &var_
         return VR_NOERROR;
     }
     // No larger than the region: small reads are common.
-    int64_t region_bytes = icvp->var_typelen;
-    for (int i = 0; i < icvp->var_ndims && region_bytes < VR_ICV_PIECE_BYTES; i++)
-        region_bytes =
-            var_count[i] < VR_ICV_PIECE_BYTES ? region_bytes * var_count[i] : VR_ICV_PIECE_BYTES;
-    int64_t buffer_bytes = std::min<int64_t>(region_bytes, VR_ICV_PIECE_BYTES);
-    // Overlapping pays once there are a few pieces to overlap.
-    reader.overlapped = icvp->var_ndims > 0 && region_bytes >= 2 * overlapped_piece_bytes &&
-                        VR_helper_available();
-    if (reader.overlapped) buffer_bytes = overlapped_piece_bytes;
-    unsigned char *buffer = kept_buffer(reader.overlapped ? 2 * buffer_bytes : buffer_bytes);
-    if (buffer == nullptr) {
+    int64_t buffer_bytes = icvp->var_typelen;
+    for (int i = 0; i < icvp->var_ndims && buffer_bytes < VR_ICV_PIECE_BYTES; i++)
+        buffer_bytes =
+            var_count[i] < VR_ICV_PIECE_BYTES ? buffer_bytes * var_count[i] : VR_ICV_PIECE_BYTES;
+    buffer_bytes = std::min<int64_t>(buffer_bytes, VR_ICV_PIECE_BYTES);
+    // Kept from get to get: a volume is read in many slabs, and a new
+    // buffer each time would be fresh pages to fault in each time. It never
+    // grows beyond one piece.
+    thread_local std::unique_ptr<unsigned char[]> kept;
+    thread_local int64_t kept_bytes = 0;
+    if (kept_bytes < buffer_bytes) {
+        kept.reset(new (std::nothrow) unsigned char[static_cast<size_t>(buffer_bytes)]);
+        kept_bytes = kept != nullptr ? buffer_bytes : 0;
+    }
+    if (kept == nullptr) {
         vrlog_message(VR_MSG_OUTOFMEM, static_cast<int>(buffer_bytes));
         return VR_ERROR;
     }
-    reader.buffers[0] = buffer;
-    reader.buffers[1] = buffer + buffer_bytes;
+    unsigned char *buffer = kept.get();
     long scalar_start = 0, scalar_count = 1;
     int status =
         icvp->var_ndims == 0
             ? read_piece(0, &scalar_start, &scalar_count, 1, buffer, &reader)
             : VR_var_loop_in(icvp->var_ndims, var_start.data(), var_count.data(), icvp->var_typelen,
                              static_cast<long>(buffer_bytes), buffer, &reader, read_piece);
-    // Nothing handed over may outlive this call.
-    if (reader.overlapped) VR_helper_finish();
     if (status < 0 && !reader.slice_failed) vrlog_message(VR_MSG_READVAR, icvp->varid);
     return status;
 }
