@@ -200,12 +200,21 @@ namespace {
 
 inline cache_block_struct *block_for_voxel(volume_cache_struct *cache, Volume volume, int x, int y,
                                            int z, int t, int v, int64_t *offset) {
-    const int indices[MAX_DIMENSIONS] = {x, y, z, t, v};
     int64_t block_index = 0, block_offset = 0;
-    for (int d = 0; d < cache->n_dimensions; ++d) {
-        const cache_lookup_struct &entry = cache->lookup[d][indices[d]];
+    auto add = [&](int d, int index) {
+        const cache_lookup_struct &entry = cache->lookup[d][index];
         block_index += entry.block_index_offset;
         block_offset += entry.block_offset;
+    };
+    if (cache->n_dimensions == 3) {
+        // The common case without a loop over an array of the indices.
+        add(0, x);
+        add(1, y);
+        add(2, z);
+    } else {
+        const int indices[MAX_DIMENSIONS] = {x, y, z, t, v};
+        for (int d = 0; d < cache->n_dimensions; ++d)
+            add(d, indices[d]);
     }
     *offset = block_offset;
     if (__builtin_expect(block_index == cache->previous_block_index, 1))
@@ -224,7 +233,7 @@ Real get_cached_volume_voxel(Volume volume, int x, int y, int z, int t, int v) {
     volume_cache_struct *cache = &volume->cache;
     // Nothing behind the cache and nothing written: every voxel is the
     // minimum, and no block need be made to say so.
-    if (!volume_cache_is_alloced(cache) || (cache->vorn_file == nullptr && cache->n_blocks == 0))
+    if (cache->hash_table == nullptr || (cache->vorn_file == nullptr && cache->n_blocks == 0))
         return get_volume_voxel_min(volume);
     int64_t offset;
     cache_block_struct *block = block_for_voxel(cache, volume, x, y, z, t, v, &offset);
@@ -253,7 +262,7 @@ Real get_cached_volume_voxel(Volume volume, int x, int y, int z, int t, int v) {
 
 void set_cached_volume_voxel(Volume volume, int x, int y, int z, int t, int v, Real value) {
     volume_cache_struct *cache = &volume->cache;
-    if (!volume_cache_is_alloced(cache)) return;
+    if (cache->hash_table == nullptr) return; // not allocated
     if (!cache->output_file_attempted) open_cache_output_file(cache, volume);
     int64_t offset;
     cache_block_struct *block = block_for_voxel(cache, volume, x, y, z, t, v, &offset);

@@ -72,11 +72,10 @@ std::vector<piece_case> cases() {
          byte_range,
          false,
          false},
-        // Large enough to be read with a helper thread: each of its
-        // pieces holds many slices.
-        {"many slices in each overlapped piece",
+        // Many slices in each of several pieces, which end inside slices.
+        {"many slices in each of several pieces",
          {"time", "yspace", "zspace", "xspace"},
-         {2, 40, 31, 37},
+         {2, 120, 31, 37},
          2,
          ushort_kind,
          float_kind,
