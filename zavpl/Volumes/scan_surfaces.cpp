@@ -180,6 +180,22 @@ class SurfaceScan {
         if (n_voxels <= MAX_MARKED_VOXELS) marks_.assign((size_t)((n_voxels + 63) / 64), 0);
     }
 
+    // A scan of the same record with its own, empty bitmap: the box is
+    // taken from the other, not worked out again.
+    static std::unique_ptr<SurfaceScan> empty_like(const SurfaceScan &other) {
+        std::unique_ptr<SurfaceScan> scan(new SurfaceScan(other.grid_, other.points_));
+        scan->d2_ = other.d2_;
+        for (int c = 0; c < 3; ++c) {
+            scan->grow_[c] = other.grow_[c];
+            scan->box_first_[c] = other.box_first_[c];
+            scan->box_last_[c] = other.box_last_[c];
+            scan->box_size_[c] = other.box_size_[c];
+        }
+        scan->any_ = other.any_;
+        scan->marks_.assign(other.marks_.size(), 0);
+        return scan;
+    }
+
     bool anything_to_do() const { return any_; }
 
     // Whether found voxels are gathered in the bitmap (and so can be
@@ -258,6 +274,8 @@ class SurfaceScan {
     }
 
   private:
+    SurfaceScan(const scan_grid &grid, const Point *points) : grid_(grid), points_(points) {}
+
     // Tests every centre of the box against a degenerate triangle (a
     // segment or a point), by its sides alone.
     void scan_box(const Triangle &triangle, const int64_t first[3], const int64_t last[3]) {
@@ -361,13 +379,10 @@ void scan_triangles(const scan_grid &grid, const Point *points, size_t n_points,
     int64_t half = n_triangles / 2;
     if (scan.gathers() && half >= min_triangles_per_thread &&
         std::thread::hardware_concurrency() >= 2) {
-        std::unique_ptr<SurfaceScan> second;
+        std::unique_ptr<SurfaceScan> second = SurfaceScan::empty_like(scan);
         std::thread helper;
         try {
-            helper = std::thread([&] {
-                second.reset(new SurfaceScan(grid, points, n_points, max_distance));
-                visit(*second, half, n_triangles);
-            });
+            helper = std::thread([&] { visit(*second, half, n_triangles); });
         } catch (const std::system_error &) {
             half = n_triangles; // no thread to be had: all here
         }
