@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include <vorn.h>
+
 #include "Prog_utils/alloc.h"
 #include "Prog_utils/file_ops.h"
 #include "Prog_utils/filenames.h"
@@ -18,6 +20,7 @@
 #include "Prog_utils/string_funcs.h"
 #include "Volumes/volume.h"
 #include "Volumes/vorn_input.h"
+#include "Volumes/vorn_input_internal.h"
 #include "Volumes/vorn_output.h"
 #include "Volumes/voxel_to_world.h"
 
@@ -139,6 +142,13 @@ void open_cache_output_file(volume_cache_struct *cache, Volume volume) {
     if (renamed) restore_names(volume, n, saved, changed);
     delete_dimension_names(volume, names);
     Status status = output != nullptr ? OK : ERROR;
+    // A temporary file is never read where nothing was written (the block
+    // bits say where it was, and an input is copied in whole), so its image
+    // need not be filled first.
+    if (status == OK && temporary != nullptr) {
+        vorn_ncopts_scope quiet(0);
+        VR2setfill(output->cdfid, NC_NOFILL);
+    }
     if (status == OK)
         status = copy_volume_auxiliary_and_history(output, name, cache->original_filename,
                                                    cache->history);
