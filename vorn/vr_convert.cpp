@@ -77,7 +77,8 @@ void convert_run(long n, const unsigned char *in, unsigned char *out, const conv
 const long streamed_values = 16384;
 
 // Eight narrow integers widened to 32 bits.
-template <typename In> __attribute__((target("avx2"))) inline __m256i load8(const unsigned char *at) {
+template <typename In>
+__attribute__((target("avx2"))) inline __m256i load8(const unsigned char *at) {
     if constexpr (std::is_same_v<In, int16_t>)
         return _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(at)));
     else if constexpr (std::is_same_v<In, uint16_t>)
@@ -93,8 +94,7 @@ template <typename In> __attribute__((target("avx2"))) inline __m256i load8(cons
 // float), eight values at a time, stored past the caches.
 template <typename In>
 __attribute__((target("avx2"))) void stream_scaled_floats(long n, const unsigned char *in,
-                                                          unsigned char *out,
-                                                          const conversion &c) {
+                                                          unsigned char *out, const conversion &c) {
     long head = static_cast<long>((32 - reinterpret_cast<uintptr_t>(out) % 32) % 32 / 4);
     convert_loop<In, float, true, in_range>(head, in, out, c);
     const __m256d scale = _mm256_set1_pd(c.scale), offset = _mm256_set1_pd(c.offset);

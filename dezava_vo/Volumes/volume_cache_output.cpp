@@ -286,7 +286,8 @@ BOOLEAN output_cached_volume_blocks(Vorn_file file, Volume volume, const int to_
         *status = output_vorn_hyperslab(file, type, n, cache->block_sizes, block->array.data,
                                         to_volume, start, count);
         ++done;
-        if (n_blocks > 1) update_progress_report(&progress, (int)std::min<int64_t>(done, INT32_MAX));
+        if (n_blocks > 1)
+            update_progress_report(&progress, (int)std::min<int64_t>(done, INT32_MAX));
         for (int d = n - 1; d >= 0; --d) {
             if (++at[d] < blocks[d]) break;
             at[d] = 0;

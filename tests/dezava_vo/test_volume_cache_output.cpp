@@ -128,7 +128,12 @@ TEST_F(VolumeCacheBlockOutput, FileEqualsTheOutputOfTheSameVoxelsInMemory) {
         {"evicted blocks, short edges", {3, 5, 6}, 2, 2, NC_SHORT, {}},
         {"another file order", {3, 5, 6}, 2, 1, NC_SHORT, {"xspace", "zspace", "yspace"}},
         {"every block in memory", {4, 3, 5}, 1000, 1, NC_FLOAT, {}},
-        {"a slice order and a single block row", {1, 5, 7}, 1, 3, NC_BYTE, {"yspace", "xspace", "zspace"}},
+        {"a slice order and a single block row",
+         {1, 5, 7},
+         1,
+         3,
+         NC_BYTE,
+         {"yspace", "xspace", "zspace"}},
         {"never written", {3, 3, 3}, 2, 0, NC_SHORT, {}},
     };
     int file_number = 0;

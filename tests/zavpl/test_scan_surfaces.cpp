@@ -266,10 +266,10 @@ TEST(ScanThreads, TwoThreadsLabelWhatOneLabels) {
     PolygonSet one_triangle({{scan_point(1, 2, 1), scan_point(6, 3, 4), scan_point(2, 12, 6)}});
     // Indices 0 | 1 2 | 3 4 5 6 7 | 8 9 10: the halves part at index 5.
     PolygonSet mixed({{scan_point(8, 1, 1)},
-                    {scan_point(1, 1, 1), scan_point(7, 14, 6)},
-                    {scan_point(1, 2, 3), scan_point(5, 1, 3), scan_point(8, 6, 4),
-                     scan_point(5, 13, 3), scan_point(1, 10, 2)},
-                    {scan_point(0, 15, 7), scan_point(9, 15, 0), scan_point(9, 0, 7)}});
+                      {scan_point(1, 1, 1), scan_point(7, 14, 6)},
+                      {scan_point(1, 2, 3), scan_point(5, 1, 3), scan_point(8, 6, 4),
+                       scan_point(5, 13, 3), scan_point(1, 10, 2)},
+                      {scan_point(0, 15, 7), scan_point(9, 15, 0), scan_point(9, 0, 7)}});
     object_struct *open_tube = make_tube(FALSE), *closed_tube = make_tube(TRUE);
     get_quadmesh_ptr(closed_tube)->n_closed = TRUE;
     struct record {

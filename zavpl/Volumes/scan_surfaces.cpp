@@ -372,8 +372,8 @@ int64_t min_triangles_per_thread = 16384;
 // finds them, and the labels are written in storage order at the end, so
 // the result and the order of the writes are those of one thread.
 template <typename Visit>
-void scan_triangles(const scan_grid &grid, const Point *points, size_t n_points,
-                    Real max_distance, int64_t n_triangles, const Visit &visit) {
+void scan_triangles(const scan_grid &grid, const Point *points, size_t n_points, Real max_distance,
+                    int64_t n_triangles, const Visit &visit) {
     SurfaceScan scan(grid, points, n_points, max_distance);
     if (!scan.anything_to_do()) return;
     int64_t half = n_triangles / 2;
@@ -428,10 +428,10 @@ void scan_polygons_to_voxels(polygons_struct *polygons, Volume volume, Volume la
         // the one after the last item ending at or before first_index.
         int item = 0;
         if (first_index > 0)
-            item = (int)(std::lower_bound(end_indices, end_indices + polygons->n_items,
-                                          first_index) -
-                         end_indices) +
-                   1;
+            item =
+                (int)(std::lower_bound(end_indices, end_indices + polygons->n_items, first_index) -
+                      end_indices) +
+                1;
         int start = item > 0 ? end_indices[item - 1] : 0;
         for (; item < polygons->n_items && start < end_index; ++item) {
             int end = end_indices[item];
