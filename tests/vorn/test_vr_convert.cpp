@@ -169,10 +169,25 @@ TEST(VornConvert, LongScaledRunsIntoFloatsEqualValueByValue) {
             ASSERT_EQ(VR_convert_type(static_cast<long>(n), c.type, c.sign, in.data(), NC_FLOAT,
                                       VR_PRIV_SIGNED, out, &icv),
                       0);
-            for (size_t i = 0; i < n; i++)
+            for (size_t i = 0; i < n; i++) {
                 ASSERT_EQ(VR_convert_type(1, c.type, c.sign, &in[i * c.size], NC_FLOAT,
                                           VR_PRIV_SIGNED, &single[i * 4], &icv),
                           0);
+                // The product is rounded before the offset is added.
+                double stored;
+                if (c.size == 2) {
+                    int16_t s16;
+                    uint16_t u16;
+                    memcpy(&s16, &in[i * 2], 2);
+                    memcpy(&u16, &in[i * 2], 2);
+                    stored = c.sign == VR_PRIV_SIGNED ? s16 : u16;
+                } else {
+                    stored = c.sign == VR_PRIV_SIGNED ? int8_t(in[i]) : in[i];
+                }
+                volatile double product = stored * icv.scale;
+                float expected = static_cast<float>(product + icv.offset);
+                ASSERT_EQ(memcmp(&single[i * 4], &expected, 4), 0) << i;
+            }
             ASSERT_EQ(memcmp(out, single.data(), n * 4), 0);
         }
     }
