@@ -177,6 +177,41 @@ TEST_F(VolumeCacheBlockOutput, FileEqualsTheOutputOfTheSameVoxelsInMemory) {
     }
 }
 
+// A file with a dimension the volume does not have takes one volume per
+// position of it: block by block from the cache, each volume lands at its
+// own position, as from memory.
+TEST_F(VolumeCacheBlockOutput, VolumesAtPositionsOfAFurtherDimension) {
+    const char *tzyx[] = {"time", "zspace", "yspace", "xspace"};
+    const int sizes[3] = {3, 4, 5}, file_sizes[4] = {2, 3, 4, 5};
+    std::string names[2];
+    for (int cached = 0; cached < 2; ++cached) {
+        SmallCache cache(2, 4);
+        if (!cached) set_n_bytes_cache_threshold(-1);
+        OwnedVolume v(create_volume(3, zyx, NC_FLOAT, FALSE, -1, 1000));
+        set_volume_sizes(v.get(), sizes);
+        set_volume_real_range(v.get(), -1, 1000);
+        ASSERT_EQ(alloc_volume_data(v.get()), OK);
+        ASSERT_EQ(volume_is_cached(v.get()) != FALSE, cached != 0);
+        names[cached] = dir.file(cached ? "positions_cached.vr" : "positions.vr");
+        Vorn_file file = initialize_vorn_output(
+            names[cached].c_str(), 4, tzyx, file_sizes, NC_SHORT, TRUE, 0, 0,
+            get_voxel_to_world_transform(v.get()), v.get(), nullptr);
+        ASSERT_NE(file, nullptr);
+        CapturePrint capture;
+        for (int t = 0; t < 2; ++t) {
+            for_each_index({3, 4, 5}, [&](const std::vector<int> &at) {
+                set_at(v.get(), at, value_of(at) * (t + 1) * 0.5);
+            });
+            EXPECT_EQ(output_vorn_volume(file), OK);
+        }
+        EXPECT_EQ(close_vorn_output(file), OK);
+        EXPECT_EQ(capture.err(), "");
+    }
+    std::vector<unsigned char> expected = stored_bytes(names[0]);
+    ASSERT_EQ(expected.size(), 2u * 3 * 4 * 5 * 2);
+    EXPECT_TRUE(stored_bytes(names[1]) == expected);
+}
+
 class VolumeCacheOutputFile : public VolumeInputTest {};
 
 // A cached volume read from a file and then written: the first write copies
