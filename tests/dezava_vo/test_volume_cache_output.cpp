@@ -193,9 +193,9 @@ TEST_F(VolumeCacheBlockOutput, VolumesAtPositionsOfAFurtherDimension) {
         ASSERT_EQ(alloc_volume_data(v.get()), OK);
         ASSERT_EQ(volume_is_cached(v.get()) != FALSE, cached != 0);
         names[cached] = dir.file(cached ? "positions_cached.vr" : "positions.vr");
-        Vorn_file file = initialize_vorn_output(
-            names[cached].c_str(), 4, tzyx, file_sizes, NC_SHORT, TRUE, 0, 0,
-            get_voxel_to_world_transform(v.get()), v.get(), nullptr);
+        Vorn_file file =
+            initialize_vorn_output(names[cached].c_str(), 4, tzyx, file_sizes, NC_SHORT, TRUE, 0, 0,
+                                   get_voxel_to_world_transform(v.get()), v.get(), nullptr);
         ASSERT_NE(file, nullptr);
         CapturePrint capture;
         for (int t = 0; t < 2; ++t) {
