@@ -3,6 +3,8 @@
 
 #include "volume_input_files.h"
 
+#include "Volumes/volume_cache_internal.h"
+
 #include <random>
 
 namespace tarvex_test {
@@ -162,17 +164,23 @@ TEST_F(VolumeCacheBlockOutput, FileEqualsTheOutputOfTheSameVoxelsInMemory) {
         set_default_vorn_output_options(&options);
         if (!c.file_order.empty())
             set_vorn_output_dimensions_order(&options, 3, c.file_order.data());
-        std::string names[2];
-        for (int k = 0; k < 2; ++k) {
+        // Blocks gathered along the file's fastest dimension: all of a row,
+        // two at a time (a row of three ends in a group of one), or one.
+        std::string names[4];
+        const int64_t group_bytes[4] = {0, 4 << 20, 2 * 8 * 4, 1};
+        for (int k = 0; k < 4; ++k) {
             names[k] = dir.file("blocks" + std::to_string(file_number++) + ".vr");
+            int64_t saved = k > 0 ? set_cache_output_group_bytes(group_bytes[k]) : 0;
             ASSERT_EQ(output_volume(names[k].c_str(), c.file_type, TRUE, 0, 0,
                                     k == 0 ? memory.get() : cached.get(), "test\n", &options),
                       OK);
+            if (k > 0) set_cache_output_group_bytes(saved);
         }
         delete_vorn_output_options(&options);
         std::vector<unsigned char> expected = stored_bytes(names[0]);
         ASSERT_FALSE(expected.empty());
-        EXPECT_TRUE(stored_bytes(names[1]) == expected);
+        for (int k = 1; k < 4; ++k)
+            EXPECT_TRUE(stored_bytes(names[k]) == expected) << group_bytes[k];
         EXPECT_EQ(capture.err(), "");
     }
 }
