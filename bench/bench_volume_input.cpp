@@ -3,7 +3,8 @@
 // - input_volume of a 256 x 256 x 256 signed 16-bit image with slice ranges
 //   into a float volume, against a plain read of the stored shorts and slice
 //   ranges (HDF5's for a version 2 file, netCDF's for a version 1 file)
-//   followed by a plain loop mapping each slice onto its real range;
+//   followed by a plain loop mapping each slice onto its real range, and
+//   against that plain read alone;
 // - input_volume of a 3-component vector image averaged into a float
 //   volume, against a plain read and a plain averaging loop;
 // - a cached volume (small budget through "VOLUME_CACHE_THRESHOLD" and
@@ -255,6 +256,7 @@ void run_input(benchmark::State &state, const std::string &path, double (*plain_
     delete_volume(volume);
     double iterations = static_cast<double>(state.iterations());
     state.counters["ratio_to_read_and_loop"] = measured / (read + loop);
+    state.counters["ratio_to_read_alone"] = measured / read;
     state.counters["cpu_ratio_to_read_and_loop"] = measured_cpu / plain_cpu;
     state.counters["plain_read_ms"] = 1000 * read / iterations;
     state.counters["plain_loop_ms"] = 1000 * loop / iterations;

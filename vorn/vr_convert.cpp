@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
+
+#include <immintrin.h>
 
 #include "vr_dispatch.h"
 #include "vr_log.h"
@@ -47,7 +50,8 @@ enum run_mode { fill_and_clamp, clamp_only, in_range };
 // stores through out cannot change, and filling is a select rather than a
 // branch, so that the loop can be vectorised.
 template <typename In, typename Out, bool Scale, run_mode Mode>
-void convert_run(long n, const unsigned char *in, unsigned char *out, const conversion &c) {
+__attribute__((always_inline)) inline void convert_loop(long n, const unsigned char *in,
+                                                        unsigned char *out, const conversion &c) {
     const double scale = c.scale, offset = c.offset;
     const double fill_min = c.fill_min, fill_max = c.fill_max, fill_value = c.fill_value;
     for (long i = 0; i < n; i++) {
@@ -62,47 +66,119 @@ void convert_run(long n, const unsigned char *in, unsigned char *out, const conv
     }
 }
 
+template <typename In, typename Out, bool Scale, run_mode Mode>
+void convert_run(long n, const unsigned char *in, unsigned char *out, const conversion &c) {
+    convert_loop<In, Out, Scale, Mode>(n, in, out, c);
+}
+
+// Runs of at least this many floats go to memory past the caches: a large
+// image converted into a volume is not read again soon, and writing around
+// the caches spares reading each line of the volume before writing it.
+const long streamed_values = 16384;
+
+// Eight narrow integers widened to 32 bits.
+template <typename In>
+__attribute__((target("avx2"))) inline __m256i load8(const unsigned char *at) {
+    if constexpr (std::is_same_v<In, int16_t>)
+        return _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(at)));
+    else if constexpr (std::is_same_v<In, uint16_t>)
+        return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(at)));
+    else if constexpr (std::is_same_v<In, int8_t>)
+        return _mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(at)));
+    else
+        return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(at)));
+}
+
+// The scaled loop into floats, the same operations in the same order (a
+// product rounded to double, then the offset added, then rounded to
+// float), eight values at a time, stored past the caches.
+template <typename In>
+__attribute__((target("avx2"))) void stream_scaled_floats(long n, const unsigned char *in,
+                                                          unsigned char *out, const conversion &c) {
+    long head = static_cast<long>((32 - reinterpret_cast<uintptr_t>(out) % 32) % 32 / 4);
+    convert_loop<In, float, true, in_range>(head, in, out, c);
+    const __m256d scale = _mm256_set1_pd(c.scale), offset = _mm256_set1_pd(c.offset);
+    long i = head;
+    for (; i + 8 <= n; i += 8) {
+        __m256i values = load8<In>(in + i * static_cast<long>(sizeof(In)));
+        __m256d low = _mm256_cvtepi32_pd(_mm256_castsi256_si128(values));
+        __m256d high = _mm256_cvtepi32_pd(_mm256_extracti128_si256(values, 1));
+        low = _mm256_add_pd(_mm256_mul_pd(low, scale), offset);
+        high = _mm256_add_pd(_mm256_mul_pd(high, scale), offset);
+        __m256 floats = _mm256_set_m128(_mm256_cvtpd_ps(high), _mm256_cvtpd_ps(low));
+        _mm256_stream_ps(reinterpret_cast<float *>(out + i * 4), floats);
+    }
+    // Streamed stores are ordered before whatever this thread does next.
+    _mm_sfence();
+    convert_loop<In, float, true, in_range>(n - i, in + i * static_cast<long>(sizeof(In)),
+                                            out + i * 4, c);
+}
+
+// The same loop with the wider vectors of processors that have them. Fused
+// multiply-add is not among the features: each product is rounded before
+// the offset is added, as in the loop above, so values are the same.
+template <typename In, typename Out, bool Scale, run_mode Mode>
+__attribute__((target("avx2"))) void convert_run_avx2(long n, const unsigned char *in,
+                                                      unsigned char *out, const conversion &c) {
+    if constexpr (std::is_same_v<Out, float> && Scale && Mode == in_range) {
+        if (n >= streamed_values && reinterpret_cast<uintptr_t>(out) % 4 == 0) {
+            stream_scaled_floats<In>(n, in, out, c);
+            return;
+        }
+    }
+    convert_loop<In, Out, Scale, Mode>(n, in, out, c);
+}
+
 typedef void (*run_func)(long, const unsigned char *, unsigned char *, const conversion &);
 
-template <typename In, bool Scale, run_mode Mode> run_func run_for_output(int out) {
+template <typename In, typename Out, bool Scale, run_mode Mode> run_func run_of(bool wide) {
+    // Only the narrow integers, the stored types of most images, have the
+    // wide variant: it doubles the code of each loop.
+    if constexpr (std::is_integral_v<In> && sizeof(In) <= 2)
+        if (wide) return convert_run_avx2<In, Out, Scale, Mode>;
+    return convert_run<In, Out, Scale, Mode>;
+}
+
+template <typename In, bool Scale, run_mode Mode> run_func run_for_output(int out, bool wide) {
     switch (out) {
     case 0:
-        return convert_run<In, int8_t, Scale, Mode>;
+        return run_of<In, int8_t, Scale, Mode>(wide);
     case 1:
-        return convert_run<In, uint8_t, Scale, Mode>;
+        return run_of<In, uint8_t, Scale, Mode>(wide);
     case 2:
-        return convert_run<In, int16_t, Scale, Mode>;
+        return run_of<In, int16_t, Scale, Mode>(wide);
     case 3:
-        return convert_run<In, uint16_t, Scale, Mode>;
+        return run_of<In, uint16_t, Scale, Mode>(wide);
     case 4:
-        return convert_run<In, int32_t, Scale, Mode>;
+        return run_of<In, int32_t, Scale, Mode>(wide);
     case 5:
-        return convert_run<In, uint32_t, Scale, Mode>;
+        return run_of<In, uint32_t, Scale, Mode>(wide);
     case 6:
-        return convert_run<In, float, Scale, Mode>;
+        return run_of<In, float, Scale, Mode>(wide);
     default:
-        return convert_run<In, double, Scale, Mode>;
+        return run_of<In, double, Scale, Mode>(wide);
     }
 }
 
 template <bool Scale, run_mode Mode> run_func run_for(int in, int out) {
+    static const bool wide = __builtin_cpu_supports("avx2");
     switch (in) {
     case 0:
-        return run_for_output<int8_t, Scale, Mode>(out);
+        return run_for_output<int8_t, Scale, Mode>(out, wide);
     case 1:
-        return run_for_output<uint8_t, Scale, Mode>(out);
+        return run_for_output<uint8_t, Scale, Mode>(out, wide);
     case 2:
-        return run_for_output<int16_t, Scale, Mode>(out);
+        return run_for_output<int16_t, Scale, Mode>(out, wide);
     case 3:
-        return run_for_output<uint16_t, Scale, Mode>(out);
+        return run_for_output<uint16_t, Scale, Mode>(out, wide);
     case 4:
-        return run_for_output<int32_t, Scale, Mode>(out);
+        return run_for_output<int32_t, Scale, Mode>(out, wide);
     case 5:
-        return run_for_output<uint32_t, Scale, Mode>(out);
+        return run_for_output<uint32_t, Scale, Mode>(out, wide);
     case 6:
-        return run_for_output<float, Scale, Mode>(out);
+        return run_for_output<float, Scale, Mode>(out, wide);
     default:
-        return run_for_output<double, Scale, Mode>(out);
+        return run_for_output<double, Scale, Mode>(out, wide);
     }
 }
 

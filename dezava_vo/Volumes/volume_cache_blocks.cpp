@@ -101,11 +101,7 @@ void get_block_file_region(volume_cache_struct *cache, Volume volume, Vorn_file 
     }
 }
 
-namespace {
-
-// Brings the block's voxels from the file behind the cache; a block without
-// file data, or whose read fails, holds the voxel minimum.
-void read_block(volume_cache_struct *cache, Volume volume, cache_block_struct *block) {
+void read_cache_block(volume_cache_struct *cache, Volume volume, cache_block_struct *block) {
     Vorn_file file = cache->vorn_file;
     if (!cache->must_read_blocks_before_use || file == nullptr ||
         !cache_block_is_in_file(cache, block->block_index)) {
@@ -123,6 +119,8 @@ void read_block(volume_cache_struct *cache, Volume volume, cache_block_struct *b
         fill_cache_block(block, cache->total_block_size, get_volume_voxel_min(volume));
     }
 }
+
+namespace {
 
 // A new block, or the least recently used one after writing it if modified.
 cache_block_struct *free_block(volume_cache_struct *cache, Volume volume) {
@@ -178,7 +176,7 @@ __attribute__((noinline)) cache_block_struct *find_block(volume_cache_struct *ca
         if (block == nullptr) return nullptr;
         block->modified_flag = 0;
         block->block_index = block_index;
-        read_block(cache, volume, block);
+        read_cache_block(cache, volume, block);
         link_hash_at_front(bucket, block);
         link_used_at_head(cache, block);
     }
@@ -187,14 +185,36 @@ __attribute__((noinline)) cache_block_struct *find_block(volume_cache_struct *ca
     return block;
 }
 
+} // namespace
+
+cache_block_struct *find_cache_block_in_memory(const volume_cache_struct *cache,
+                                               int64_t block_index) {
+    if (cache->hash_table == nullptr) return nullptr;
+    cache_block_struct *block = cache->hash_table[bucket_of(cache, block_index)];
+    while (block != nullptr && block->block_index != block_index)
+        block = block->next_hash;
+    return block;
+}
+
+namespace {
+
 inline cache_block_struct *block_for_voxel(volume_cache_struct *cache, Volume volume, int x, int y,
                                            int z, int t, int v, int64_t *offset) {
-    const int indices[MAX_DIMENSIONS] = {x, y, z, t, v};
     int64_t block_index = 0, block_offset = 0;
-    for (int d = 0; d < cache->n_dimensions; ++d) {
-        const cache_lookup_struct &entry = cache->lookup[d][indices[d]];
+    auto add = [&](int d, int index) {
+        const cache_lookup_struct &entry = cache->lookup[d][index];
         block_index += entry.block_index_offset;
         block_offset += entry.block_offset;
+    };
+    if (cache->n_dimensions == 3) {
+        // The common case without a loop over an array of the indices.
+        add(0, x);
+        add(1, y);
+        add(2, z);
+    } else {
+        const int indices[MAX_DIMENSIONS] = {x, y, z, t, v};
+        for (int d = 0; d < cache->n_dimensions; ++d)
+            add(d, indices[d]);
     }
     *offset = block_offset;
     if (__builtin_expect(block_index == cache->previous_block_index, 1))
@@ -213,7 +233,7 @@ Real get_cached_volume_voxel(Volume volume, int x, int y, int z, int t, int v) {
     volume_cache_struct *cache = &volume->cache;
     // Nothing behind the cache and nothing written: every voxel is the
     // minimum, and no block need be made to say so.
-    if (!volume_cache_is_alloced(cache) || (cache->vorn_file == nullptr && cache->n_blocks == 0))
+    if (cache->hash_table == nullptr || (cache->vorn_file == nullptr && cache->n_blocks == 0))
         return get_volume_voxel_min(volume);
     int64_t offset;
     cache_block_struct *block = block_for_voxel(cache, volume, x, y, z, t, v, &offset);
@@ -242,7 +262,7 @@ Real get_cached_volume_voxel(Volume volume, int x, int y, int z, int t, int v) {
 
 void set_cached_volume_voxel(Volume volume, int x, int y, int z, int t, int v, Real value) {
     volume_cache_struct *cache = &volume->cache;
-    if (!volume_cache_is_alloced(cache)) return;
+    if (cache->hash_table == nullptr) return; // not allocated
     if (!cache->output_file_attempted) open_cache_output_file(cache, volume);
     int64_t offset;
     cache_block_struct *block = block_for_voxel(cache, volume, x, y, z, t, v, &offset);

@@ -37,4 +37,32 @@ BOOLEAN cache_block_is_in_file(const volume_cache_struct *cache, int64_t block_i
 // that the file holds the whole volume, and drops the block bits.
 void complete_cache_output_file(volume_cache_struct *cache, Volume volume);
 
+// Brings the block's voxels (its block_index set) from the file behind the
+// cache; a block without file data, or whose read fails, holds the voxel
+// minimum.
+void read_cache_block(volume_cache_struct *cache, Volume volume, cache_block_struct *block);
+
+// The block of that index when it is in memory, else null; the usage order
+// is left as it is.
+cache_block_struct *find_cache_block_in_memory(const volume_cache_struct *cache,
+                                               int64_t block_index);
+
+// Writes voxels [0, volume_count) of a cached volume into file at
+// file_start (to_volume: the volume dimension of each file dimension, -1
+// for none), from the blocks of the cache: blocks in memory as they are,
+// the others read from the file behind the cache into a block of scratch,
+// never through the cache, so nothing is evicted or written back. Blocks
+// next to each other along the file's fastest dimension are gathered into
+// one array of a few megabytes and written together. FALSE (nothing
+// written) when the cache has no blocks to give; otherwise the status of
+// the writes.
+BOOLEAN output_cached_volume_blocks(Vorn_file file, Volume volume, const int to_volume[],
+                                    const int volume_count[], const long file_start[],
+                                    Status *status);
+
+// Bytes of the blocks gathered for one write of output_cached_volume_blocks
+// (at least one block goes); 4 MiB unless set. For tests of the gathering.
+// Answers the previous value.
+int64_t set_cache_output_group_bytes(int64_t n_bytes);
+
 #endif

@@ -5,17 +5,22 @@
 #include "Volumes/volume_cache_internal.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <vorn.h>
 
 #include "Prog_utils/alloc.h"
 #include "Prog_utils/file_ops.h"
 #include "Prog_utils/filenames.h"
 #include "Prog_utils/messages.h"
+#include "Prog_utils/progress.h"
 #include "Prog_utils/string_funcs.h"
 #include "Volumes/volume.h"
 #include "Volumes/vorn_input.h"
+#include "Volumes/vorn_input_internal.h"
 #include "Volumes/vorn_output.h"
 #include "Volumes/vorn_output_internal.h"
 #include "Volumes/voxel_to_world.h"
@@ -138,6 +143,13 @@ void open_cache_output_file(volume_cache_struct *cache, Volume volume) {
     if (renamed) restore_names(volume, n, saved, changed);
     delete_dimension_names(volume, names);
     Status status = output != nullptr ? OK : ERROR;
+    // A temporary file is never read where nothing was written (the block
+    // bits say where it was, and an input is copied in whole), so its image
+    // need not be filled first.
+    if (status == OK && temporary != nullptr) {
+        vorn_ncopts_scope quiet(0);
+        VR2setfill(output->cdfid, NC_NOFILL);
+    }
     if (status == OK)
         status = copy_volume_auxiliary_and_history(output, name, cache->original_filename,
                                                    cache->history);
@@ -222,4 +234,142 @@ void complete_cache_output_file(volume_cache_struct *cache, Volume volume) {
     }
     FREE(cache->blocks_in_file);
     cache->blocks_in_file = nullptr;
+}
+
+namespace {
+
+// Blocks that go out together along the file's fastest dimension are copied
+// into one array of at most this many bytes (at least one block), so that
+// each slice of the file is written in long runs rather than a block's width
+// at a time.
+int64_t max_group_bytes = 4 << 20;
+
+// The block of index block_index: the one in memory, or scratch holding it
+// as read from the file behind the cache.
+cache_block_struct *block_to_output(volume_cache_struct *cache, Volume volume, int64_t block_index,
+                                    cache_block_struct *scratch) {
+    cache_block_struct *block = find_cache_block_in_memory(cache, block_index);
+    if (block != nullptr) return block;
+    scratch->block_index = block_index;
+    read_cache_block(cache, volume, scratch);
+    return scratch;
+}
+
+} // namespace
+
+int64_t set_cache_output_group_bytes(int64_t n_bytes) {
+    int64_t previous = max_group_bytes;
+    max_group_bytes = n_bytes;
+    return previous;
+}
+
+BOOLEAN output_cached_volume_blocks(Vorn_file file, Volume volume, const int to_volume[],
+                                    const int volume_count[], const long file_start[],
+                                    Status *status) {
+    volume_cache_struct *cache = &volume->cache;
+    if (!volume_cache_is_alloced(cache) || cache->total_block_size < 1) return FALSE;
+    int n = cache->n_dimensions;
+    const int *block_sizes = cache->block_sizes;
+    Data_types type = get_volume_data_type(volume);
+    int type_size = get_type_size(type);
+    int n_file = file->n_file_dimensions;
+
+    // The volume dimension of the file's fastest one, along which blocks
+    // are grouped.
+    int along = n - 1;
+    for (int d = n_file - 1; d >= 0; --d)
+        if (to_volume[d] >= 0) {
+            along = to_volume[d];
+            break;
+        }
+    // The blocks that hold part of the region, the step of the block index
+    // along each dimension, and the groups along that one.
+    int blocks[MAX_DIMENSIONS], at[MAX_DIMENSIONS], group_sizes[MAX_DIMENSIONS];
+    int64_t index_step[MAX_DIMENSIONS];
+    int64_t step = 1;
+    for (int d = n - 1; d >= 0; --d) {
+        blocks[d] = (volume_count[d] + block_sizes[d] - 1) / block_sizes[d];
+        index_step[d] = step;
+        step *= cache->blocks_per_dim[d];
+        at[d] = 0;
+        group_sizes[d] = block_sizes[d];
+    }
+    int64_t block_bytes = cache->total_block_size * type_size;
+    int per_group =
+        (int)std::max<int64_t>(1, std::min<int64_t>(blocks[along], max_group_bytes / block_bytes));
+    group_sizes[along] = per_group * block_sizes[along];
+    int n_groups_along = (blocks[along] + per_group - 1) / per_group;
+    int64_t n_groups = 1;
+    for (int d = 0; d < n; ++d)
+        n_groups *= d == along ? n_groups_along : blocks[d];
+
+    cache_block_struct scratch{};
+    int size = (int)cache->total_block_size;
+    multidim_array group{};
+    if (create_multidim_array(&scratch.array, 1, &size, type) != OK) return FALSE;
+    if (create_multidim_array(&group, n, group_sizes, type) != OK) {
+        delete_multidim_array(&scratch.array);
+        return FALSE;
+    }
+    // Arrays of several dimensions keep their voxels in one run behind a
+    // table of rows: the run starts at the first element.
+    const int origin[MAX_DIMENSIONS] = {0, 0, 0, 0, 0};
+    void *group_data = get_multidim_element_address(&group, origin);
+    progress_struct progress;
+    int report_steps = n_groups > INT32_MAX ? INT32_MAX : (int)n_groups;
+    initialize_progress_report(&progress, FALSE, report_steps, "Outputting Volume");
+    int identity[MAX_DIMENSIONS];
+    for (int d = 0; d < n; ++d)
+        identity[d] = d;
+    *status = OK;
+    // at[along] counts groups; the other entries count blocks.
+    for (int64_t done = 0; done < n_groups && *status == OK;) {
+        int first[MAX_DIMENSIONS], counts[MAX_DIMENSIONS];
+        for (int d = 0; d < n; ++d) {
+            first[d] = at[d] * (d == along ? group_sizes[d] : block_sizes[d]);
+            counts[d] =
+                std::min(d == along ? group_sizes[d] : block_sizes[d], volume_count[d] - first[d]);
+        }
+        // Each block of the group into its place in the group's array.
+        int64_t base_index = 0;
+        for (int d = 0; d < n; ++d)
+            if (d != along) base_index += at[d] * index_step[d];
+        for (int k = 0; k < per_group && *status == OK; ++k) {
+            int block_along = at[along] * per_group + k;
+            if (block_along >= blocks[along]) break;
+            cache_block_struct *block = block_to_output(
+                cache, volume, base_index + block_along * index_step[along], &scratch);
+            int block_counts[MAX_DIMENSIONS], place[MAX_DIMENSIONS];
+            for (int d = 0; d < n; ++d) {
+                block_counts[d] = counts[d];
+                place[d] = 0;
+            }
+            place[along] = k * block_sizes[along];
+            block_counts[along] =
+                std::min(block_sizes[along], volume_count[along] - (first[along] + place[along]));
+            *status = copy_multidim_data_reordered(
+                type_size, get_multidim_element_address(&group, place), n, group_sizes,
+                block->array.data, n, block_sizes, block_counts, identity, TRUE);
+        }
+        long start[VORN_MAX_FILE_DIMS], count[VORN_MAX_FILE_DIMS];
+        for (int d = 0; d < n_file; ++d) {
+            int v = to_volume[d];
+            start[d] = file_start[d] + (v >= 0 ? first[v] : 0);
+            count[d] = v >= 0 ? counts[v] : 1;
+        }
+        if (*status == OK)
+            *status = output_vorn_hyperslab(file, type, n, group_sizes, group_data, to_volume,
+                                            start, count);
+        ++done;
+        if (n_groups > 1)
+            update_progress_report(&progress, (int)std::min<int64_t>(done, INT32_MAX));
+        for (int d = n - 1; d >= 0; --d) {
+            if (++at[d] < (d == along ? n_groups_along : blocks[d])) break;
+            at[d] = 0;
+        }
+    }
+    terminate_progress_report(&progress);
+    delete_multidim_array(&group);
+    delete_multidim_array(&scratch.array);
+    return TRUE;
 }

@@ -15,6 +15,7 @@
 #include "Prog_utils/progress.h"
 #include "Prog_utils/string_funcs.h"
 #include "Volumes/volume.h"
+#include "Volumes/volume_cache_internal.h"
 #include "Volumes/vorn_output_internal.h"
 
 namespace {
@@ -274,6 +275,11 @@ Status output_the_volume(Vorn_file file, Volume volume, const int volume_count[]
         in_slab[d] = FALSE;
     for (int j = 0; j < n_slab_dims; ++j)
         in_slab[slab_dims[j]] = TRUE;
+
+    // A cached volume goes out a block of its cache at a time.
+    if (volume->is_cached_volume &&
+        output_cached_volume_blocks(file, volume, to_volume, volume_count, file_start, &status))
+        return status;
 
     int64_t n_steps = 1;
     for (int d = 0; d < n_file; ++d)

@@ -3,6 +3,8 @@
 
 #include "volume_input_files.h"
 
+#include "Volumes/volume_cache_internal.h"
+
 #include <random>
 
 namespace tarvex_test {
@@ -83,6 +85,139 @@ TEST(VolumeCacheOutput, NewVolumeKeepsEveryWriteThroughEvictions) {
     flush_volume_cache(v.get());
     check("after a flush");
     EXPECT_EQ(capture.err(), "");
+}
+
+// The stored values of "image" in a file, as bytes, read without
+// conversion.
+std::vector<unsigned char> stored_bytes(const std::string &path) {
+    std::vector<unsigned char> bytes;
+    int fd = vropen(path.c_str(), NC_NOWRITE);
+    EXPECT_GE(fd, 0) << path;
+    if (fd < 0) return bytes;
+    int image = VR2varid(fd, "image");
+    nc_type type;
+    int ndims = 0, dims[NC_MAX_VAR_DIMS];
+    VR2varinq(fd, image, nullptr, &type, &ndims, dims, nullptr);
+    std::vector<long> start(static_cast<size_t>(ndims), 0), count(start.size());
+    size_t n = 1;
+    for (int d = 0; d < ndims; ++d) {
+        VR2diminq(fd, dims[d], nullptr, &count[static_cast<size_t>(d)]);
+        n *= static_cast<size_t>(count[static_cast<size_t>(d)]);
+    }
+    bytes.resize(n * static_cast<size_t>(VR2typelen(type)));
+    EXPECT_EQ(VR2varget(fd, image, start.data(), count.data(), bytes.data()), 0);
+    vrclose(fd);
+    return bytes;
+}
+
+class VolumeCacheBlockOutput : public VornFileTest {};
+
+// A cached volume is output a block of its cache at a time: blocks in
+// memory, blocks evicted to the cache's file and blocks never written, at
+// the volume's edges where blocks are cut short, into a file in the
+// volume's order and in another. The file must hold exactly what the same
+// voxels give when output from memory.
+TEST_F(VolumeCacheBlockOutput, FileEqualsTheOutputOfTheSameVoxelsInMemory) {
+    struct block_case {
+        const char *label;
+        std::vector<int> sizes; // zyx
+        int budget_blocks;
+        size_t write_every; // 0: nothing written
+        nc_type file_type;
+        std::vector<const char *> file_order; // empty: the volume's
+    };
+    const block_case cases[] = {
+        {"evicted blocks, short edges", {3, 5, 6}, 2, 2, NC_SHORT, {}},
+        {"another file order", {3, 5, 6}, 2, 1, NC_SHORT, {"xspace", "zspace", "yspace"}},
+        {"every block in memory", {4, 3, 5}, 1000, 1, NC_FLOAT, {}},
+        {"a slice order and a single block row",
+         {1, 5, 7},
+         1,
+         3,
+         NC_BYTE,
+         {"yspace", "xspace", "zspace"}},
+        {"never written", {3, 3, 3}, 2, 0, NC_SHORT, {}},
+    };
+    int file_number = 0;
+    for (const block_case &c : cases) {
+        SCOPED_TRACE(c.label);
+        SmallCache cache(c.budget_blocks, 4);
+        OwnedVolume cached(create_volume(3, zyx, NC_FLOAT, FALSE, -1, 1000));
+        set_volume_sizes(cached.get(), c.sizes.data());
+        set_volume_real_range(cached.get(), -1, 1000);
+        ASSERT_EQ(alloc_volume_data(cached.get()), OK);
+        ASSERT_TRUE(volume_is_cached(cached.get()));
+        std::vector<std::vector<int>> order = shuffled(c.sizes, 11);
+        CapturePrint capture;
+        if (c.write_every > 0)
+            for (size_t i = 0; i < order.size(); i += c.write_every)
+                set_at(cached.get(), order[i], value_of(order[i]) * 0.7);
+
+        set_n_bytes_cache_threshold(-1);
+        OwnedVolume memory(copy_volume_definition(cached.get(), NC_NAT, FALSE, 0, 0));
+        ASSERT_FALSE(volume_is_cached(memory.get()));
+        for_each_index(c.sizes, [&](const std::vector<int> &at) {
+            set_at(memory.get(), at, get_at(cached.get(), at));
+        });
+
+        vorn_output_options options;
+        set_default_vorn_output_options(&options);
+        if (!c.file_order.empty())
+            set_vorn_output_dimensions_order(&options, 3, c.file_order.data());
+        // Blocks gathered along the file's fastest dimension: all of a row,
+        // two at a time (a row of three ends in a group of one), or one.
+        std::string names[4];
+        const int64_t group_bytes[4] = {0, 4 << 20, 2 * 8 * 4, 1};
+        for (int k = 0; k < 4; ++k) {
+            names[k] = dir.file("blocks" + std::to_string(file_number++) + ".vr");
+            int64_t saved = k > 0 ? set_cache_output_group_bytes(group_bytes[k]) : 0;
+            ASSERT_EQ(output_volume(names[k].c_str(), c.file_type, TRUE, 0, 0,
+                                    k == 0 ? memory.get() : cached.get(), "test\n", &options),
+                      OK);
+            if (k > 0) set_cache_output_group_bytes(saved);
+        }
+        delete_vorn_output_options(&options);
+        std::vector<unsigned char> expected = stored_bytes(names[0]);
+        ASSERT_FALSE(expected.empty());
+        for (int k = 1; k < 4; ++k)
+            EXPECT_TRUE(stored_bytes(names[k]) == expected) << group_bytes[k];
+        EXPECT_EQ(capture.err(), "");
+    }
+}
+
+// A file with a dimension the volume does not have takes one volume per
+// position of it: block by block from the cache, each volume lands at its
+// own position, as from memory.
+TEST_F(VolumeCacheBlockOutput, VolumesAtPositionsOfAFurtherDimension) {
+    const char *tzyx[] = {"time", "zspace", "yspace", "xspace"};
+    const int sizes[3] = {3, 4, 5}, file_sizes[4] = {2, 3, 4, 5};
+    std::string names[2];
+    for (int cached = 0; cached < 2; ++cached) {
+        SmallCache cache(2, 4);
+        if (!cached) set_n_bytes_cache_threshold(-1);
+        OwnedVolume v(create_volume(3, zyx, NC_FLOAT, FALSE, -1, 1000));
+        set_volume_sizes(v.get(), sizes);
+        set_volume_real_range(v.get(), -1, 1000);
+        ASSERT_EQ(alloc_volume_data(v.get()), OK);
+        ASSERT_EQ(volume_is_cached(v.get()) != FALSE, cached != 0);
+        names[cached] = dir.file(cached ? "positions_cached.vr" : "positions.vr");
+        Vorn_file file =
+            initialize_vorn_output(names[cached].c_str(), 4, tzyx, file_sizes, NC_SHORT, TRUE, 0, 0,
+                                   get_voxel_to_world_transform(v.get()), v.get(), nullptr);
+        ASSERT_NE(file, nullptr);
+        CapturePrint capture;
+        for (int t = 0; t < 2; ++t) {
+            for_each_index({3, 4, 5}, [&](const std::vector<int> &at) {
+                set_at(v.get(), at, value_of(at) * (t + 1) * 0.5);
+            });
+            EXPECT_EQ(output_vorn_volume(file), OK);
+        }
+        EXPECT_EQ(close_vorn_output(file), OK);
+        EXPECT_EQ(capture.err(), "");
+    }
+    std::vector<unsigned char> expected = stored_bytes(names[0]);
+    ASSERT_EQ(expected.size(), 2u * 3 * 4 * 5 * 2);
+    EXPECT_TRUE(stored_bytes(names[1]) == expected);
 }
 
 class VolumeCacheOutputFile : public VolumeInputTest {};

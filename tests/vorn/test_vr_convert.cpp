@@ -133,6 +133,66 @@ TEST(VornConvert, IcvScalesAndFillsOutOfRangeValues) {
     EXPECT_EQ(out[3], 11.0);
 }
 
+// Long runs of narrow integers scaled into floats take a vectorised path
+// that stores past the caches from the first aligned float on; a value
+// converted alone takes the plain loop. Both must agree bit for bit at
+// every alignment of the output, for lengths that leave a tail, and for
+// every stored value of each type.
+TEST(VornConvert, LongScaledRunsIntoFloatsEqualValueByValue) {
+    struct run_case {
+        nc_type type;
+        int sign;
+        size_t size;
+    };
+    const run_case cases[] = {{NC_SHORT, VR_PRIV_SIGNED, 2},
+                              {NC_SHORT, VR_PRIV_UNSIGNED, 2},
+                              {NC_BYTE, VR_PRIV_SIGNED, 1},
+                              {NC_BYTE, VR_PRIV_UNSIGNED, 1}};
+    vr_icv_type icv;
+    memset(&icv, 0, sizeof(icv));
+    icv.do_scale = TRUE;
+    // A slice's scale: neither factor is exact in binary.
+    icv.scale = 100.3 / 65535.0;
+    icv.offset = -7.1;
+    const size_t n = 65536 + 13; // every short, and a tail past a multiple of 8
+    for (const run_case &c : cases) {
+        SCOPED_TRACE(c.type * 10 + c.sign);
+        std::vector<unsigned char> in(n * c.size);
+        for (size_t i = 0; i < in.size(); i++)
+            in[i] = static_cast<unsigned char>((i * 7) ^ (i >> 8));
+        // Offsets in floats move the first aligned float; the last one is
+        // not even a whole float off.
+        for (size_t offset_bytes : {0, 4, 12, 28, 2}) {
+            SCOPED_TRACE(offset_bytes);
+            std::vector<unsigned char> whole(n * 4 + 64), single(n * 4);
+            unsigned char *out = whole.data() + offset_bytes;
+            ASSERT_EQ(VR_convert_type(static_cast<long>(n), c.type, c.sign, in.data(), NC_FLOAT,
+                                      VR_PRIV_SIGNED, out, &icv),
+                      0);
+            for (size_t i = 0; i < n; i++) {
+                ASSERT_EQ(VR_convert_type(1, c.type, c.sign, &in[i * c.size], NC_FLOAT,
+                                          VR_PRIV_SIGNED, &single[i * 4], &icv),
+                          0);
+                // The product is rounded before the offset is added.
+                double stored;
+                if (c.size == 2) {
+                    int16_t s16;
+                    uint16_t u16;
+                    memcpy(&s16, &in[i * 2], 2);
+                    memcpy(&u16, &in[i * 2], 2);
+                    stored = c.sign == VR_PRIV_SIGNED ? s16 : u16;
+                } else {
+                    stored = c.sign == VR_PRIV_SIGNED ? int8_t(in[i]) : in[i];
+                }
+                volatile double product = stored * icv.scale;
+                float expected = static_cast<float>(product + icv.offset);
+                ASSERT_EQ(memcmp(&single[i * 4], &expected, 4), 0) << i;
+            }
+            ASSERT_EQ(memcmp(out, single.data(), n * 4), 0);
+        }
+    }
+}
+
 TEST(VornConvert, TextIsNotConverted) {
     char text[2] = "a";
     double out;

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
 #include <zavpl.h>
 
+#include "Volumes/scan_grid.h"
 #include "print_capture.h"
 #include "scan_fixtures.h"
 #include "test_helpers.h"
@@ -250,6 +252,61 @@ TEST(ScanQuadmesh, BothDirectionsClosedAndDistances) {
     });
     EXPECT_VOXELS(volumes.labelled(LABEL), expected);
     delete_object(tube);
+}
+
+// Large records are scanned by two threads over the two halves of their
+// triangles (indices, for polygon sets), with the bitmaps merged before the
+// labels are written. Forced onto small records, the split must label what
+// one thread labels: a sphere, one triangle, items of every size with the
+// split inside a pentagon, and open and closed meshes.
+TEST(ScanThreads, TwoThreadsLabelWhatOneLabels) {
+    object_struct *sphere = create_object(POLYGONS);
+    Point centre = scan_point(4.5, 7.5, 3.5);
+    create_tetrahedral_sphere(&centre, 2.5, 2.5, 2.5, 320, get_polygons_ptr(sphere));
+    PolygonSet one_triangle({{scan_point(1, 2, 1), scan_point(6, 3, 4), scan_point(2, 12, 6)}});
+    // Indices 0 | 1 2 | 3 4 5 6 7 | 8 9 10: the halves part at index 5.
+    PolygonSet mixed({{scan_point(8, 1, 1)},
+                      {scan_point(1, 1, 1), scan_point(7, 14, 6)},
+                      {scan_point(1, 2, 3), scan_point(5, 1, 3), scan_point(8, 6, 4),
+                       scan_point(5, 13, 3), scan_point(1, 10, 2)},
+                      {scan_point(0, 15, 7), scan_point(9, 15, 0), scan_point(9, 0, 7)}});
+    object_struct *open_tube = make_tube(FALSE), *closed_tube = make_tube(TRUE);
+    get_quadmesh_ptr(closed_tube)->n_closed = TRUE;
+    struct record {
+        const char *label;
+        object_struct *object;
+        polygons_struct *polygons;
+    };
+    const record records[] = {{"sphere", sphere, nullptr},
+                              {"one triangle", nullptr, &one_triangle.record},
+                              {"items of every size", nullptr, &mixed.record},
+                              {"open mesh", open_tube, nullptr},
+                              {"closed mesh", closed_tube, nullptr}};
+    for (const record &r : records) {
+        SCOPED_TRACE(r.label);
+        for (Real distance : {0.37, 0.8}) {
+            VoxelSet by[2];
+            for (int threads = 1; threads <= 2; ++threads) {
+                int64_t saved = set_scan_min_triangles_per_thread(threads == 1 ? INT64_MAX : 1);
+                ScanVolumes volumes;
+                CapturePrint capture;
+                if (r.polygons != nullptr)
+                    scan_polygons_to_voxels(r.polygons, volumes.volume(), volumes.labels(), LABEL,
+                                            distance);
+                else
+                    scan_object_to_volume(r.object, volumes.volume(), volumes.labels(), LABEL,
+                                          distance);
+                set_scan_min_triangles_per_thread(saved);
+                EXPECT_EQ(capture.err(), "");
+                by[threads - 1] = volumes.labelled(LABEL);
+            }
+            EXPECT_FALSE(by[0].empty());
+            EXPECT_VOXELS(by[1], by[0]);
+        }
+    }
+    delete_object(sphere);
+    delete_object(open_tube);
+    delete_object(closed_tube);
 }
 
 class ScanSphereFile : public TempDirTest, public ::testing::WithParamInterface<File_formats> {};

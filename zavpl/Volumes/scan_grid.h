@@ -79,4 +79,9 @@ inline void set_scan_label_inside(const scan_grid &grid, int64_t x, int64_t y, i
         set_scan_label(grid, x, y, z);
 }
 
+// Records of fewer than twice this many triangles (or, for polygon sets,
+// indices) are scanned by one thread, larger ones by two. For tests of the
+// split on small records; 16384 unless set. Answers the previous value.
+int64_t set_scan_min_triangles_per_thread(int64_t n_triangles);
+
 #endif

@@ -2,11 +2,16 @@
 // whose centre lies within a distance of one of their triangles. Each
 // triangle visits only the voxels of its bounding box grown by that
 // distance and not yet found by another; most of those fail a single test
-// against its plane, the rest get the exact point-triangle distance.
+// against its plane, the rest get the exact point-triangle distance. Large
+// records are scanned by two threads, each over half the triangles.
 
 #include "Volumes/scan_voxels.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "Prog_utils/messages.h"
@@ -175,7 +180,33 @@ class SurfaceScan {
         if (n_voxels <= MAX_MARKED_VOXELS) marks_.assign((size_t)((n_voxels + 63) / 64), 0);
     }
 
+    // A scan of the same record with its own, empty bitmap: the box is
+    // taken from the other, not worked out again.
+    static std::unique_ptr<SurfaceScan> empty_like(const SurfaceScan &other) {
+        std::unique_ptr<SurfaceScan> scan(new SurfaceScan(other.grid_, other.points_));
+        scan->d2_ = other.d2_;
+        for (int c = 0; c < 3; ++c) {
+            scan->grow_[c] = other.grow_[c];
+            scan->box_first_[c] = other.box_first_[c];
+            scan->box_last_[c] = other.box_last_[c];
+            scan->box_size_[c] = other.box_size_[c];
+        }
+        scan->any_ = other.any_;
+        scan->marks_.assign(other.marks_.size(), 0);
+        return scan;
+    }
+
     bool anything_to_do() const { return any_; }
+
+    // Whether found voxels are gathered in the bitmap (and so can be
+    // found by parts of the record apart and merged).
+    bool gathers() const { return !marks_.empty(); }
+
+    // Adds the voxels another scan of the same record found.
+    void merge(const SurfaceScan &other) {
+        for (size_t word = 0; word < marks_.size(); ++word)
+            marks_[word] |= other.marks_[word];
+    }
 
     void triangle(size_t ia, size_t ib, size_t ic) {
         Real world[3][3], voxel[3][3];
@@ -243,6 +274,8 @@ class SurfaceScan {
     }
 
   private:
+    SurfaceScan(const scan_grid &grid, const Point *points) : grid_(grid), points_(points) {}
+
     // Tests every centre of the box against a degenerate triangle (a
     // segment or a point), by its sides alone.
     void scan_box(const Triangle &triangle, const int64_t first[3], const int64_t last[3]) {
@@ -326,7 +359,51 @@ class SurfaceScan {
     std::vector<uint64_t> marks_;
 };
 
+// Below this many triangles per thread a record is scanned by one thread:
+// starting a thread and merging a bitmap costs about as much as scanning a
+// few thousand triangles.
+int64_t min_triangles_per_thread = 16384;
+
+// Scans triangles [0, n_triangles) of a record with visit(scan, first,
+// end), which hands the triangles of that range to the scan. Large records
+// are cut in two: the second half is scanned by a thread of its own into a
+// bitmap of its own, and the two bitmaps are merged before the labels are
+// written. The voxels found are those of every triangle whichever scan
+// finds them, and the labels are written in storage order at the end, so
+// the result and the order of the writes are those of one thread.
+template <typename Visit>
+void scan_triangles(const scan_grid &grid, const Point *points, size_t n_points, Real max_distance,
+                    int64_t n_triangles, const Visit &visit) {
+    SurfaceScan scan(grid, points, n_points, max_distance);
+    if (!scan.anything_to_do()) return;
+    int64_t half = n_triangles / 2;
+    if (scan.gathers() && half >= min_triangles_per_thread &&
+        std::thread::hardware_concurrency() >= 2) {
+        std::unique_ptr<SurfaceScan> second = SurfaceScan::empty_like(scan);
+        std::thread helper;
+        try {
+            helper = std::thread([&] { visit(*second, half, n_triangles); });
+        } catch (const std::system_error &) {
+            half = n_triangles; // no thread to be had: all here
+        }
+        visit(scan, 0, half);
+        if (helper.joinable()) {
+            helper.join();
+            scan.merge(*second);
+        }
+    } else {
+        visit(scan, 0, n_triangles);
+    }
+    scan.finish();
+}
+
 } // namespace
+
+int64_t set_scan_min_triangles_per_thread(int64_t n_triangles) {
+    int64_t previous = min_triangles_per_thread;
+    min_triangles_per_thread = n_triangles > 0 ? n_triangles : 1;
+    return previous;
+}
 
 void scan_polygons_to_voxels(polygons_struct *polygons, Volume volume, Volume label_volume,
                              int label, Real max_distance) {
@@ -341,21 +418,35 @@ void scan_polygons_to_voxels(polygons_struct *polygons, Volume volume, Volume la
     scan_grid grid;
     if (!start_scan_grid(caller, volume, label_volume, label, &grid) || grid.empty) return;
 
-    SurfaceScan scan(grid, polygons->points, (size_t)polygons->n_points, max_distance);
-    if (!scan.anything_to_do()) return;
+    // Items are cut where their indices are: a polygon of k points gives
+    // k - 2 triangles (one for a point or a segment), about one per index.
     const int *indices = polygons->indices;
-    int start = 0;
-    for (int item = 0; item < polygons->n_items; ++item) {
-        int end = polygons->end_indices[item];
-        // Polygons of one or two points are a point or a segment: the
-        // triangle of their points repeated.
-        if (end - start == 1) scan.triangle(indices[start], indices[start], indices[start]);
-        if (end - start == 2) scan.triangle(indices[start], indices[start + 1], indices[start + 1]);
-        for (int k = start + 1; k + 1 < end; ++k)
-            scan.triangle(indices[start], indices[k], indices[k + 1]);
-        start = end;
-    }
-    scan.finish();
+    const int *end_indices = polygons->end_indices;
+    int64_t n_indices = polygons->n_items > 0 ? end_indices[polygons->n_items - 1] : 0;
+    auto visit = [&](SurfaceScan &scan, int64_t first_index, int64_t end_index) {
+        // The items that begin in [first_index, end_index): the first is
+        // the one after the last item ending at or before first_index.
+        int item = 0;
+        if (first_index > 0)
+            item =
+                (int)(std::lower_bound(end_indices, end_indices + polygons->n_items, first_index) -
+                      end_indices) +
+                1;
+        int start = item > 0 ? end_indices[item - 1] : 0;
+        for (; item < polygons->n_items && start < end_index; ++item) {
+            int end = end_indices[item];
+            // Polygons of one or two points are a point or a segment: the
+            // triangle of their points repeated.
+            if (end - start == 1) scan.triangle(indices[start], indices[start], indices[start]);
+            if (end - start == 2)
+                scan.triangle(indices[start], indices[start + 1], indices[start + 1]);
+            for (int k = start + 1; k + 1 < end; ++k)
+                scan.triangle(indices[start], indices[k], indices[k + 1]);
+            start = end;
+        }
+    };
+    scan_triangles(grid, polygons->points, (size_t)polygons->n_points, max_distance, n_indices,
+                   visit);
 }
 
 void scan_quadmesh_to_voxels(quadmesh_struct *quadmesh, Volume volume, Volume label_volume,
@@ -377,18 +468,19 @@ void scan_quadmesh_to_voxels(quadmesh_struct *quadmesh, Volume volume, Volume la
     if (!start_scan_grid(caller, volume, label_volume, label, &grid) || grid.empty) return;
 
     int64_t m = quadmesh->m, n = quadmesh->n;
-    SurfaceScan scan(grid, quadmesh->points, (size_t)(m * n), max_distance);
-    if (!scan.anything_to_do()) return;
     int64_t m_patches = quadmesh->m_closed ? m : m - 1;
     int64_t n_patches = quadmesh->n_closed ? n : n - 1;
-    for (int64_t i = 0; i < m_patches; ++i) {
-        for (int64_t j = 0; j < n_patches; ++j) {
+    // Patches are numbered row by row, two triangles each.
+    auto visit = [&](SurfaceScan &scan, int64_t first, int64_t end) {
+        for (int64_t patch = first; patch < end; ++patch) {
+            int64_t i = patch / n_patches, j = patch % n_patches;
             size_t corner[4] = {(size_t)(i * n + j), (size_t)(((i + 1) % m) * n + j),
                                 (size_t)(((i + 1) % m) * n + (j + 1) % n),
                                 (size_t)(i * n + (j + 1) % n)};
             scan.triangle(corner[0], corner[1], corner[2]);
             scan.triangle(corner[0], corner[2], corner[3]);
         }
-    }
-    scan.finish();
+    };
+    scan_triangles(grid, quadmesh->points, (size_t)(m * n), max_distance,
+                   m_patches > 0 && n_patches > 0 ? m_patches * n_patches : 0, visit);
 }
