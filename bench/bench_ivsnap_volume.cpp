@@ -11,6 +11,8 @@
 //
 // Usage: bench_ivsnap_volume [path/to/ivsnap]
 //        (default: ../bin/ivsnap beside this program)
+//        bench_ivsnap_volume --write DIR
+//        (only writes DIR/head.vrn and DIR/sphere.obj, for profiling)
 
 #include <algorithm>
 #include <cmath>
@@ -95,6 +97,14 @@ int main(int argc, char *argv[]) {
     if (argc == 4 && std::string(argv[1]) == "--read") {
         set_print_function(quiet_progress);
         return read_inputs(argv[2], argv[3]).wall >= 0 ? 0 : 1;
+    }
+    if (argc == 3 && std::string(argv[1]) == "--write") {
+        set_print_function(quiet_progress);
+        std::string dir = argv[2];
+        return write_volume(dir + "/head.vrn") == OK &&
+                       write_sphere(dir + "/sphere.obj", BINARY_FORMAT) == OK
+                   ? 0
+                   : 1;
     }
     std::string ivsnap = argc > 1 ? argv[1] : sibling_program(argv[0], "ivsnap");
     char dir_template[] = "/tmp/bench-ivsnap-volume-XXXXXX";

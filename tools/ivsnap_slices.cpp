@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "ivsnap_slices_colour.h"
@@ -46,8 +47,11 @@ std::string point_text(const double p[3]) {
 
 bool render_volume_slices(const SnapOptions &options, RgbImage *picture, std::string *why) {
     // Every input is read before any drawing, so that a bad one costs little.
+    // Set in the environment, every sample takes the library's evaluation of
+    // the whole volume: the path the faster ones are compared with.
+    const bool general = getenv("IVSNAP_GENERAL_SAMPLING") != nullptr;
     SnapVolume image;
-    if (!read_snap_volume(options.input_filename, "volume", &image, why)) return false;
+    if (!open_snap_volume(options.input_filename, "volume", &image, why)) return false;
     double cut[3];
     for (int c = 0; c < 3; ++c)
         cut[c] = options.cut_given ? options.cut[c] : (image.lo[c] + image.hi[c]) / 2;
@@ -55,6 +59,12 @@ bool render_volume_slices(const SnapOptions &options, RgbImage *picture, std::st
         *why = "cut point " + point_text(cut) + " is outside the volume " + options.input_filename;
         return false;
     }
+    std::vector<SliceGrid> grids = plan_grids(options, image, cut);
+    std::vector<VoxelBox> boxes;
+    if (!general)
+        for (const SliceGrid &grid : grids)
+            boxes.push_back(grid_voxel_box(image.volume, grid, options.degrees_continuity));
+    if (!read_snap_voxels(&image, "volume", boxes, why)) return false;
     SnapVolume labels;
     if (!options.labels.empty() && !read_snap_volume(options.labels, "label volume", &labels, why))
         return false;
@@ -65,10 +75,9 @@ bool render_volume_slices(const SnapOptions &options, RgbImage *picture, std::st
     ValueColours colours;
     if (!colours.set_scale(options.colour_coding, why)) return false;
 
-    std::vector<SliceGrid> grids = plan_grids(options, image, cut);
     std::vector<SliceSamples> samples(grids.size());
     for (size_t k = 0; k < grids.size(); ++k)
-        sample_slice(image.volume, grids[k], options.degrees_continuity, &samples[k]);
+        sample_slice(image.volume, grids[k], options.degrees_continuity, general, &samples[k]);
     double low = options.range[0], high = options.range[1];
     if (!options.range_given) percentile_range(samples, &low, &high);
     colours.set_range(low, high);

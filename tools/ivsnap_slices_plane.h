@@ -40,10 +40,22 @@ struct SliceSamples {
     std::vector<float> values;
 };
 
+// Voxel indices, per volume dimension, from lo to hi inclusive.
+struct VoxelBox {
+    int lo[3] = {0, 0, 0};
+    int hi[3] = {0, 0, 0};
+};
+
+// The voxels that sampling the grid at the degree may look at: those around
+// the voxel positions of its samples.
+VoxelBox grid_voxel_box(Volume volume, const SliceGrid &grid, int degrees_continuity);
+
 // Samples the volume at each grid point with the library's evaluation:
 // degrees_continuity -1 nearest neighbour, 0 linear, 2 cubic (linear at the
-// edges).
-void sample_slice(Volume volume, const SliceGrid &grid, int degrees_continuity,
+// edges). Linear sampling of a volume in memory takes a path of its own
+// that gives the same values bit for bit; general forces the library's
+// evaluation at every point, for comparing the two.
+void sample_slice(Volume volume, const SliceGrid &grid, int degrees_continuity, bool general,
                   SliceSamples *samples);
 
 #endif

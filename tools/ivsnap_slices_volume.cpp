@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "ivsnap_capture.h"
 
@@ -42,17 +43,110 @@ void world_box(Volume volume, double lo[3], double hi[3]) {
     }
 }
 
+std::string cannot_read(const char *what, const std::string &path, const std::string &said) {
+    return "cannot read " + std::string(what) + " " + path + (said.empty() ? "" : ": " + said);
+}
+
+// The voxels the boxes hold, counting overlaps twice.
+int64_t voxels_in(const std::vector<VoxelBox> &boxes) {
+    int64_t total = 0;
+    for (const VoxelBox &box : boxes) {
+        int64_t n = 1;
+        for (int d = 0; d < 3; ++d)
+            n *= std::max(0, box.hi[d] - box.lo[d] + 1);
+        total += n;
+    }
+    return total;
+}
+
+// Whether the boxes alone can be read into memory: a file of exactly the
+// volume's three dimensions, a volume the library keeps in memory (a cached
+// one reads its own blocks on demand), and boxes smaller than half of it.
+bool boxes_worth_reading(SnapVolume *image, const std::vector<VoxelBox> &boxes) {
+    if (boxes.empty() || image->input.file_format != VRN_FORMAT) return false;
+    Vorn_file file = get_volume_input_vorn_file(&image->input);
+    Volume volume = image->volume;
+    if (file == nullptr || file->n_file_dimensions != 3 || get_volume_n_dimensions(volume) != 3 ||
+        volume_is_alloced(volume))
+        return false;
+    for (int d = 0; d < 3; ++d)
+        if (file->to_volume_index[d] < 0) return false;
+    int sizes[MAX_DIMENSIONS];
+    get_volume_sizes(volume, sizes);
+    int64_t n_voxels = (int64_t)sizes[0] * sizes[1] * sizes[2];
+    // The rule by which allocation decides to cache.
+    int64_t threshold = get_n_bytes_cache_threshold();
+    uint64_t n_bytes = (uint64_t)n_voxels * (uint64_t)get_type_size(get_volume_data_type(volume));
+    if (threshold >= 0 && n_bytes > (uint64_t)threshold) return false;
+    return voxels_in(boxes) < n_voxels / 2;
+}
+
+// Reads each box with the same call the library reads its slabs with, so
+// the voxels hold what a whole read puts there.
+bool read_boxes(SnapVolume *image, const std::vector<VoxelBox> &boxes) {
+    Volume volume = image->volume;
+    if (alloc_volume_data(volume) != OK) return false;
+    if (volume->is_cached_volume) return false;
+    Vorn_file file = get_volume_input_vorn_file(&image->input);
+    for (const VoxelBox &box : boxes) {
+        long start[3], count[3];
+        int vstart[MAX_DIMENSIONS] = {0, 0, 0, 0, 0};
+        for (int d = 0; d < 3; ++d) {
+            int v = file->to_volume_index[d];
+            start[d] = box.lo[v];
+            count[d] = box.hi[v] - box.lo[v] + 1;
+            vstart[v] = box.lo[v];
+            if (count[d] <= 0) break;
+        }
+        if (count[0] <= 0 || count[1] <= 0 || count[2] <= 0) continue;
+        void *at = get_multidim_element_address(&volume->array, vstart);
+        if (at == nullptr ||
+            input_vorn_hyperslab(file, get_volume_data_type(volume), 3, volume->array.sizes, at,
+                                 file->to_volume_index, start, count) != OK)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 SnapVolume::~SnapVolume() {
-    if (volume != nullptr) {
-        QuietLibraries quiet;
-        delete_volume(volume);
-    }
+    QuietLibraries quiet;
+    if (input_open) delete_volume_input(&input);
+    if (volume != nullptr) delete_volume(volume);
 }
 
 bool read_snap_volume(const std::string &path, const char *what, SnapVolume *out,
                       std::string *why) {
+    return open_snap_volume(path, what, out, why) && read_snap_voxels(out, what, {}, why);
+}
+
+bool read_snap_voxels(SnapVolume *image, const char *what, const std::vector<VoxelBox> &boxes,
+                      std::string *why) {
+    if (!image->input_open) return true;
+    QuietLibraries quiet;
+    bool read;
+    if (boxes_worth_reading(image, boxes)) {
+        read = read_boxes(image, boxes);
+    } else {
+        Real fraction_done = 0.0;
+        while (input_more_of_volume(image->volume, &image->input, &fraction_done)) {
+        }
+        read = !volume_input_failed(&image->input);
+    }
+    delete_volume_input(&image->input);
+    image->input_open = false;
+    std::string said = first_line(quiet.finish());
+    if (!read) {
+        *why = cannot_read(what, image->path, said);
+        return false;
+    }
+    return true;
+}
+
+bool open_snap_volume(const std::string &path, const char *what, SnapVolume *out,
+                      std::string *why) {
+    out->path = path;
     if (!out->source.open(path, why)) return false;
     const char *readable = out->source.readable_path().c_str();
 
@@ -60,8 +154,7 @@ bool read_snap_volume(const std::string &path, const char *what, SnapVolume *out
     bool dims_read;
     int spatial = count_spatial_dimensions(readable, &dims_read);
     if (!dims_read) {
-        std::string said = first_line(quiet.finish());
-        *why = "cannot read " + std::string(what) + " " + path + (said.empty() ? "" : ": " + said);
+        *why = cannot_read(what, path, first_line(quiet.finish()));
         return false;
     }
     if (spatial < 3) {
@@ -73,13 +166,14 @@ bool read_snap_volume(const std::string &path, const char *what, SnapVolume *out
     // shown) or vector components (averaged).
     const char *names[3] = {"any_spatial_dimension", "any_spatial_dimension",
                             "any_spatial_dimension"};
-    Status status =
-        input_volume(readable, 3, names, NC_NAT, FALSE, 0.0, 0.0, TRUE, &out->volume, nullptr);
+    Status status = start_volume_input(readable, 3, names, NC_NAT, FALSE, 0.0, 0.0, TRUE,
+                                       &out->volume, nullptr, &out->input);
     std::string said = first_line(quiet.finish());
     if (status != OK || out->volume == nullptr) {
-        *why = "cannot read " + std::string(what) + " " + path + (said.empty() ? "" : ": " + said);
+        *why = cannot_read(what, path, said);
         return false;
     }
+    out->input_open = true;
 
     world_box(out->volume, out->lo, out->hi);
     Real separations[MAX_DIMENSIONS];
