@@ -99,12 +99,6 @@ class Drawer {
            Colour colour)
         : grid_(grid), place_(place), canvas_(canvas), fixed_(fixed), fixed_rgb_(rgb_of(colour)) {}
 
-    // Whether a face whose corners span lo..hi on each axis may cross the
-    // plane: some corner on or above it and some below.
-    bool may_cross(const float lo[3], const float hi[3]) const {
-        return hi[grid_.axis] >= grid_.position && lo[grid_.axis] < grid_.position;
-    }
-
     void lines(const lines_struct &l) {
         double half = grid_.step / 2;
         for (int item = 0; item < l.n_items; ++item) {
@@ -191,39 +185,74 @@ class Drawer {
     std::vector<Crossing> crossings_;
 };
 
-// Most faces of a mesh miss every plane: their corners' extent, found once,
-// sends each face only to the drawers whose plane it may cross.
-void face_to_drawers(const Point *points, const int *vertices, int n, Colour_flags flag,
-                     const Colour *colours, int item, std::vector<Drawer> *drawers) {
-    if (n < 2) return;
-    float lo[3], hi[3];
-    for (int c = 0; c < 3; ++c)
-        lo[c] = hi[c] = points[vertices[0]].coords[c];
-    for (int k = 1; k < n; ++k)
-        for (int c = 0; c < 3; ++c) {
-            lo[c] = std::min(lo[c], points[vertices[k]].coords[c]);
-            hi[c] = std::max(hi[c], points[vertices[k]].coords[c]);
-        }
-    for (Drawer &drawer : *drawers)
-        if (drawer.may_cross(lo, hi)) drawer.face(points, vertices, n, flag, colours, item);
-}
+// The drawers, and for each world axis the positions of the planes across
+// it in increasing order, so that a face finds the few planes it may cross
+// by a search rather than by asking every drawer.
+class DrawerIndex {
+  public:
+    explicit DrawerIndex(std::vector<Drawer> *drawers) : drawers_(drawers) {}
 
-void polygons_to_drawers(const polygons_struct &p, std::vector<Drawer> *drawers) {
+    void add(int axis, double position, int drawer) { planes_[axis].push_back({position, drawer}); }
+    void sort() {
+        for (auto &planes : planes_)
+            std::stable_sort(planes.begin(), planes.end(),
+                             [](const Plane &a, const Plane &b) { return a.position < b.position; });
+    }
+
+    // Most faces of a mesh miss every plane: their corners' extent on each
+    // axis that has planes sends each face only to the drawers whose plane
+    // it may cross (some corner on or above the plane and some below).
+    void face(const Point *points, const int *vertices, int n, Colour_flags flag,
+              const Colour *colours, int item) {
+        if (n < 2) return;
+        for (int axis = 0; axis < 3; ++axis) {
+            const std::vector<Plane> &planes = planes_[axis];
+            if (planes.empty()) continue;
+            float lo = points[vertices[0]].coords[axis], hi = lo;
+            for (int k = 1; k < n; ++k) {
+                lo = std::min(lo, points[vertices[k]].coords[axis]);
+                hi = std::max(hi, points[vertices[k]].coords[axis]);
+            }
+            // The planes with lo < position <= hi.
+            auto first = std::upper_bound(planes.begin(), planes.end(), (double)lo,
+                                          [](double value, const Plane &plane) {
+                                              return value < plane.position;
+                                          });
+            for (auto plane = first; plane != planes.end() && plane->position <= hi; ++plane)
+                crossed_.push_back(plane->drawer);
+        }
+        // In the drawers' own order, as panels that touch overlap by a pixel.
+        if (crossed_.size() > 1) std::sort(crossed_.begin(), crossed_.end());
+        for (int drawer : crossed_)
+            (*drawers_)[drawer].face(points, vertices, n, flag, colours, item);
+        crossed_.clear();
+    }
+
+  private:
+    struct Plane {
+        double position;
+        int drawer;
+    };
+    std::vector<Drawer> *drawers_;
+    std::vector<Plane> planes_[3];
+    std::vector<int> crossed_;
+};
+
+void polygons_to_drawers(const polygons_struct &p, DrawerIndex *index) {
     for (int item = 0; item < p.n_items; ++item) {
         int start = item == 0 ? 0 : p.end_indices[item - 1];
-        face_to_drawers(p.points, p.indices + start, p.end_indices[item] - start, p.colour_flag,
-                        p.colours, item, drawers);
+        index->face(p.points, p.indices + start, p.end_indices[item] - start, p.colour_flag,
+                    p.colours, item);
     }
 }
 
-void quadmesh_to_drawers(const quadmesh_struct &q, std::vector<Drawer> *drawers) {
+void quadmesh_to_drawers(const quadmesh_struct &q, DrawerIndex *index) {
     int rows = q.m_closed ? q.m : q.m - 1, columns = q.n_closed ? q.n : q.n - 1;
     for (int i = 0; i < rows; ++i)
         for (int j = 0; j < columns; ++j) {
             int i1 = (i + 1) % q.m, j1 = (j + 1) % q.n;
             const int vertices[4] = {i * q.n + j, i1 * q.n + j, i1 * q.n + j1, i * q.n + j1};
-            face_to_drawers(q.points, vertices, 4, q.colour_flag, q.colours, i * columns + j,
-                            drawers);
+            index->face(q.points, vertices, 4, q.colour_flag, q.colours, i * columns + j);
         }
 }
 
@@ -270,15 +299,19 @@ void SliceOverlays::draw(const std::vector<SliceGrid> &grids, const std::vector<
                             std::min(picture->width, place.left + place.width),
                             std::min(picture->height, place.top + place.height)});
     std::vector<Drawer> drawers;
-    for (size_t k = 0; k < grids.size(); ++k)
+    DrawerIndex index(&drawers);
+    for (size_t k = 0; k < grids.size(); ++k) {
         drawers.emplace_back(grids[k], places[k], canvases[k], fixed_colour_, colour_);
+        index.add(grids[k].axis, grids[k].position, (int)k);
+    }
+    index.sort();
     for (object_struct *object : objects_) {
         switch (object->object_type) {
         case POLYGONS:
-            polygons_to_drawers(*get_polygons_ptr(object), &drawers);
+            polygons_to_drawers(*get_polygons_ptr(object), &index);
             break;
         case QUADMESH:
-            quadmesh_to_drawers(*get_quadmesh_ptr(object), &drawers);
+            quadmesh_to_drawers(*get_quadmesh_ptr(object), &index);
             break;
         case LINES:
             for (Drawer &drawer : drawers)
