@@ -91,11 +91,12 @@ bool render_volume_slices(const SnapOptions &options, RgbImage *picture, std::st
     for (size_t i = 0; i < picture->pixels.size(); i += 3)
         std::copy(background, background + 3, &picture->pixels[i]);
 
+    // One buffer for all panels: fresh pages cost more than the painting.
+    std::vector<unsigned char> rgb;
+    std::vector<int> values;
     for (size_t k = 0; k < grids.size(); ++k) {
-        std::vector<unsigned char> rgb;
         colours.paint(samples[k], background, &rgb);
         if (labels.volume != nullptr) {
-            std::vector<int> values;
             sample_labels(labels.volume, grids[k], &values);
             blend_labels(values, grids[k].nh, grids[k].nv, options.label_opacity, &rgb);
         }

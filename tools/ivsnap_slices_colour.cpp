@@ -2,28 +2,74 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "ivsnap_colour_scales.h"
 
+namespace {
+
+// Floats as unsigned keys in the same order (both zeros as one), so that
+// ranks can be counted in a histogram of their top bits.
+uint32_t order_key(float value) {
+    if (value == 0.0f) value = 0.0f;
+    uint32_t bits;
+    memcpy(&bits, &value, sizeof(bits));
+    return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+}
+
+float key_value(uint32_t key) {
+    uint32_t bits = (key & 0x80000000u) ? key & 0x7fffffffu : ~key;
+    float value;
+    memcpy(&value, &bits, sizeof(value));
+    return value;
+}
+
+// The values of the given ranks (ascending) among the keys: a histogram of
+// the top 16 bits finds the bucket of each rank, and only that bucket's
+// keys are ordered. The same values a full sort gives, in two passes.
+void select_ranks(const std::vector<uint32_t> &keys, const size_t ranks[2], float found[2]) {
+    std::vector<uint32_t> counts(1 << 16, 0);
+    for (uint32_t key : keys)
+        ++counts[key >> 16];
+    for (int k = 0; k < 2; ++k) {
+        size_t below = 0;
+        uint32_t bucket = 0;
+        while (below + counts[bucket] <= ranks[k])
+            below += counts[bucket++];
+        std::vector<uint32_t> in_bucket;
+        in_bucket.reserve(counts[bucket]);
+        for (uint32_t key : keys)
+            if (key >> 16 == bucket) in_bucket.push_back(key);
+        size_t at = ranks[k] - below;
+        std::nth_element(in_bucket.begin(), in_bucket.begin() + at, in_bucket.end());
+        found[k] = key_value(in_bucket[at]);
+    }
+}
+
+} // namespace
+
 void percentile_range(const std::vector<SliceSamples> &slices, double *low, double *high) {
-    std::vector<float> values;
+    std::vector<uint32_t> keys;
+    size_t n = 0;
+    for (const SliceSamples &slice : slices)
+        n += slice.values.size();
+    keys.reserve(n);
     for (const SliceSamples &slice : slices)
         for (float value : slice.values)
-            if (!std::isnan(value)) values.push_back(value);
-    if (values.empty()) {
+            if (!std::isnan(value)) keys.push_back(order_key(value));
+    if (keys.empty()) {
         *low = 0;
         *high = 1;
         return;
     }
-    size_t last = values.size() - 1;
-    size_t lo_rank = (size_t)std::floor(0.01 * last + 0.5);
-    size_t hi_rank = (size_t)std::floor(0.99 * last + 0.5);
-    std::nth_element(values.begin(), values.begin() + lo_rank, values.end());
-    *low = values[lo_rank];
-    // Everything after the low rank is at least as large: the high rank is
-    // among those.
-    std::nth_element(values.begin() + lo_rank, values.begin() + hi_rank, values.end());
-    *high = values[hi_rank];
+    size_t last = keys.size() - 1;
+    const size_t ranks[2] = {(size_t)std::floor(0.01 * last + 0.5),
+                             (size_t)std::floor(0.99 * last + 0.5)};
+    float found[2];
+    select_ranks(keys, ranks, found);
+    *low = found[0];
+    *high = found[1];
 }
 
 ValueColours::~ValueColours() {
