@@ -7,7 +7,8 @@
 // and in a child process that only reads them and exits (this program run
 // with --read), which starts up as ivsnap does. Wall time, and CPU time
 // (user and system), which other work on a shared machine disturbs less.
-// Each figure is the best of three runs.
+// Each figure is the best of five runs, as other work on a shared machine
+// only ever slows a run down.
 //
 // Usage: bench_ivsnap_volume [path/to/ivsnap]
 //        (default: ../bin/ivsnap beside this program)
@@ -127,7 +128,7 @@ int main(int argc, char *argv[]) {
             {"three panels", {}},
             {"montage of 16", {"-montage", "16"}},
         };
-        const int runs = 3;
+        const int runs = 5;
         Seconds read{1e30, 1e30}, reader{1e30, 1e30};
         bool ok = true;
         for (int run = 0; run < runs && ok; ++run) {

@@ -8,6 +8,7 @@
 #include "ivsnap_slices_colour.h"
 #include "ivsnap_slices_labels.h"
 #include "ivsnap_slices_layout.h"
+#include "ivsnap_slices_linear.h"
 #include "ivsnap_slices_overlay.h"
 #include "ivsnap_slices_plane.h"
 #include "ivsnap_slices_volume.h"
@@ -60,11 +61,21 @@ bool render_volume_slices(const SnapOptions &options, RgbImage *picture, std::st
         return false;
     }
     std::vector<SliceGrid> grids = plan_grids(options, image, cut);
+    // Linear sampling needs only the voxels around the planes, read as
+    // blocks of their own; the other degrees read those voxels into the
+    // volume, and evaluate it.
     std::vector<VoxelBox> boxes;
     if (!general)
         for (const SliceGrid &grid : grids)
             boxes.push_back(grid_voxel_box(image.volume, grid, options.degrees_continuity));
-    if (!read_snap_voxels(&image, "volume", boxes, why)) return false;
+    std::vector<VoxelBlock> blocks;
+    why->clear();
+    if (!(options.degrees_continuity == 0 &&
+          read_snap_blocks(&image, "volume", boxes, &blocks, why))) {
+        if (!why->empty()) return false;
+        blocks.clear();
+        if (!read_snap_voxels(&image, "volume", boxes, why)) return false;
+    }
     SnapVolume labels;
     if (!options.labels.empty() && !read_snap_volume(options.labels, "label volume", &labels, why))
         return false;
@@ -76,8 +87,12 @@ bool render_volume_slices(const SnapOptions &options, RgbImage *picture, std::st
     if (!colours.set_scale(options.colour_coding, why)) return false;
 
     std::vector<SliceSamples> samples(grids.size());
-    for (size_t k = 0; k < grids.size(); ++k)
-        sample_slice(image.volume, grids[k], options.degrees_continuity, general, &samples[k]);
+    for (size_t k = 0; k < grids.size(); ++k) {
+        if (!blocks.empty())
+            sample_linear_block(image.volume, grids[k], blocks[k], &samples[k]);
+        else
+            sample_slice(image.volume, grids[k], options.degrees_continuity, general, &samples[k]);
+    }
     double low = options.range[0], high = options.range[1];
     if (!options.range_given) percentile_range(samples, &low, &high);
     colours.set_range(low, high);

@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
-// The layout of a volume held in memory, which the library's own
-// evaluation reads it by.
-#include "Volumes/volume_access.h"
+#include "ivsnap_slices_linear.h"
 
 void SliceGrid::world(int i, int r, double point[3]) const {
     point[axis] = position;
@@ -47,36 +44,6 @@ struct LibraryEvaluation {
     }
 };
 
-// Voxel positions of a grid's samples: the mapping is linear, so they step
-// by fixed amounts across and down it. Every walk sums a position as
-// start + i * across + r * down, in that order, so that all paths sample at
-// the very same positions.
-struct GridWalk {
-    double start[3], across[3], down[3];
-    double upper[3]; // positions from here on are outside (sizes - 0.5)
-    double last[3];  // the last voxel's index (sizes - 1)
-
-    GridWalk(Volume volume, const SliceGrid &grid) {
-        int sizes[MAX_DIMENSIONS];
-        get_volume_sizes(volume, sizes);
-        double corner[3], right[3], below[3];
-        grid.world(0, 0, corner);
-        grid.world(1, 0, right);
-        grid.world(0, 1, below);
-        Real v0[MAX_DIMENSIONS], vh[MAX_DIMENSIONS], vv[MAX_DIMENSIONS];
-        convert_world_to_voxel(volume, corner[0], corner[1], corner[2], v0);
-        convert_world_to_voxel(volume, right[0], right[1], right[2], vh);
-        convert_world_to_voxel(volume, below[0], below[1], below[2], vv);
-        for (int d = 0; d < 3; ++d) {
-            start[d] = v0[d];
-            across[d] = vh[d] - v0[d];
-            down[d] = vv[d] - v0[d];
-            upper[d] = sizes[d] - 0.5;
-            last[d] = (double)(sizes[d] - 1);
-        }
-    }
-};
-
 // Walks the grid, evaluating each sample inside the volume; the outer half
 // voxel shows the edge voxel rather than a blend with nothing.
 template <typename Evaluate>
@@ -102,97 +69,27 @@ void sample_grid(Volume volume, const SliceGrid &grid, const Evaluate &evaluate,
     }
 }
 
-// Linear interpolation of a 3-D volume held in memory, written out in the
-// very arithmetic of the library's trilinear evaluation (same corners, same
-// order of operations), so that the values are the same bit for bit; it
-// saves the call and its dispatch at each of a million points, and the
-// positions are walked as sample_grid walks them. Positions on the last
-// voxel of a dimension, which take the library's edge rules, go to the
-// library.
-template <typename T>
-void sample_linear(Volume volume, const T *data, const SliceGrid &grid, SliceSamples *samples) {
-    samples->values.assign((size_t)grid.nh * grid.nv, NAN);
-    GridWalk walk(volume, grid);
-    const int *sizes = volume->array.sizes;
-    const int64_t s1 = sizes[2], s0 = (int64_t)sizes[1] * sizes[2];
-    const bool mapped = volume->real_range_set;
-    const Real scale = volume->real_value_scale, translation = volume->real_value_translation;
-    for (int r = 0; r < grid.nv; ++r) {
-        const double dx = r * walk.down[0], dy = r * walk.down[1], dz = r * walk.down[2];
-        float *row = &samples->values[(size_t)r * grid.nh];
-        for (int n = 0; n < grid.nh; ++n) {
-            Real x = walk.start[0] + n * walk.across[0] + dx;
-            Real y = walk.start[1] + n * walk.across[1] + dy;
-            Real z = walk.start[2] + n * walk.across[2] + dz;
-            if (!(x >= -0.5 && x < walk.upper[0] && y >= -0.5 && y < walk.upper[1] && z >= -0.5 &&
-                  z < walk.upper[2]))
-                continue;
-            x = std::clamp(x, 0.0, walk.last[0]);
-            y = std::clamp(y, 0.0, walk.last[1]);
-            z = std::clamp(z, 0.0, walk.last[2]);
-            if (!(x < walk.last[0] && y < walk.last[1] && z < walk.last[2])) {
-                const Real voxel[MAX_DIMENSIONS] = {x, y, z, 0, 0};
-                row[n] = (float)LibraryEvaluation{volume, 0}(voxel);
-                continue;
-            }
-            const int i = (int)x, j = (int)y, k = (int)z;
-            const Real u = x - i, v = y - j, w = z - k;
-            const T *c = data + ((int64_t)i * s0 + (int64_t)j * s1 + k);
-            const Real c00 = (Real)c[0] + u * ((Real)c[s0] - (Real)c[0]);
-            const Real c01 = (Real)c[1] + u * ((Real)c[s0 + 1] - (Real)c[1]);
-            const Real c10 = (Real)c[s1] + u * ((Real)c[s0 + s1] - (Real)c[s1]);
-            const Real c11 = (Real)c[s1 + 1] + u * ((Real)c[s0 + s1 + 1] - (Real)c[s1 + 1]);
-            const Real c0 = c00 + v * (c10 - c00);
-            const Real c1 = c01 + v * (c11 - c01);
-            const Real value = c0 + w * (c1 - c0);
-            // As the library maps a voxel value to a real one.
-            row[n] = (float)(mapped ? value * scale + translation : value);
-        }
-    }
-}
-
-// The linear path for the storage types the library's own trilinear path
-// reads directly; false for any other volume.
-bool sample_linear_in_memory(Volume volume, const SliceGrid &grid, SliceSamples *samples) {
-    volume_data_layout layout;
-    if (get_volume_n_dimensions(volume) != 3 || !get_volume_data_layout(volume, &layout))
-        return false;
-    const int *sizes = volume->array.sizes;
-    // The library's path assumes rows packed one after the other.
-    if (layout.strides[2] != 1 || layout.strides[1] != sizes[2] ||
-        layout.strides[0] != (int64_t)sizes[1] * sizes[2])
-        return false;
-    switch (layout.data_type) {
-    case UNSIGNED_BYTE:
-        sample_linear(volume, static_cast<const unsigned char *>(layout.start), grid, samples);
-        return true;
-    case SIGNED_BYTE:
-        sample_linear(volume, static_cast<const signed char *>(layout.start), grid, samples);
-        return true;
-    case UNSIGNED_SHORT:
-        sample_linear(volume, static_cast<const unsigned short *>(layout.start), grid, samples);
-        return true;
-    case SIGNED_SHORT:
-        sample_linear(volume, static_cast<const short *>(layout.start), grid, samples);
-        return true;
-    case UNSIGNED_INT:
-        sample_linear(volume, static_cast<const uint32_t *>(layout.start), grid, samples);
-        return true;
-    case SIGNED_INT:
-        sample_linear(volume, static_cast<const int32_t *>(layout.start), grid, samples);
-        return true;
-    case FLOAT:
-        sample_linear(volume, static_cast<const float *>(layout.start), grid, samples);
-        return true;
-    case DOUBLE:
-        sample_linear(volume, static_cast<const double *>(layout.start), grid, samples);
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
+
+GridWalk::GridWalk(Volume volume, const SliceGrid &grid) {
+    int sizes[MAX_DIMENSIONS];
+    get_volume_sizes(volume, sizes);
+    double corner[3], right[3], below[3];
+    grid.world(0, 0, corner);
+    grid.world(1, 0, right);
+    grid.world(0, 1, below);
+    Real v0[MAX_DIMENSIONS], vh[MAX_DIMENSIONS], vv[MAX_DIMENSIONS];
+    convert_world_to_voxel(volume, corner[0], corner[1], corner[2], v0);
+    convert_world_to_voxel(volume, right[0], right[1], right[2], vh);
+    convert_world_to_voxel(volume, below[0], below[1], below[2], vv);
+    for (int d = 0; d < 3; ++d) {
+        start[d] = v0[d];
+        across[d] = vh[d] - v0[d];
+        down[d] = vv[d] - v0[d];
+        upper[d] = sizes[d] - 0.5;
+        last[d] = (double)(sizes[d] - 1);
+    }
+}
 
 VoxelBox grid_voxel_box(Volume volume, const SliceGrid &grid, int degrees_continuity) {
     int sizes[MAX_DIMENSIONS];

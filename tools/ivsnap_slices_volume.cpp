@@ -59,11 +59,12 @@ int64_t voxels_in(const std::vector<VoxelBox> &boxes) {
     return total;
 }
 
-// Whether the boxes alone can be read into memory: a file of exactly the
-// volume's three dimensions, a volume the library keeps in memory (a cached
-// one reads its own blocks on demand), and boxes smaller than half of it.
-bool boxes_worth_reading(SnapVolume *image, const std::vector<VoxelBox> &boxes) {
-    if (boxes.empty() || image->input.file_format != VRN_FORMAT) return false;
+// Whether boxes of the volume can be read on their own: a file of exactly
+// the volume's three dimensions whose voxels are not yet read, and boxes
+// smaller than half of it.
+bool boxes_readable(SnapVolume *image, const std::vector<VoxelBox> &boxes) {
+    if (!image->input_open || boxes.empty() || image->input.file_format != VRN_FORMAT)
+        return false;
     Vorn_file file = get_volume_input_vorn_file(&image->input);
     Volume volume = image->volume;
     if (file == nullptr || file->n_file_dimensions != 3 || get_volume_n_dimensions(volume) != 3 ||
@@ -73,39 +74,46 @@ bool boxes_worth_reading(SnapVolume *image, const std::vector<VoxelBox> &boxes) 
         if (file->to_volume_index[d] < 0) return false;
     int sizes[MAX_DIMENSIONS];
     get_volume_sizes(volume, sizes);
-    int64_t n_voxels = (int64_t)sizes[0] * sizes[1] * sizes[2];
-    // The rule by which allocation decides to cache.
-    int64_t threshold = get_n_bytes_cache_threshold();
-    uint64_t n_bytes = (uint64_t)n_voxels * (uint64_t)get_type_size(get_volume_data_type(volume));
-    if (threshold >= 0 && n_bytes > (uint64_t)threshold) return false;
-    return voxels_in(boxes) < n_voxels / 2;
+    return voxels_in(boxes) < (int64_t)sizes[0] * sizes[1] * sizes[2] / 2;
 }
 
-// Reads each box with the same call the library reads its slabs with, so
-// the voxels hold what a whole read puts there.
+// Reads a box with the same call the library reads its slabs with, so the
+// voxels hold what a whole read puts there; array_sizes is the size of the
+// array at `at`, in the volume's order.
+bool read_box(SnapVolume *image, const VoxelBox &box, const int array_sizes[3], void *at) {
+    Vorn_file file = get_volume_input_vorn_file(&image->input);
+    long start[3], count[3];
+    for (int d = 0; d < 3; ++d) {
+        int v = file->to_volume_index[d];
+        start[d] = box.lo[v];
+        count[d] = box.hi[v] - box.lo[v] + 1;
+        if (count[d] <= 0) return true;
+    }
+    return input_vorn_hyperslab(file, get_volume_data_type(image->volume), 3, array_sizes, at,
+                                file->to_volume_index, start, count) == OK;
+}
+
+// The boxes into the volume's own storage, when the library keeps it in
+// memory (a cached volume reads its own blocks on demand).
 bool read_boxes(SnapVolume *image, const std::vector<VoxelBox> &boxes) {
     Volume volume = image->volume;
-    if (alloc_volume_data(volume) != OK) return false;
-    if (volume->is_cached_volume) return false;
-    Vorn_file file = get_volume_input_vorn_file(&image->input);
+    if (alloc_volume_data(volume) != OK || volume->is_cached_volume) return false;
     for (const VoxelBox &box : boxes) {
-        long start[3], count[3];
-        int vstart[MAX_DIMENSIONS] = {0, 0, 0, 0, 0};
-        for (int d = 0; d < 3; ++d) {
-            int v = file->to_volume_index[d];
-            start[d] = box.lo[v];
-            count[d] = box.hi[v] - box.lo[v] + 1;
-            vstart[v] = box.lo[v];
-            if (count[d] <= 0) break;
-        }
-        if (count[0] <= 0 || count[1] <= 0 || count[2] <= 0) continue;
+        int vstart[MAX_DIMENSIONS] = {box.lo[0], box.lo[1], box.lo[2], 0, 0};
         void *at = get_multidim_element_address(&volume->array, vstart);
-        if (at == nullptr ||
-            input_vorn_hyperslab(file, get_volume_data_type(volume), 3, volume->array.sizes, at,
-                                 file->to_volume_index, start, count) != OK)
-            return false;
+        if (at == nullptr || !read_box(image, box, volume->array.sizes, at)) return false;
     }
     return true;
+}
+
+// Ends the input after reading; *why as for a failed read.
+bool finish_input(SnapVolume *image, const char *what, bool read, QuietLibraries *quiet,
+                  std::string *why) {
+    delete_volume_input(&image->input);
+    image->input_open = false;
+    std::string said = first_line(quiet->finish());
+    if (!read) *why = cannot_read(what, image->path, said);
+    return read;
 }
 
 } // namespace
@@ -126,7 +134,15 @@ bool read_snap_voxels(SnapVolume *image, const char *what, const std::vector<Vox
     if (!image->input_open) return true;
     QuietLibraries quiet;
     bool read;
-    if (boxes_worth_reading(image, boxes)) {
+    // The rule by which allocation decides to cache.
+    int64_t threshold = get_n_bytes_cache_threshold();
+    uint64_t n_bytes = (uint64_t)voxels_in({VoxelBox{{0, 0, 0},
+                                                     {image->volume->array.sizes[0] - 1,
+                                                      image->volume->array.sizes[1] - 1,
+                                                      image->volume->array.sizes[2] - 1}}}) *
+                       (uint64_t)get_type_size(get_volume_data_type(image->volume));
+    bool cached = threshold >= 0 && n_bytes > (uint64_t)threshold;
+    if (!cached && boxes_readable(image, boxes)) {
         read = read_boxes(image, boxes);
     } else {
         Real fraction_done = 0.0;
@@ -134,14 +150,26 @@ bool read_snap_voxels(SnapVolume *image, const char *what, const std::vector<Vox
         }
         read = !volume_input_failed(&image->input);
     }
-    delete_volume_input(&image->input);
-    image->input_open = false;
-    std::string said = first_line(quiet.finish());
-    if (!read) {
-        *why = cannot_read(what, image->path, said);
-        return false;
+    return finish_input(image, what, read, &quiet, why);
+}
+
+bool read_snap_blocks(SnapVolume *image, const char *what, const std::vector<VoxelBox> &boxes,
+                      std::vector<VoxelBlock> *blocks, std::string *why) {
+    if (!boxes_readable(image, boxes)) return false;
+    QuietLibraries quiet;
+    size_t type_size = (size_t)get_type_size(get_volume_data_type(image->volume));
+    bool read = true;
+    blocks->assign(boxes.size(), VoxelBlock());
+    for (size_t k = 0; k < boxes.size() && read; ++k) {
+        VoxelBlock &block = (*blocks)[k];
+        block.box = boxes[k];
+        int sizes[3];
+        for (int d = 0; d < 3; ++d)
+            sizes[d] = std::max(0, boxes[k].hi[d] - boxes[k].lo[d] + 1);
+        block.bytes.resize((size_t)sizes[0] * sizes[1] * sizes[2] * type_size);
+        read = read_box(image, boxes[k], sizes, block.bytes.data());
     }
-    return true;
+    return finish_input(image, what, read, &quiet, why);
 }
 
 bool open_snap_volume(const std::string &path, const char *what, SnapVolume *out,

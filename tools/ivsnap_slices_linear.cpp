@@ -1,0 +1,139 @@
+#include "ivsnap_slices_linear.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <type_traits>
+
+// The layout of a volume held in memory, which the library's own
+// evaluation reads it by.
+#include "Volumes/volume_access.h"
+
+namespace {
+
+// Voxels of the volume in memory: those of the box from lo on, at strides
+// s0 and s1 along the first two dimensions and 1 along the last.
+template <typename T> struct Voxels {
+    const T *data;
+    int lo[3];
+    int64_t s0, s1;
+
+    const T *at(int i, int j, int k) const {
+        return data + ((int64_t)(i - lo[0]) * s0 + (int64_t)(j - lo[1]) * s1 + (k - lo[2]));
+    }
+};
+
+template <typename T>
+void sample_linear(Volume volume, const Voxels<T> &voxels, const SliceGrid &grid,
+                   SliceSamples *samples) {
+    samples->values.assign((size_t)grid.nh * grid.nv, NAN);
+    GridWalk walk(volume, grid);
+    const int *sizes = volume->array.sizes;
+    const int64_t s0 = voxels.s0, s1 = voxels.s1;
+    // As the library maps between voxel and real values; a corner beyond
+    // the last voxel takes the real value 0.
+    const bool mapped = volume->real_range_set;
+    const Real scale = volume->real_value_scale, translation = volume->real_value_translation;
+    const Real outside_voxel = convert_value_to_voxel(volume, 0.0);
+    for (int r = 0; r < grid.nv; ++r) {
+        const double dx = r * walk.down[0], dy = r * walk.down[1], dz = r * walk.down[2];
+        float *row = &samples->values[(size_t)r * grid.nh];
+        for (int n = 0; n < grid.nh; ++n) {
+            Real x = walk.start[0] + n * walk.across[0] + dx;
+            Real y = walk.start[1] + n * walk.across[1] + dy;
+            Real z = walk.start[2] + n * walk.across[2] + dz;
+            if (!(x >= -0.5 && x < walk.upper[0] && y >= -0.5 && y < walk.upper[1] && z >= -0.5 &&
+                  z < walk.upper[2]))
+                continue;
+            // The outer half voxel shows the edge voxel rather than a blend
+            // with nothing.
+            x = std::clamp(x, 0.0, walk.last[0]);
+            y = std::clamp(y, 0.0, walk.last[1]);
+            z = std::clamp(z, 0.0, walk.last[2]);
+            const int i = (int)x, j = (int)y, k = (int)z;
+            const Real u = x - i, v = y - j, w = z - k;
+            // Corner (a, b, c) at c8[a * 4 + b * 2 + c].
+            Real c8[8];
+            if (x < walk.last[0] && y < walk.last[1] && z < walk.last[2]) {
+                const T *c = voxels.at(i, j, k);
+                c8[0] = (Real)c[0];
+                c8[1] = (Real)c[1];
+                c8[2] = (Real)c[s1];
+                c8[3] = (Real)c[s1 + 1];
+                c8[4] = (Real)c[s0];
+                c8[5] = (Real)c[s0 + 1];
+                c8[6] = (Real)c[s0 + s1];
+                c8[7] = (Real)c[s0 + s1 + 1];
+            } else {
+                for (int a = 0; a < 2; ++a)
+                    for (int b = 0; b < 2; ++b)
+                        for (int c = 0; c < 2; ++c)
+                            c8[a * 4 + b * 2 + c] =
+                                i + a >= sizes[0] || j + b >= sizes[1] || k + c >= sizes[2]
+                                    ? outside_voxel
+                                    : (Real)*voxels.at(i + a, j + b, k + c);
+            }
+            // Along the first dimension, then the second, then the third.
+            const Real c00 = c8[0] + u * (c8[4] - c8[0]);
+            const Real c01 = c8[1] + u * (c8[5] - c8[1]);
+            const Real c10 = c8[2] + u * (c8[6] - c8[2]);
+            const Real c11 = c8[3] + u * (c8[7] - c8[3]);
+            const Real c0 = c00 + v * (c10 - c00);
+            const Real c1 = c01 + v * (c11 - c01);
+            const Real value = c0 + w * (c1 - c0);
+            row[n] = (float)(mapped ? value * scale + translation : value);
+        }
+    }
+}
+
+// Calls sample_linear with the storage type of the volume; false for a type
+// the library's trilinear path does not read directly.
+bool sample_typed(Volume volume, const void *data, const int lo[3], int64_t s0, int64_t s1,
+                  const SliceGrid &grid, SliceSamples *samples) {
+    auto run = [&](auto *typed) {
+        using T = std::remove_const_t<std::remove_pointer_t<decltype(typed)>>;
+        Voxels<T> voxels{static_cast<const T *>(data), {lo[0], lo[1], lo[2]}, s0, s1};
+        sample_linear(volume, voxels, grid, samples);
+        return true;
+    };
+    switch (get_volume_data_type(volume)) {
+    case UNSIGNED_BYTE:
+        return run((const unsigned char *)nullptr);
+    case SIGNED_BYTE:
+        return run((const signed char *)nullptr);
+    case UNSIGNED_SHORT:
+        return run((const unsigned short *)nullptr);
+    case SIGNED_SHORT:
+        return run((const short *)nullptr);
+    case UNSIGNED_INT:
+        return run((const uint32_t *)nullptr);
+    case SIGNED_INT:
+        return run((const int32_t *)nullptr);
+    case FLOAT:
+        return run((const float *)nullptr);
+    case DOUBLE:
+        return run((const double *)nullptr);
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool sample_linear_in_memory(Volume volume, const SliceGrid &grid, SliceSamples *samples) {
+    volume_data_layout layout;
+    if (get_volume_n_dimensions(volume) != 3 || !get_volume_data_layout(volume, &layout))
+        return false;
+    const int lo[3] = {0, 0, 0};
+    return layout.strides[2] == 1 &&
+           sample_typed(volume, layout.start, lo, layout.strides[0], layout.strides[1], grid,
+                        samples);
+}
+
+void sample_linear_block(Volume volume, const SliceGrid &grid, const VoxelBlock &block,
+                         SliceSamples *samples) {
+    const VoxelBox &box = block.box;
+    const int64_t n2 = box.hi[2] - box.lo[2] + 1, n1 = box.hi[1] - box.lo[1] + 1;
+    if (!sample_typed(volume, block.bytes.data(), box.lo, n1 * n2, n2, grid, samples))
+        samples->values.assign((size_t)grid.nh * grid.nv, NAN);
+}

@@ -1,0 +1,22 @@
+#ifndef IVSNAP_SLICES_LINEAR_H
+#define IVSNAP_SLICES_LINEAR_H
+
+// Linear sampling of slices from voxels in memory, written out in the very
+// arithmetic of the library's trilinear evaluation (the same corners, the
+// same order of operations, the same rules at the last voxel), so that the
+// values are the same bit for bit without a call per point.
+
+#include <dezava_vo.h>
+
+#include "ivsnap_slices_plane.h"
+
+// From a 3-D volume whose voxels are in memory; false, having sampled
+// nothing, for any other volume.
+bool sample_linear_in_memory(Volume volume, const SliceGrid &grid, SliceSamples *samples);
+
+// From a block holding every voxel the grid looks at (grid_voxel_box at
+// linear) of the 3-D volume, whose voxels need not be in memory.
+void sample_linear_block(Volume volume, const SliceGrid &grid, const VoxelBlock &block,
+                         SliceSamples *samples);
+
+#endif
