@@ -25,49 +25,53 @@ float key_value(uint32_t key) {
     return value;
 }
 
-// The values of the given ranks (ascending) among the keys: a histogram of
-// the top 16 bits finds the bucket of each rank, and only that bucket's
-// keys are ordered. The same values a full sort gives, in two passes.
-void select_ranks(const std::vector<uint32_t> &keys, const size_t ranks[2], float found[2]) {
-    std::vector<uint32_t> counts(1 << 16, 0);
-    for (uint32_t key : keys)
-        ++counts[key >> 16];
+} // namespace
+
+// A histogram of the top 16 bits of the values' keys finds the bucket of
+// each rank, and only those buckets' values are ordered: the values a full
+// sort gives, in two passes over the samples.
+void percentile_range(const std::vector<SliceSamples> &slices, double *low, double *high) {
+    std::vector<size_t> counts(1 << 16, 0);
+    size_t n = 0;
+    for (const SliceSamples &slice : slices)
+        for (float value : slice.values)
+            if (!std::isnan(value)) {
+                ++counts[order_key(value) >> 16];
+                ++n;
+            }
+    if (n == 0) {
+        *low = 0;
+        *high = 1;
+        return;
+    }
+    size_t last = n - 1;
+    const size_t ranks[2] = {(size_t)std::floor(0.01 * last + 0.5),
+                             (size_t)std::floor(0.99 * last + 0.5)};
+    uint32_t buckets[2];
+    size_t at[2];
     for (int k = 0; k < 2; ++k) {
         size_t below = 0;
         uint32_t bucket = 0;
         while (below + counts[bucket] <= ranks[k])
             below += counts[bucket++];
-        std::vector<uint32_t> in_bucket;
-        in_bucket.reserve(counts[bucket]);
-        for (uint32_t key : keys)
-            if (key >> 16 == bucket) in_bucket.push_back(key);
-        size_t at = ranks[k] - below;
-        std::nth_element(in_bucket.begin(), in_bucket.begin() + at, in_bucket.end());
-        found[k] = key_value(in_bucket[at]);
+        buckets[k] = bucket;
+        at[k] = ranks[k] - below;
     }
-}
-
-} // namespace
-
-void percentile_range(const std::vector<SliceSamples> &slices, double *low, double *high) {
-    std::vector<uint32_t> keys;
-    size_t n = 0;
+    std::vector<uint32_t> in_bucket[2];
+    for (int k = 0; k < 2; ++k)
+        in_bucket[k].reserve(counts[buckets[k]]);
     for (const SliceSamples &slice : slices)
-        n += slice.values.size();
-    keys.reserve(n);
-    for (const SliceSamples &slice : slices)
-        for (float value : slice.values)
-            if (!std::isnan(value)) keys.push_back(order_key(value));
-    if (keys.empty()) {
-        *low = 0;
-        *high = 1;
-        return;
-    }
-    size_t last = keys.size() - 1;
-    const size_t ranks[2] = {(size_t)std::floor(0.01 * last + 0.5),
-                             (size_t)std::floor(0.99 * last + 0.5)};
+        for (float value : slice.values) {
+            if (std::isnan(value)) continue;
+            uint32_t key = order_key(value);
+            for (int k = 0; k < 2; ++k)
+                if (key >> 16 == buckets[k]) in_bucket[k].push_back(key);
+        }
     float found[2];
-    select_ranks(keys, ranks, found);
+    for (int k = 0; k < 2; ++k) {
+        std::nth_element(in_bucket[k].begin(), in_bucket[k].begin() + at[k], in_bucket[k].end());
+        found[k] = key_value(in_bucket[k][at[k]]);
+    }
     *low = found[0];
     *high = found[1];
 }

@@ -23,11 +23,36 @@ template <typename T> struct Voxels {
     }
 };
 
+// The value at a position on the last voxel of some dimension: corners
+// beyond it take outside_voxel, as in the library's edge rule.
+template <typename T>
+[[gnu::noinline]] Real edge_value(const Voxels<T> &voxels, const int *sizes, Real x, Real y,
+                                  Real z, Real outside_voxel) {
+    const int i = (int)x, j = (int)y, k = (int)z;
+    const Real u = x - i, v = y - j, w = z - k;
+    // Corner (a, b, c) at c8[a * 4 + b * 2 + c].
+    Real c8[8];
+    for (int a = 0; a < 2; ++a)
+        for (int b = 0; b < 2; ++b)
+            for (int c = 0; c < 2; ++c)
+                c8[a * 4 + b * 2 + c] = i + a >= sizes[0] || j + b >= sizes[1] || k + c >= sizes[2]
+                                            ? outside_voxel
+                                            : (Real)*voxels.at(i + a, j + b, k + c);
+    // Along the first dimension, then the second, then the third.
+    const Real c00 = c8[0] + u * (c8[4] - c8[0]);
+    const Real c01 = c8[1] + u * (c8[5] - c8[1]);
+    const Real c10 = c8[2] + u * (c8[6] - c8[2]);
+    const Real c11 = c8[3] + u * (c8[7] - c8[3]);
+    const Real c0 = c00 + v * (c10 - c00);
+    const Real c1 = c01 + v * (c11 - c01);
+    return c0 + w * (c1 - c0);
+}
+
 template <typename T>
 void sample_linear(Volume volume, const Voxels<T> &voxels, const SliceGrid &grid,
                    SliceSamples *samples) {
     samples->values.assign((size_t)grid.nh * grid.nv, NAN);
-    GridWalk walk(volume, grid);
+    const GridWalk walk(volume, grid);
     const int *sizes = volume->array.sizes;
     const int64_t s0 = voxels.s0, s1 = voxels.s1;
     // As the library maps between voxel and real values; a corner beyond
@@ -35,52 +60,38 @@ void sample_linear(Volume volume, const Voxels<T> &voxels, const SliceGrid &grid
     const bool mapped = volume->real_range_set;
     const Real scale = volume->real_value_scale, translation = volume->real_value_translation;
     const Real outside_voxel = convert_value_to_voxel(volume, 0.0);
+    const Real x0 = walk.start[0], y0 = walk.start[1], z0 = walk.start[2];
+    const Real ax = walk.across[0], ay = walk.across[1], az = walk.across[2];
+    const Real ux = walk.upper[0], uy = walk.upper[1], uz = walk.upper[2];
+    const Real lx = walk.last[0], ly = walk.last[1], lz = walk.last[2];
     for (int r = 0; r < grid.nv; ++r) {
-        const double dx = r * walk.down[0], dy = r * walk.down[1], dz = r * walk.down[2];
+        const Real dx = r * walk.down[0], dy = r * walk.down[1], dz = r * walk.down[2];
         float *row = &samples->values[(size_t)r * grid.nh];
         for (int n = 0; n < grid.nh; ++n) {
-            Real x = walk.start[0] + n * walk.across[0] + dx;
-            Real y = walk.start[1] + n * walk.across[1] + dy;
-            Real z = walk.start[2] + n * walk.across[2] + dz;
-            if (!(x >= -0.5 && x < walk.upper[0] && y >= -0.5 && y < walk.upper[1] && z >= -0.5 &&
-                  z < walk.upper[2]))
-                continue;
+            Real x = x0 + n * ax + dx;
+            Real y = y0 + n * ay + dy;
+            Real z = z0 + n * az + dz;
+            if (!(x >= -0.5 && x < ux && y >= -0.5 && y < uy && z >= -0.5 && z < uz)) continue;
             // The outer half voxel shows the edge voxel rather than a blend
             // with nothing.
-            x = std::clamp(x, 0.0, walk.last[0]);
-            y = std::clamp(y, 0.0, walk.last[1]);
-            z = std::clamp(z, 0.0, walk.last[2]);
-            const int i = (int)x, j = (int)y, k = (int)z;
-            const Real u = x - i, v = y - j, w = z - k;
-            // Corner (a, b, c) at c8[a * 4 + b * 2 + c].
-            Real c8[8];
-            if (x < walk.last[0] && y < walk.last[1] && z < walk.last[2]) {
+            x = std::clamp(x, 0.0, lx);
+            y = std::clamp(y, 0.0, ly);
+            z = std::clamp(z, 0.0, lz);
+            Real value;
+            if (x < lx && y < ly && z < lz) {
+                const int i = (int)x, j = (int)y, k = (int)z;
+                const Real u = x - i, v = y - j, w = z - k;
                 const T *c = voxels.at(i, j, k);
-                c8[0] = (Real)c[0];
-                c8[1] = (Real)c[1];
-                c8[2] = (Real)c[s1];
-                c8[3] = (Real)c[s1 + 1];
-                c8[4] = (Real)c[s0];
-                c8[5] = (Real)c[s0 + 1];
-                c8[6] = (Real)c[s0 + s1];
-                c8[7] = (Real)c[s0 + s1 + 1];
+                const Real c00 = (Real)c[0] + u * ((Real)c[s0] - (Real)c[0]);
+                const Real c01 = (Real)c[1] + u * ((Real)c[s0 + 1] - (Real)c[1]);
+                const Real c10 = (Real)c[s1] + u * ((Real)c[s0 + s1] - (Real)c[s1]);
+                const Real c11 = (Real)c[s1 + 1] + u * ((Real)c[s0 + s1 + 1] - (Real)c[s1 + 1]);
+                const Real c0 = c00 + v * (c10 - c00);
+                const Real c1 = c01 + v * (c11 - c01);
+                value = c0 + w * (c1 - c0);
             } else {
-                for (int a = 0; a < 2; ++a)
-                    for (int b = 0; b < 2; ++b)
-                        for (int c = 0; c < 2; ++c)
-                            c8[a * 4 + b * 2 + c] =
-                                i + a >= sizes[0] || j + b >= sizes[1] || k + c >= sizes[2]
-                                    ? outside_voxel
-                                    : (Real)*voxels.at(i + a, j + b, k + c);
+                value = edge_value(voxels, sizes, x, y, z, outside_voxel);
             }
-            // Along the first dimension, then the second, then the third.
-            const Real c00 = c8[0] + u * (c8[4] - c8[0]);
-            const Real c01 = c8[1] + u * (c8[5] - c8[1]);
-            const Real c10 = c8[2] + u * (c8[6] - c8[2]);
-            const Real c11 = c8[3] + u * (c8[7] - c8[3]);
-            const Real c0 = c00 + v * (c10 - c00);
-            const Real c1 = c01 + v * (c11 - c01);
-            const Real value = c0 + w * (c1 - c0);
             row[n] = (float)(mapped ? value * scale + translation : value);
         }
     }
