@@ -96,15 +96,19 @@ void ValueColours::paint(const SliceSamples &samples, const unsigned char backgr
                          std::vector<unsigned char> *rgb) const {
     size_t n = samples.values.size();
     rgb->resize(3 * n);
+    const float *values = samples.values.data();
+    unsigned char *pixels = rgb->data();
+    // An empty range shows what reaches it as the top of the scale.
+    const bool spread = high_ > low_;
+    const double low = low_, high = high_, width = high_ - low_;
     for (size_t i = 0; i < n; ++i) {
-        unsigned char *pixel = &(*rgb)[3 * i];
-        if (std::isnan(samples.values[i])) {
+        unsigned char *pixel = pixels + 3 * i;
+        if (std::isnan(values[i])) {
             std::copy(background, background + 3, pixel);
             continue;
         }
-        double value = samples.values[i];
-        // An empty range shows what reaches it as the top of the scale.
-        double t = high_ > low_ ? (value - low_) / (high_ - low_) : (value >= high_ ? 1.0 : 0.0);
+        double value = values[i];
+        double t = spread ? (value - low) / width : (value >= high ? 1.0 : 0.0);
         t = std::clamp(t, 0.0, 1.0);
         if (coded_) {
             colour_scale_at(coding_, t, pixel);
