@@ -8,9 +8,9 @@
 #include "ivsnap_slices_colour.h"
 #include "ivsnap_slices_labels.h"
 #include "ivsnap_slices_layout.h"
-#include "ivsnap_slices_linear.h"
 #include "ivsnap_slices_overlay.h"
 #include "ivsnap_slices_plane.h"
+#include "ivsnap_slices_sampling.h"
 #include "ivsnap_slices_volume.h"
 
 namespace {
@@ -86,26 +86,32 @@ bool render_volume_slices(const SnapOptions &options, RgbImage *picture, std::st
     ValueColours colours;
     if (!colours.set_scale(options.colour_coding, why)) return false;
 
-    std::vector<SliceSamples> samples(grids.size());
-    for (size_t k = 0; k < grids.size(); ++k) {
-        if (!blocks.empty())
-            sample_linear_block(image.volume, grids[k], blocks[k], &samples[k]);
-        else
-            sample_slice(image.volume, grids[k], options.degrees_continuity, general, &samples[k]);
-    }
-    double low = options.range[0], high = options.range[1];
-    if (!options.range_given) percentile_range(samples, &low, &high);
-    colours.set_range(low, high);
-
     unsigned char background[3];
     for (int c = 0; c < 3; ++c)
         background[c] = (unsigned char)std::lround(options.background[c] * 255.0);
     int columns = options.montage > 0 ? montage_columns(options.montage) : 3;
     std::vector<PanelPlace> places = place_panels(grids, columns, options.size_given, options.width,
                                                   options.height, IVSNAP_MAX_SIZE, picture);
+
+    SliceWork work;
+    work.volume = image.volume;
+    work.grids = &grids;
+    work.blocks = &blocks;
+    work.degrees_continuity = options.degrees_continuity;
+    work.general = general;
+    work.overlays = &overlays;
+    work.places = &places;
+    work.width = picture->width;
+    work.height = picture->height;
+    std::vector<SliceSamples> samples;
+    std::vector<PixelWrite> overlay_pixels;
+    sample_and_draw(work, &samples, &overlay_pixels);
+    double low = options.range[0], high = options.range[1];
+    if (!options.range_given) percentile_range(samples, &low, &high);
+    colours.set_range(low, high);
+
     for (size_t i = 0; i < picture->pixels.size(); i += 3)
         std::copy(background, background + 3, &picture->pixels[i]);
-
     // One buffer for all panels: fresh pages cost more than the painting.
     std::vector<unsigned char> rgb;
     std::vector<int> values;
@@ -117,6 +123,6 @@ bool render_volume_slices(const SnapOptions &options, RgbImage *picture, std::st
         }
         paint_panel(rgb, grids[k], places[k], picture);
     }
-    overlays.draw(grids, places, picture);
+    apply_pixel_writes(overlay_pixels, picture);
     return true;
 }

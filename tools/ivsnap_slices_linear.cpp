@@ -49,10 +49,9 @@ template <typename T>
 }
 
 template <typename T>
-void sample_linear(Volume volume, const Voxels<T> &voxels, const SliceGrid &grid,
-                   SliceSamples *samples) {
+void sample_linear(Volume volume, const Voxels<T> &voxels, const GridWalk &walk,
+                   const SliceGrid &grid, SliceSamples *samples) {
     samples->values.assign((size_t)grid.nh * grid.nv, NAN);
-    const GridWalk walk(volume, grid);
     const int *sizes = volume->array.sizes;
     const int64_t s0 = voxels.s0, s1 = voxels.s1;
     // As the library maps between voxel and real values; a corner beyond
@@ -100,11 +99,11 @@ void sample_linear(Volume volume, const Voxels<T> &voxels, const SliceGrid &grid
 // Calls sample_linear with the storage type of the volume; false for a type
 // the library's trilinear path does not read directly.
 bool sample_typed(Volume volume, const void *data, const int lo[3], int64_t s0, int64_t s1,
-                  const SliceGrid &grid, SliceSamples *samples) {
+                  const GridWalk &walk, const SliceGrid &grid, SliceSamples *samples) {
     auto run = [&](auto *typed) {
         using T = std::remove_const_t<std::remove_pointer_t<decltype(typed)>>;
         Voxels<T> voxels{static_cast<const T *>(data), {lo[0], lo[1], lo[2]}, s0, s1};
-        sample_linear(volume, voxels, grid, samples);
+        sample_linear(volume, voxels, walk, grid, samples);
         return true;
     };
     switch (get_volume_data_type(volume)) {
@@ -137,14 +136,14 @@ bool sample_linear_in_memory(Volume volume, const SliceGrid &grid, SliceSamples 
         return false;
     const int lo[3] = {0, 0, 0};
     return layout.strides[2] == 1 &&
-           sample_typed(volume, layout.start, lo, layout.strides[0], layout.strides[1], grid,
-                        samples);
+           sample_typed(volume, layout.start, lo, layout.strides[0], layout.strides[1],
+                        GridWalk(volume, grid), grid, samples);
 }
 
-void sample_linear_block(Volume volume, const SliceGrid &grid, const VoxelBlock &block,
-                         SliceSamples *samples) {
+void sample_linear_block(Volume volume, const GridWalk &walk, const SliceGrid &grid,
+                         const VoxelBlock &block, SliceSamples *samples) {
     const VoxelBox &box = block.box;
     const int64_t n2 = box.hi[2] - box.lo[2] + 1, n1 = box.hi[1] - box.lo[1] + 1;
-    if (!sample_typed(volume, block.bytes.data(), box.lo, n1 * n2, n2, grid, samples))
+    if (!sample_typed(volume, block.bytes.data(), box.lo, n1 * n2, n2, walk, grid, samples))
         samples->values.assign((size_t)grid.nh * grid.nv, NAN);
 }

@@ -15,8 +15,10 @@
 bool sample_linear_in_memory(Volume volume, const SliceGrid &grid, SliceSamples *samples);
 
 // From a block holding every voxel the grid looks at (grid_voxel_box at
-// linear) of the 3-D volume, whose voxels need not be in memory.
-void sample_linear_block(Volume volume, const SliceGrid &grid, const VoxelBlock &block,
-                         SliceSamples *samples);
+// linear) of the 3-D volume, whose voxels need not be in memory; walk is
+// the grid's. Reads the volume's sizes and value mapping and nothing else
+// of the libraries, so that two threads may sample at once.
+void sample_linear_block(Volume volume, const GridWalk &walk, const SliceGrid &grid,
+                         const VoxelBlock &block, SliceSamples *samples);
 
 #endif

@@ -31,17 +31,21 @@ bool clip_to_range(double start, double delta, double lo, double hi, double *t0,
     return *t0 <= *t1;
 }
 
-// The picture and the panel's rectangle drawing is kept to.
+// The picture's width, the panel's rectangle drawing is kept to, and the
+// pixels drawn.
 struct Canvas {
-    RgbImage *picture;
+    int width;
     int left, top, right, bottom; // exclusive right and bottom
+    std::vector<PixelWrite> *writes;
 
     void plot(int x, int y, const Rgb &c) const {
         if (x < left || x >= right || y < top || y >= bottom) return;
-        unsigned char *p = &picture->pixels[3 * ((size_t)y * picture->width + x)];
-        p[0] = (unsigned char)std::lround(std::clamp(c.r, 0.0, 255.0));
-        p[1] = (unsigned char)std::lround(std::clamp(c.g, 0.0, 255.0));
-        p[2] = (unsigned char)std::lround(std::clamp(c.b, 0.0, 255.0));
+        PixelWrite write;
+        write.at = 3 * ((size_t)y * width + x);
+        write.rgb[0] = (unsigned char)std::lround(std::clamp(c.r, 0.0, 255.0));
+        write.rgb[1] = (unsigned char)std::lround(std::clamp(c.g, 0.0, 255.0));
+        write.rgb[2] = (unsigned char)std::lround(std::clamp(c.b, 0.0, 255.0));
+        writes->push_back(write);
     }
 
     // A line one pixel wide, its colour running from c0 to c1. Only the part
@@ -291,13 +295,18 @@ void SliceOverlays::set_colour(const float rgb[3]) {
                           (int)std::lround(rgb[2] * 255));
 }
 
+void apply_pixel_writes(const std::vector<PixelWrite> &writes, RgbImage *picture) {
+    for (const PixelWrite &write : writes)
+        std::copy(write.rgb, write.rgb + 3, &picture->pixels[write.at]);
+}
+
 void SliceOverlays::draw(const std::vector<SliceGrid> &grids, const std::vector<PanelPlace> &places,
-                         RgbImage *picture) const {
+                         int width, int height, std::vector<PixelWrite> *writes) const {
     std::vector<Canvas> canvases;
     for (const PanelPlace &place : places)
-        canvases.push_back({picture, std::max(0, place.left), std::max(0, place.top),
-                            std::min(picture->width, place.left + place.width),
-                            std::min(picture->height, place.top + place.height)});
+        canvases.push_back({width, std::max(0, place.left), std::max(0, place.top),
+                            std::min(width, place.left + place.width),
+                            std::min(height, place.top + place.height), writes});
     std::vector<Drawer> drawers;
     DrawerIndex index(&drawers);
     for (size_t k = 0; k < grids.size(); ++k) {
