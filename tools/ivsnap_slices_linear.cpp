@@ -96,6 +96,98 @@ void sample_linear(Volume volume, const Voxels<T> &voxels, const GridWalk &walk,
     }
 }
 
+// The same for grids along which only voxel dimension D changes, as on
+// volumes whose axes are the world's: the other two positions, their
+// checks and fractions are worked out once a row. They are the very
+// values the sample by sample walk finds, since n * 0 is the same zero for
+// every n.
+template <typename T, int D>
+void sample_linear_along(Volume volume, const Voxels<T> &voxels, const GridWalk &walk,
+                         const SliceGrid &grid, SliceSamples *samples) {
+    samples->values.assign((size_t)grid.nh * grid.nv, NAN);
+    const int *sizes = volume->array.sizes;
+    const int64_t s0 = voxels.s0, s1 = voxels.s1;
+    const bool mapped = volume->real_range_set;
+    const Real scale = volume->real_value_scale, translation = volume->real_value_translation;
+    const Real outside_voxel = convert_value_to_voxel(volume, 0.0);
+    const Real start = walk.start[D], across = walk.across[D];
+    const Real upper = walk.upper[D], last = walk.last[D];
+    for (int r = 0; r < grid.nv; ++r) {
+        Real p[3];
+        int index[3] = {0, 0, 0};
+        Real fraction[3] = {0, 0, 0};
+        bool row_inside = true, rest_before_last = true;
+        for (int e = 0; e < 3; ++e) {
+            if (e == D) continue;
+            p[e] = walk.start[e] + 0 * walk.across[e] + r * walk.down[e];
+            if (!(p[e] >= -0.5 && p[e] < walk.upper[e])) row_inside = false;
+            p[e] = std::clamp(p[e], 0.0, walk.last[e]);
+            rest_before_last = rest_before_last && p[e] < walk.last[e];
+            index[e] = (int)p[e];
+            fraction[e] = p[e] - index[e];
+        }
+        if (!row_inside) continue;
+        const Real down = r * walk.down[D];
+        float *row = &samples->values[(size_t)r * grid.nh];
+        for (int n = 0; n < grid.nh; ++n) {
+            Real q = start + n * across + down;
+            if (!(q >= -0.5 && q < upper)) continue;
+            q = std::clamp(q, 0.0, last);
+            Real value;
+            if (rest_before_last && q < last) {
+                const int at = (int)q;
+                const Real f = q - at;
+                const int i = D == 0 ? at : index[0], j = D == 1 ? at : index[1],
+                          k = D == 2 ? at : index[2];
+                const Real u = D == 0 ? f : fraction[0], v = D == 1 ? f : fraction[1],
+                           w = D == 2 ? f : fraction[2];
+                const T *c = voxels.at(i, j, k);
+                const Real c00 = (Real)c[0] + u * ((Real)c[s0] - (Real)c[0]);
+                const Real c01 = (Real)c[1] + u * ((Real)c[s0 + 1] - (Real)c[1]);
+                const Real c10 = (Real)c[s1] + u * ((Real)c[s0 + s1] - (Real)c[s1]);
+                const Real c11 = (Real)c[s1 + 1] + u * ((Real)c[s0 + s1 + 1] - (Real)c[s1 + 1]);
+                const Real c0 = c00 + v * (c10 - c00);
+                const Real c1 = c01 + v * (c11 - c01);
+                value = c0 + w * (c1 - c0);
+            } else {
+                p[D] = q;
+                value = edge_value(voxels, sizes, p[0], p[1], p[2], outside_voxel);
+            }
+            row[n] = (float)(mapped ? value * scale + translation : value);
+        }
+    }
+}
+
+// The one voxel dimension that changes along the grid's rows, or -1.
+int only_changing_dimension(const GridWalk &walk) {
+    int changing = -1;
+    for (int d = 0; d < 3; ++d) {
+        if (walk.across[d] == 0.0) continue;
+        if (changing >= 0) return -1;
+        changing = d;
+    }
+    return changing;
+}
+
+template <typename T>
+void sample_linear_any(Volume volume, const Voxels<T> &voxels, const GridWalk &walk,
+                       const SliceGrid &grid, SliceSamples *samples) {
+    switch (only_changing_dimension(walk)) {
+    case 0:
+        sample_linear_along<T, 0>(volume, voxels, walk, grid, samples);
+        break;
+    case 1:
+        sample_linear_along<T, 1>(volume, voxels, walk, grid, samples);
+        break;
+    case 2:
+        sample_linear_along<T, 2>(volume, voxels, walk, grid, samples);
+        break;
+    default:
+        sample_linear(volume, voxels, walk, grid, samples);
+        break;
+    }
+}
+
 // Calls sample_linear with the storage type of the volume; false for a type
 // the library's trilinear path does not read directly.
 bool sample_typed(Volume volume, const void *data, const int lo[3], int64_t s0, int64_t s1,
@@ -103,7 +195,7 @@ bool sample_typed(Volume volume, const void *data, const int lo[3], int64_t s0, 
     auto run = [&](auto *typed) {
         using T = std::remove_const_t<std::remove_pointer_t<decltype(typed)>>;
         Voxels<T> voxels{static_cast<const T *>(data), {lo[0], lo[1], lo[2]}, s0, s1};
-        sample_linear(volume, voxels, walk, grid, samples);
+        sample_linear_any(volume, voxels, walk, grid, samples);
         return true;
     };
     switch (get_volume_data_type(volume)) {
