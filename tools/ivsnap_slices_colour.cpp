@@ -11,11 +11,15 @@ namespace {
 
 // Floats as unsigned keys in the same order (both zeros as one), so that
 // ranks can be counted in a histogram of their top bits.
+// Every NaN has the one key nan_key, above every number's.
 uint32_t order_key(float value) {
-    if (value == 0.0f) value = 0.0f;
+    // -0 becomes +0 and every NaN the one positive NaN.
+    value = std::isnan(value) ? NAN : value + 0.0f;
     uint32_t bits;
     memcpy(&bits, &value, sizeof(bits));
-    return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+    // Negative values have every bit flipped, the others the sign bit.
+    uint32_t flip = (uint32_t)((int32_t)bits >> 31) | 0x80000000u;
+    return bits ^ flip;
 }
 
 float key_value(uint32_t key) {
@@ -25,20 +29,23 @@ float key_value(uint32_t key) {
     return value;
 }
 
+const uint32_t nan_key = 0xffc00000u;
+
 } // namespace
 
 // A histogram of the top 16 bits of the values' keys finds the bucket of
 // each rank, and only those buckets' values are ordered: the values a full
 // sort gives, in two passes over the samples.
 void percentile_range(const std::vector<SliceSamples> &slices, double *low, double *high) {
-    std::vector<size_t> counts(1 << 16, 0);
-    size_t n = 0;
+    // NaN (outside) lands in a bucket of its own above every number's, and
+    // is left out of the count.
+    std::vector<uint32_t> counts(1 << 16, 0);
     for (const SliceSamples &slice : slices)
         for (float value : slice.values)
-            if (!std::isnan(value)) {
-                ++counts[order_key(value) >> 16];
-                ++n;
-            }
+            ++counts[order_key(value) >> 16];
+    size_t n = 0;
+    for (uint32_t bucket = 0; bucket < counts.size(); ++bucket)
+        if (bucket != nan_key >> 16) n += counts[bucket];
     if (n == 0) {
         *low = 0;
         *high = 1;
