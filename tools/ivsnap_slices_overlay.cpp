@@ -198,33 +198,55 @@ class DrawerIndex {
 
     void add(int axis, double position, int drawer) { planes_[axis].push_back({position, drawer}); }
     void sort() {
-        for (auto &planes : planes_)
+        for (int axis = 0; axis < 3; ++axis) {
+            std::vector<Plane> &planes = planes_[axis];
             std::stable_sort(planes.begin(), planes.end(),
                              [](const Plane &a, const Plane &b) { return a.position < b.position; });
+            if (!planes.empty()) axes_.push_back(axis);
+        }
     }
 
-    // Most faces of a mesh miss every plane: their corners' extent on each
-    // axis that has planes sends each face only to the drawers whose plane
-    // it may cross (some corner on or above the plane and some below).
+    // Sorts each point of a mesh between the planes of each axis once:
+    // its slot is the number of planes at or below it (-1 for NaN). A face
+    // then crosses exactly the planes from its corners' lowest slot up to
+    // below their highest: some corner on or above each and some below.
+    void prepare(const Point *points, int n_points) {
+        for (int axis = 0; axis < 3; ++axis) {
+            const std::vector<Plane> &planes = planes_[axis];
+            std::vector<int> &slots = slots_[axis];
+            slots.clear();
+            if (planes.empty()) continue;
+            slots.resize((size_t)std::max(0, n_points));
+            for (int v = 0; v < n_points; ++v) {
+                double coord = points[v].coords[axis];
+                slots[v] = std::isnan(coord) ? -1 : (int)slot_of(planes, coord);
+            }
+        }
+    }
+
+    // Sends a face of the prepared mesh to the drawers whose plane it
+    // crosses; most faces of a mesh miss every plane.
     void face(const Point *points, const int *vertices, int n, Colour_flags flag,
               const Colour *colours, int item) {
-        if (n < 2) return;
+        if (n < 2 || within_slots(vertices, n)) return;
         for (int axis = 0; axis < 3; ++axis) {
             const std::vector<Plane> &planes = planes_[axis];
             if (planes.empty()) continue;
-            float lo = points[vertices[0]].coords[axis], hi = lo;
+            const int *slots = slots_[axis].data();
+            int low = slots[vertices[0]], high = low;
             for (int k = 1; k < n; ++k) {
-                lo = std::min(lo, points[vertices[k]].coords[axis]);
-                hi = std::max(hi, points[vertices[k]].coords[axis]);
+                low = std::min(low, slots[vertices[k]]);
+                high = std::max(high, slots[vertices[k]]);
             }
-            // The planes with lo < position <= hi.
-            auto first = std::upper_bound(planes.begin(), planes.end(), (double)lo,
-                                          [](double value, const Plane &plane) {
-                                              return value < plane.position;
-                                          });
-            for (auto plane = first; plane != planes.end() && plane->position <= hi; ++plane)
-                crossed_.push_back(plane->drawer);
+            if (low == high) continue;
+            if (low < 0) {
+                nan_face(points, vertices, n, axis);
+                continue;
+            }
+            for (int plane = low; plane < high; ++plane)
+                crossed_.push_back(planes[plane].drawer);
         }
+        if (crossed_.empty()) return;
         // In the drawers' own order, as panels that touch overlap by a pixel.
         if (crossed_.size() > 1) std::sort(crossed_.begin(), crossed_.end());
         for (int drawer : crossed_)
@@ -237,12 +259,48 @@ class DrawerIndex {
         double position;
         int drawer;
     };
+    // Whether the corners share their slot on every axis, so that the face
+    // crosses no plane: the question nearly every face of a mesh asks.
+    bool within_slots(const int *vertices, int n) const {
+        for (int axis : axes_) {
+            const int *slots = slots_[axis].data();
+            const int first = slots[vertices[0]];
+            for (int k = 1; k < n; ++k)
+                if (slots[vertices[k]] != first) return false;
+        }
+        return true;
+    }
+
+    // Planes at or below the coordinate.
+    static size_t slot_of(const std::vector<Plane> &planes, double coord) {
+        return std::upper_bound(planes.begin(), planes.end(), coord,
+                                [](double value, const Plane &plane) {
+                                    return value < plane.position;
+                                }) -
+               planes.begin();
+    }
+
+    // A face with a NaN corner: the planes between its corners' extent as
+    // std::min and std::max find it.
+    void nan_face(const Point *points, const int *vertices, int n, int axis) {
+        float lo = points[vertices[0]].coords[axis], hi = lo;
+        for (int k = 1; k < n; ++k) {
+            lo = std::min(lo, points[vertices[k]].coords[axis]);
+            hi = std::max(hi, points[vertices[k]].coords[axis]);
+        }
+        for (const Plane &plane : planes_[axis])
+            if (hi >= plane.position && lo < plane.position) crossed_.push_back(plane.drawer);
+    }
+
     std::vector<Drawer> *drawers_;
     std::vector<Plane> planes_[3];
+    std::vector<int> slots_[3];
+    std::vector<int> axes_; // those with planes
     std::vector<int> crossed_;
 };
 
 void polygons_to_drawers(const polygons_struct &p, DrawerIndex *index) {
+    index->prepare(p.points, p.n_points);
     for (int item = 0; item < p.n_items; ++item) {
         int start = item == 0 ? 0 : p.end_indices[item - 1];
         index->face(p.points, p.indices + start, p.end_indices[item] - start, p.colour_flag,
@@ -251,6 +309,7 @@ void polygons_to_drawers(const polygons_struct &p, DrawerIndex *index) {
 }
 
 void quadmesh_to_drawers(const quadmesh_struct &q, DrawerIndex *index) {
+    index->prepare(q.points, q.m * q.n);
     int rows = q.m_closed ? q.m : q.m - 1, columns = q.n_closed ? q.n : q.n - 1;
     for (int i = 0; i < rows; ++i)
         for (int j = 0; j < columns; ++j) {
