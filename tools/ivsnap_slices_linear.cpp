@@ -23,22 +23,10 @@ template <typename T> struct Voxels {
     }
 };
 
-// The value at a position on the last voxel of some dimension: corners
-// beyond it take outside_voxel, as in the library's edge rule.
-template <typename T>
-[[gnu::noinline]] Real edge_value(const Voxels<T> &voxels, const int *sizes, Real x, Real y,
-                                  Real z, Real outside_voxel) {
-    const int i = (int)x, j = (int)y, k = (int)z;
-    const Real u = x - i, v = y - j, w = z - k;
-    // Corner (a, b, c) at c8[a * 4 + b * 2 + c].
-    Real c8[8];
-    for (int a = 0; a < 2; ++a)
-        for (int b = 0; b < 2; ++b)
-            for (int c = 0; c < 2; ++c)
-                c8[a * 4 + b * 2 + c] = i + a >= sizes[0] || j + b >= sizes[1] || k + c >= sizes[2]
-                                            ? outside_voxel
-                                            : (Real)*voxels.at(i + a, j + b, k + c);
-    // Along the first dimension, then the second, then the third.
+// The library's blend of the eight corners, corner (a, b, c) at
+// c8[a * 4 + b * 2 + c]: along the first dimension, then the second, then
+// the third.
+inline Real blend(const Real c8[8], Real u, Real v, Real w) {
     const Real c00 = c8[0] + u * (c8[4] - c8[0]);
     const Real c01 = c8[1] + u * (c8[5] - c8[1]);
     const Real c10 = c8[2] + u * (c8[6] - c8[2]);
@@ -48,17 +36,50 @@ template <typename T>
     return c0 + w * (c1 - c0);
 }
 
+// The corners of a position inside the volume, c its first.
+template <typename T>
+inline Real blend_inside(const T *c, int64_t s0, int64_t s1, Real u, Real v, Real w) {
+    const Real c8[8] = {(Real)c[0],  (Real)c[1],      (Real)c[s1],      (Real)c[s1 + 1],
+                        (Real)c[s0], (Real)c[s0 + 1], (Real)c[s0 + s1], (Real)c[s0 + s1 + 1]};
+    return blend(c8, u, v, w);
+}
+
+// The value at a position on the last voxel of some dimension: corners
+// beyond it take outside_voxel, as in the library's edge rule.
+template <typename T>
+[[gnu::noinline]] Real edge_value(const Voxels<T> &voxels, const int *sizes, Real x, Real y, Real z,
+                                  Real outside_voxel) {
+    const int i = (int)x, j = (int)y, k = (int)z;
+    Real c8[8];
+    for (int a = 0; a < 2; ++a)
+        for (int b = 0; b < 2; ++b)
+            for (int c = 0; c < 2; ++c)
+                c8[a * 4 + b * 2 + c] = i + a >= sizes[0] || j + b >= sizes[1] || k + c >= sizes[2]
+                                            ? outside_voxel
+                                            : (Real)*voxels.at(i + a, j + b, k + c);
+    return blend(c8, x - i, y - j, z - k);
+}
+
+// As the library maps voxel values to real ones; a corner beyond the last
+// voxel takes the real value 0.
+struct ValueMapping {
+    explicit ValueMapping(Volume volume)
+        : mapped(volume->real_range_set), scale(volume->real_value_scale),
+          translation(volume->real_value_translation),
+          outside_voxel(convert_value_to_voxel(volume, 0.0)) {}
+
+    float real(Real voxel) const { return (float)(mapped ? voxel * scale + translation : voxel); }
+
+    bool mapped;
+    Real scale, translation, outside_voxel;
+};
+
 template <typename T>
 void sample_linear(Volume volume, const Voxels<T> &voxels, const GridWalk &walk,
                    const SliceGrid &grid, SliceSamples *samples) {
     samples->values.assign((size_t)grid.nh * grid.nv, NAN);
     const int *sizes = volume->array.sizes;
-    const int64_t s0 = voxels.s0, s1 = voxels.s1;
-    // As the library maps between voxel and real values; a corner beyond
-    // the last voxel takes the real value 0.
-    const bool mapped = volume->real_range_set;
-    const Real scale = volume->real_value_scale, translation = volume->real_value_translation;
-    const Real outside_voxel = convert_value_to_voxel(volume, 0.0);
+    const ValueMapping mapping(volume);
     const Real x0 = walk.start[0], y0 = walk.start[1], z0 = walk.start[2];
     const Real ax = walk.across[0], ay = walk.across[1], az = walk.across[2];
     const Real ux = walk.upper[0], uy = walk.upper[1], uz = walk.upper[2];
@@ -79,19 +100,11 @@ void sample_linear(Volume volume, const Voxels<T> &voxels, const GridWalk &walk,
             Real value;
             if (x < lx && y < ly && z < lz) {
                 const int i = (int)x, j = (int)y, k = (int)z;
-                const Real u = x - i, v = y - j, w = z - k;
-                const T *c = voxels.at(i, j, k);
-                const Real c00 = (Real)c[0] + u * ((Real)c[s0] - (Real)c[0]);
-                const Real c01 = (Real)c[1] + u * ((Real)c[s0 + 1] - (Real)c[1]);
-                const Real c10 = (Real)c[s1] + u * ((Real)c[s0 + s1] - (Real)c[s1]);
-                const Real c11 = (Real)c[s1 + 1] + u * ((Real)c[s0 + s1 + 1] - (Real)c[s1 + 1]);
-                const Real c0 = c00 + v * (c10 - c00);
-                const Real c1 = c01 + v * (c11 - c01);
-                value = c0 + w * (c1 - c0);
+                value = blend_inside(voxels.at(i, j, k), voxels.s0, voxels.s1, x - i, y - j, z - k);
             } else {
-                value = edge_value(voxels, sizes, x, y, z, outside_voxel);
+                value = edge_value(voxels, sizes, x, y, z, mapping.outside_voxel);
             }
-            row[n] = (float)(mapped ? value * scale + translation : value);
+            row[n] = mapping.real(value);
         }
     }
 }
@@ -106,10 +119,7 @@ void sample_linear_along(Volume volume, const Voxels<T> &voxels, const GridWalk 
                          const SliceGrid &grid, SliceSamples *samples) {
     samples->values.assign((size_t)grid.nh * grid.nv, NAN);
     const int *sizes = volume->array.sizes;
-    const int64_t s0 = voxels.s0, s1 = voxels.s1;
-    const bool mapped = volume->real_range_set;
-    const Real scale = volume->real_value_scale, translation = volume->real_value_translation;
-    const Real outside_voxel = convert_value_to_voxel(volume, 0.0);
+    const ValueMapping mapping(volume);
     const Real start = walk.start[D], across = walk.across[D];
     const Real upper = walk.upper[D], last = walk.last[D];
     for (int r = 0; r < grid.nv; ++r) {
@@ -141,19 +151,12 @@ void sample_linear_along(Volume volume, const Voxels<T> &voxels, const GridWalk 
                           k = D == 2 ? at : index[2];
                 const Real u = D == 0 ? f : fraction[0], v = D == 1 ? f : fraction[1],
                            w = D == 2 ? f : fraction[2];
-                const T *c = voxels.at(i, j, k);
-                const Real c00 = (Real)c[0] + u * ((Real)c[s0] - (Real)c[0]);
-                const Real c01 = (Real)c[1] + u * ((Real)c[s0 + 1] - (Real)c[1]);
-                const Real c10 = (Real)c[s1] + u * ((Real)c[s0 + s1] - (Real)c[s1]);
-                const Real c11 = (Real)c[s1 + 1] + u * ((Real)c[s0 + s1 + 1] - (Real)c[s1 + 1]);
-                const Real c0 = c00 + v * (c10 - c00);
-                const Real c1 = c01 + v * (c11 - c01);
-                value = c0 + w * (c1 - c0);
+                value = blend_inside(voxels.at(i, j, k), voxels.s0, voxels.s1, u, v, w);
             } else {
                 p[D] = q;
-                value = edge_value(voxels, sizes, p[0], p[1], p[2], outside_voxel);
+                value = edge_value(voxels, sizes, p[0], p[1], p[2], mapping.outside_voxel);
             }
-            row[n] = (float)(mapped ? value * scale + translation : value);
+            row[n] = mapping.real(value);
         }
     }
 }

@@ -200,8 +200,9 @@ class DrawerIndex {
     void sort() {
         for (int axis = 0; axis < 3; ++axis) {
             std::vector<Plane> &planes = planes_[axis];
-            std::stable_sort(planes.begin(), planes.end(),
-                             [](const Plane &a, const Plane &b) { return a.position < b.position; });
+            std::stable_sort(planes.begin(), planes.end(), [](const Plane &a, const Plane &b) {
+                return a.position < b.position;
+            });
             if (!planes.empty()) axes_.push_back(axis);
         }
     }
@@ -273,10 +274,9 @@ class DrawerIndex {
 
     // Planes at or below the coordinate.
     static size_t slot_of(const std::vector<Plane> &planes, double coord) {
-        return std::upper_bound(planes.begin(), planes.end(), coord,
-                                [](double value, const Plane &plane) {
-                                    return value < plane.position;
-                                }) -
+        return std::upper_bound(
+                   planes.begin(), planes.end(), coord,
+                   [](double value, const Plane &plane) { return value < plane.position; }) -
                planes.begin();
     }
 

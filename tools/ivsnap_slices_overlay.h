@@ -41,8 +41,8 @@ class SliceOverlays {
     // within its place: the pixels set, in the order they are set, to be
     // put into the picture once its panels are painted. Touches neither the
     // libraries' state nor the picture, so it may run beside the sampling.
-    void draw(const std::vector<SliceGrid> &grids, const std::vector<PanelPlace> &places,
-              int width, int height, std::vector<PixelWrite> *writes) const;
+    void draw(const std::vector<SliceGrid> &grids, const std::vector<PanelPlace> &places, int width,
+              int height, std::vector<PixelWrite> *writes) const;
 
   private:
     std::vector<object_struct *> objects_; // every object, models' contents included

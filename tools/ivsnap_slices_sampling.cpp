@@ -33,8 +33,7 @@ void sample_and_draw(const SliceWork &work, std::vector<SliceSamples> *samples,
     std::atomic<size_t> next{0};
     auto sample_some = [&] {
         for (size_t k; (k = next++) < grids.size();)
-            sample_linear_block(work.volume, walks[k], grids[k], (*work.blocks)[k],
-                                &(*samples)[k]);
+            sample_linear_block(work.volume, walks[k], grids[k], (*work.blocks)[k], &(*samples)[k]);
     };
     std::thread helper;
     try {

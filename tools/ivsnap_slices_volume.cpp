@@ -63,8 +63,7 @@ int64_t voxels_in(const std::vector<VoxelBox> &boxes) {
 // the volume's three dimensions whose voxels are not yet read, and boxes
 // smaller than half of it.
 bool boxes_readable(SnapVolume *image, const std::vector<VoxelBox> &boxes) {
-    if (!image->input_open || boxes.empty() || image->input.file_format != VRN_FORMAT)
-        return false;
+    if (!image->input_open || boxes.empty() || image->input.file_format != VRN_FORMAT) return false;
     Vorn_file file = get_volume_input_vorn_file(&image->input);
     Volume volume = image->volume;
     if (file == nullptr || file->n_file_dimensions != 3 || get_volume_n_dimensions(volume) != 3 ||

@@ -32,7 +32,6 @@ struct SnapVolume {
     bool input_open = false;
 };
 
-
 // Reads the volume in path (what describes it in messages: "volume" or
 // "label volume"), also when gzip compressed it. A volume too big for the
 // cache threshold stays in its file and is read block by block as slices
@@ -42,8 +41,7 @@ bool read_snap_volume(const std::string &path, const char *what, SnapVolume *out
 
 // The first half of read_snap_volume: the volume's geometry, box and step,
 // its voxels not yet read.
-bool open_snap_volume(const std::string &path, const char *what, SnapVolume *out,
-                      std::string *why);
+bool open_snap_volume(const std::string &path, const char *what, SnapVolume *out, std::string *why);
 
 // The second half: reads the voxels of an opened volume. A volume held in
 // memory whose file has just its three spatial dimensions reads only the

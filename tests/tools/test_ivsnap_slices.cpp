@@ -628,8 +628,9 @@ TEST_F(VolumeSnap, DefaultRangeIsThePercentilesOfTheSamples) {
 // only those voxels into the volume: every picture must be byte for byte
 // what the library's evaluation of the whole volume draws (forced by
 // IVSNAP_GENERAL_SAMPLING), for each storage type, both file versions,
-// uneven and oblique voxels, cuts on and between voxel centres, on the
-// last voxel and in its outer half, and the montage.
+// uneven and oblique voxels, a volume the library caches, cuts on and
+// between voxel centres, on the last voxel and in its outer half, and the
+// montage.
 TEST_F(VolumeSnap, FastSamplingDrawsWhatTheLibraryEvaluationDraws) {
     auto pattern = [](int x, int y, int z) {
         return (double)((x * 7 + y * 13 + z * 29) % 101) * 9.5 + (x == 0 ? 37 : 0);
@@ -658,14 +659,16 @@ TEST_F(VolumeSnap, FastSamplingDrawsWhatTheLibraryEvaluationDraws) {
         nc_type type;
         int version;
         bool every_degree;
+        const char *cache_threshold = nullptr;
     } cases[] = {
-        {"bytes", plain, NC_BYTE, 1, false},      {"shorts", plain, NC_SHORT, 2, true},
-        {"ints", plain, NC_INT, 1, false},        {"floats", plain, NC_FLOAT, 2, false},
-        {"doubles", plain, NC_DOUBLE, 1, false},  {"uneven steps", uneven, NC_SHORT, 1, true},
-        {"oblique", oblique, NC_SHORT, 2, true},
+        {"bytes", plain, NC_BYTE, 1, false},     {"shorts", plain, NC_SHORT, 2, true},
+        {"ints", plain, NC_INT, 1, false},       {"floats", plain, NC_FLOAT, 2, false},
+        {"doubles", plain, NC_DOUBLE, 1, false}, {"uneven steps", uneven, NC_SHORT, 1, true},
+        {"oblique", oblique, NC_SHORT, 2, true}, {"cached", plain, NC_SHORT, 1, false, "1000"},
     };
     for (Case &k : cases) {
         SCOPED_TRACE(k.name);
+        ScopedEnv threshold("VOLUME_CACHE_THRESHOLD", k.cache_threshold);
         k.spec.type = k.type;
         std::string volume = dir.file(std::string(k.name) + ".vrn");
         ASSERT_TRUE(write_test_volume(volume, k.spec, k.version));
