@@ -76,6 +76,18 @@ bool boxes_readable(SnapVolume *image, const std::vector<VoxelBox> &boxes) {
     return voxels_in(boxes) < (int64_t)sizes[0] * sizes[1] * sizes[2] / 2;
 }
 
+// Whether allocating the 3-D volume's voxels will cache it, by the rule
+// allocation follows.
+bool will_be_cached(Volume volume) {
+    const int *sizes = volume->array.sizes;
+    uint64_t n_bytes = (uint64_t)get_type_size(get_volume_data_type(volume));
+    for (int d = 0; d < 3; ++d)
+        if (__builtin_mul_overflow(n_bytes, (uint64_t)std::max(0, sizes[d]), &n_bytes))
+            return true;
+    int64_t threshold = get_n_bytes_cache_threshold();
+    return threshold >= 0 && n_bytes > (uint64_t)threshold;
+}
+
 // Reads a box with the same call the library reads its slabs with, so the
 // voxels hold what a whole read puts there; array_sizes is the size of the
 // array at `at`, in the volume's order.
@@ -133,15 +145,7 @@ bool read_snap_voxels(SnapVolume *image, const char *what, const std::vector<Vox
     if (!image->input_open) return true;
     QuietLibraries quiet;
     bool read;
-    // The rule by which allocation decides to cache.
-    int64_t threshold = get_n_bytes_cache_threshold();
-    uint64_t n_bytes = (uint64_t)voxels_in({VoxelBox{{0, 0, 0},
-                                                     {image->volume->array.sizes[0] - 1,
-                                                      image->volume->array.sizes[1] - 1,
-                                                      image->volume->array.sizes[2] - 1}}}) *
-                       (uint64_t)get_type_size(get_volume_data_type(image->volume));
-    bool cached = threshold >= 0 && n_bytes > (uint64_t)threshold;
-    if (!cached && boxes_readable(image, boxes)) {
+    if (boxes_readable(image, boxes) && !will_be_cached(image->volume)) {
         read = read_boxes(image, boxes);
     } else {
         Real fraction_done = 0.0;
