@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "ivsnap_slices_colour.h"
@@ -42,6 +43,18 @@ std::string point_text(const double p[3]) {
     char text[100];
     snprintf(text, sizeof(text), "%g %g %g", p[0], p[1], p[2]);
     return text;
+}
+
+// The background everywhere: the first row pixel by pixel, the others
+// copies of it.
+void fill_picture(const unsigned char background[3], RgbImage *picture) {
+    size_t row_bytes = 3 * (size_t)picture->width;
+    if (picture->pixels.empty() || row_bytes == 0) return;
+    unsigned char *first = picture->pixels.data();
+    for (size_t i = 0; i < row_bytes; i += 3)
+        std::copy(background, background + 3, first + i);
+    for (size_t at = row_bytes; at < picture->pixels.size(); at += row_bytes)
+        memcpy(first + at, first, row_bytes);
 }
 
 } // namespace
@@ -110,8 +123,7 @@ bool render_volume_slices(const SnapOptions &options, RgbImage *picture, std::st
     if (!options.range_given) percentile_range(samples, &low, &high);
     colours.set_range(low, high);
 
-    for (size_t i = 0; i < picture->pixels.size(); i += 3)
-        std::copy(background, background + 3, &picture->pixels[i]);
+    fill_picture(background, picture);
     // One buffer for all panels: fresh pages cost more than the painting.
     std::vector<unsigned char> rgb;
     std::vector<int> values;
