@@ -117,10 +117,11 @@ bool render_volume_slices(const SnapOptions &options, RgbImage *picture, std::st
     work.width = picture->width;
     work.height = picture->height;
     std::vector<SliceSamples> samples;
+    ValueHistogram histogram;
     std::vector<PixelWrite> overlay_pixels;
-    sample_and_draw(work, &samples, &overlay_pixels);
+    sample_and_draw(work, &samples, &histogram, &overlay_pixels);
     double low = options.range[0], high = options.range[1];
-    if (!options.range_given) percentile_range(samples, &low, &high);
+    if (!options.range_given) percentile_range(samples, histogram, &low, &high);
     colours.set_range(low, high);
 
     fill_picture(background, picture);

@@ -33,16 +33,23 @@ const uint32_t nan_key = 0xffc00000u;
 
 } // namespace
 
-// A histogram of the top 16 bits of the values' keys finds the bucket of
-// each rank, and only those buckets' values are ordered: the values a full
-// sort gives, in two passes over the samples.
-void percentile_range(const std::vector<SliceSamples> &slices, double *low, double *high) {
-    // NaN (outside) lands in a bucket of its own above every number's, and
-    // is left out of the count.
-    std::vector<uint32_t> counts(1 << 16, 0);
-    for (const SliceSamples &slice : slices)
-        for (float value : slice.values)
-            ++counts[order_key(value) >> 16];
+void ValueHistogram::add(const SliceSamples &slice) {
+    for (float value : slice.values)
+        ++counts[order_key(value) >> 16];
+}
+
+void ValueHistogram::add(const ValueHistogram &other) {
+    for (size_t bucket = 0; bucket < counts.size(); ++bucket)
+        counts[bucket] += other.counts[bucket];
+}
+
+// The histogram finds the bucket of each rank, and only those buckets'
+// values are ordered: the values a full sort gives, in one more pass over
+// the samples.
+void percentile_range(const std::vector<SliceSamples> &slices, const ValueHistogram &histogram,
+                      double *low, double *high) {
+    // NaN (outside) is left out of the count.
+    const std::vector<uint32_t> &counts = histogram.counts;
     size_t n = 0;
     for (uint32_t bucket = 0; bucket < counts.size(); ++bucket)
         if (bucket != nan_key >> 16) n += counts[bucket];

@@ -8,6 +8,7 @@
 
 #include <dezava_vo.h>
 
+#include "ivsnap_slices_colour.h"
 #include "ivsnap_slices_layout.h"
 #include "ivsnap_slices_overlay.h"
 #include "ivsnap_slices_plane.h"
@@ -25,11 +26,11 @@ struct SliceWork {
     int width = 0, height = 0; // the picture's
 };
 
-// Fills one SliceSamples a grid and the overlays' pixel writes. Only
-// sampling from blocks, which keeps off the libraries' state, shares the
-// work with the second thread; the outcome is the same whichever thread
-// samples which grid.
+// Fills one SliceSamples a grid, their histogram and the overlays' pixel
+// writes. Only sampling from blocks, which keeps off the libraries' state,
+// shares the work with the second thread; the outcome is the same whichever
+// thread samples which grid.
 void sample_and_draw(const SliceWork &work, std::vector<SliceSamples> *samples,
-                     std::vector<PixelWrite> *writes);
+                     ValueHistogram *histogram, std::vector<PixelWrite> *writes);
 
 #endif

@@ -82,8 +82,7 @@ bool will_be_cached(Volume volume) {
     const int *sizes = volume->array.sizes;
     uint64_t n_bytes = (uint64_t)get_type_size(get_volume_data_type(volume));
     for (int d = 0; d < 3; ++d)
-        if (__builtin_mul_overflow(n_bytes, (uint64_t)std::max(0, sizes[d]), &n_bytes))
-            return true;
+        if (__builtin_mul_overflow(n_bytes, (uint64_t)std::max(0, sizes[d]), &n_bytes)) return true;
     int64_t threshold = get_n_bytes_cache_threshold();
     return threshold >= 0 && n_bytes > (uint64_t)threshold;
 }
