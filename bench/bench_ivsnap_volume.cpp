@@ -7,10 +7,14 @@
 // and in a child process that only reads them and exits (this program run
 // with --read), which starts up as ivsnap does. Wall time, and CPU time
 // (user and system), which other work on a shared machine disturbs less.
-// Each figure is the best of three runs.
+// Each figure is the best of seven runs, as other work on a shared machine
+// only ever slows a run down; the runs of the floor and of the modes take
+// turns. The load average at the end is printed with the core count.
 //
 // Usage: bench_ivsnap_volume [path/to/ivsnap]
 //        (default: ../bin/ivsnap beside this program)
+//        bench_ivsnap_volume --write DIR
+//        (only writes DIR/head.vrn and DIR/sphere.obj, for profiling)
 
 #include <algorithm>
 #include <cmath>
@@ -96,6 +100,14 @@ int main(int argc, char *argv[]) {
         set_print_function(quiet_progress);
         return read_inputs(argv[2], argv[3]).wall >= 0 ? 0 : 1;
     }
+    if (argc == 3 && std::string(argv[1]) == "--write") {
+        set_print_function(quiet_progress);
+        std::string dir = argv[2];
+        return write_volume(dir + "/head.vrn") == OK &&
+                       write_sphere(dir + "/sphere.obj", BINARY_FORMAT) == OK
+                   ? 0
+                   : 1;
+    }
     std::string ivsnap = argc > 1 ? argv[1] : sibling_program(argv[0], "ivsnap");
     char dir_template[] = "/tmp/bench-ivsnap-volume-XXXXXX";
     if (mkdtemp(dir_template) == nullptr) return 1;
@@ -117,8 +129,12 @@ int main(int argc, char *argv[]) {
             {"three panels", {}},
             {"montage of 16", {"-montage", "16"}},
         };
-        const int runs = 3;
+        // The runs take turns (floor, reading child, each mode), so that
+        // changes in the load of a shared machine fall on all alike.
+        const int runs = 7;
         Seconds read{1e30, 1e30}, reader{1e30, 1e30};
+        Seconds best[2] = {{1e30, 1e30}, {1e30, 1e30}};
+        long peak_kib[2] = {0, 0};
         bool ok = true;
         for (int run = 0; run < runs && ok; ++run) {
             Seconds once = read_inputs(volume_file, object_file);
@@ -128,8 +144,20 @@ int main(int argc, char *argv[]) {
             read.cpu = std::min(read.cpu, once.cpu);
             reader.wall = std::min(reader.wall, child.wall_seconds);
             reader.cpu = std::min(reader.cpu, child.cpu_seconds);
+            for (int m = 0; m < 2 && ok; ++m) {
+                std::vector<std::string> args{volume_file, "-overlay", object_file, "-out_file",
+                                              image};
+                args.insert(args.end(), modes[m].options.begin(), modes[m].options.end());
+                RunFigures figures = run_child(ivsnap, args);
+                ok = figures.ok;
+                best[m].wall = std::min(best[m].wall, figures.wall_seconds);
+                best[m].cpu = std::min(best[m].cpu, figures.cpu_seconds);
+                peak_kib[m] = std::max(peak_kib[m], figures.peak_kib);
+            }
         }
-        printf("cores: %ld\n", sysconf(_SC_NPROCESSORS_ONLN));
+        double load[3] = {0, 0, 0};
+        if (getloadavg(load, 3) < 1) load[0] = -1;
+        printf("cores: %ld, load average: %.2f\n", sysconf(_SC_NPROCESSORS_ONLN), load[0]);
         printf("volume file: %.1f MB (%s), object file: %.1f MB\n", file_size(volume_file) / 1e6,
                file_version(volume_file), file_size(object_file) / 1e6);
         printf("floor, in this process: %.3f s wall, %.3f s CPU; in a reading process: %.3f s "
@@ -137,23 +165,10 @@ int main(int argc, char *argv[]) {
                read.wall, read.cpu, reader.wall, reader.cpu);
         printf("%16s %8s %8s %8s %10s %10s %10s %8s\n", "mode", "wall s", "CPU s", "peak MiB",
                "wall/in", "CPU/in", "wall/proc", "CPU/proc");
-        for (const Mode &mode : modes) {
-            Seconds best{1e30, 1e30};
-            long peak_kib = 0;
-            std::vector<std::string> args{volume_file, "-overlay", object_file, "-out_file", image};
-            args.insert(args.end(), mode.options.begin(), mode.options.end());
-            for (int run = 0; run < runs && ok; ++run) {
-                RunFigures figures = run_child(ivsnap, args);
-                ok = figures.ok;
-                best.wall = std::min(best.wall, figures.wall_seconds);
-                best.cpu = std::min(best.cpu, figures.cpu_seconds);
-                peak_kib = std::max(peak_kib, figures.peak_kib);
-            }
-            if (!ok) break;
-            printf("%16s %8.3f %8.3f %8.1f %10.2f %10.2f %10.2f %8.2f\n", mode.name, best.wall,
-                   best.cpu, peak_kib / 1024.0, best.wall / read.wall, best.cpu / read.cpu,
-                   best.wall / reader.wall, best.cpu / reader.cpu);
-        }
+        for (int m = 0; m < 2 && ok; ++m)
+            printf("%16s %8.3f %8.3f %8.1f %10.2f %10.2f %10.2f %8.2f\n", modes[m].name,
+                   best[m].wall, best[m].cpu, peak_kib[m] / 1024.0, best[m].wall / read.wall,
+                   best[m].cpu / read.cpu, best[m].wall / reader.wall, best[m].cpu / reader.cpu);
         if (!ok)
             fprintf(stderr, "reading or drawing %s failed\n", volume_file.c_str());
         else

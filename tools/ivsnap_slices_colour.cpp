@@ -2,28 +2,92 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "ivsnap_colour_scales.h"
 
-void percentile_range(const std::vector<SliceSamples> &slices, double *low, double *high) {
-    std::vector<float> values;
-    for (const SliceSamples &slice : slices)
-        for (float value : slice.values)
-            if (!std::isnan(value)) values.push_back(value);
-    if (values.empty()) {
+namespace {
+
+// Floats as unsigned keys in the same order (both zeros as one), so that
+// ranks can be counted in a histogram of their top bits.
+// Every NaN has the one key nan_key, above every number's.
+uint32_t order_key(float value) {
+    // -0 becomes +0 and every NaN the one positive NaN.
+    value = std::isnan(value) ? NAN : value + 0.0f;
+    uint32_t bits;
+    memcpy(&bits, &value, sizeof(bits));
+    // Negative values have every bit flipped, the others the sign bit.
+    uint32_t flip = (uint32_t)((int32_t)bits >> 31) | 0x80000000u;
+    return bits ^ flip;
+}
+
+float key_value(uint32_t key) {
+    uint32_t bits = (key & 0x80000000u) ? key & 0x7fffffffu : ~key;
+    float value;
+    memcpy(&value, &bits, sizeof(value));
+    return value;
+}
+
+const uint32_t nan_key = 0xffc00000u;
+
+} // namespace
+
+void ValueHistogram::add(const SliceSamples &slice) {
+    for (float value : slice.values)
+        ++counts[order_key(value) >> 16];
+}
+
+void ValueHistogram::add(const ValueHistogram &other) {
+    for (size_t bucket = 0; bucket < counts.size(); ++bucket)
+        counts[bucket] += other.counts[bucket];
+}
+
+// The histogram finds the bucket of each rank, and only those buckets'
+// values are ordered: the values a full sort gives, in one more pass over
+// the samples.
+void percentile_range(const std::vector<SliceSamples> &slices, const ValueHistogram &histogram,
+                      double *low, double *high) {
+    // NaN (outside) is left out of the count.
+    const std::vector<uint32_t> &counts = histogram.counts;
+    size_t n = 0;
+    for (uint32_t bucket = 0; bucket < counts.size(); ++bucket)
+        if (bucket != nan_key >> 16) n += counts[bucket];
+    if (n == 0) {
         *low = 0;
         *high = 1;
         return;
     }
-    size_t last = values.size() - 1;
-    size_t lo_rank = (size_t)std::floor(0.01 * last + 0.5);
-    size_t hi_rank = (size_t)std::floor(0.99 * last + 0.5);
-    std::nth_element(values.begin(), values.begin() + lo_rank, values.end());
-    *low = values[lo_rank];
-    // Everything after the low rank is at least as large: the high rank is
-    // among those.
-    std::nth_element(values.begin() + lo_rank, values.begin() + hi_rank, values.end());
-    *high = values[hi_rank];
+    size_t last = n - 1;
+    const size_t ranks[2] = {(size_t)std::floor(0.01 * last + 0.5),
+                             (size_t)std::floor(0.99 * last + 0.5)};
+    uint32_t buckets[2];
+    size_t at[2];
+    for (int k = 0; k < 2; ++k) {
+        size_t below = 0;
+        uint32_t bucket = 0;
+        while (below + counts[bucket] <= ranks[k])
+            below += counts[bucket++];
+        buckets[k] = bucket;
+        at[k] = ranks[k] - below;
+    }
+    std::vector<uint32_t> in_bucket[2];
+    for (int k = 0; k < 2; ++k)
+        in_bucket[k].reserve(counts[buckets[k]]);
+    for (const SliceSamples &slice : slices)
+        for (float value : slice.values) {
+            if (std::isnan(value)) continue;
+            uint32_t key = order_key(value);
+            for (int k = 0; k < 2; ++k)
+                if (key >> 16 == buckets[k]) in_bucket[k].push_back(key);
+        }
+    float found[2];
+    for (int k = 0; k < 2; ++k) {
+        std::nth_element(in_bucket[k].begin(), in_bucket[k].begin() + at[k], in_bucket[k].end());
+        found[k] = key_value(in_bucket[k][at[k]]);
+    }
+    *low = found[0];
+    *high = found[1];
 }
 
 ValueColours::~ValueColours() {
@@ -46,15 +110,19 @@ void ValueColours::paint(const SliceSamples &samples, const unsigned char backgr
                          std::vector<unsigned char> *rgb) const {
     size_t n = samples.values.size();
     rgb->resize(3 * n);
+    const float *values = samples.values.data();
+    unsigned char *pixels = rgb->data();
+    // An empty range shows what reaches it as the top of the scale.
+    const bool spread = high_ > low_;
+    const double low = low_, high = high_, width = high_ - low_;
     for (size_t i = 0; i < n; ++i) {
-        unsigned char *pixel = &(*rgb)[3 * i];
-        if (std::isnan(samples.values[i])) {
+        unsigned char *pixel = pixels + 3 * i;
+        if (std::isnan(values[i])) {
             std::copy(background, background + 3, pixel);
             continue;
         }
-        double value = samples.values[i];
-        // An empty range shows what reaches it as the top of the scale.
-        double t = high_ > low_ ? (value - low_) / (high_ - low_) : (value >= high_ ? 1.0 : 0.0);
+        double value = values[i];
+        double t = spread ? (value - low) / width : (value >= high ? 1.0 : 0.0);
         t = std::clamp(t, 0.0, 1.0);
         if (coded_) {
             colour_scale_at(coding_, t, pixel);

@@ -4,6 +4,7 @@
 // Slice values to pixel colours: a range of real values spread over grey,
 // or over a colour-coding scale.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,21 @@
 
 #include "ivsnap_slices_plane.h"
 
+// Counts of sample values by the top 16 bits of their order, NaN in a
+// bucket of its own: where percentile_range starts. Gathered slice by
+// slice, on any thread into its own histogram, and summed.
+struct ValueHistogram {
+    std::vector<uint32_t> counts = std::vector<uint32_t>(1 << 16, 0);
+
+    void add(const SliceSamples &slice);
+    void add(const ValueHistogram &other);
+};
+
 // The 1st and 99th percentiles of the values inside the volume over all
-// slices (NaN left out); 0 and 1 when there are none.
-void percentile_range(const std::vector<SliceSamples> &slices, double *low, double *high);
+// slices (NaN left out); 0 and 1 when there are none. histogram holds all
+// the slices' values.
+void percentile_range(const std::vector<SliceSamples> &slices, const ValueHistogram &histogram,
+                      double *low, double *high);
 
 class ValueColours {
   public:

@@ -65,11 +65,20 @@ void paint_panel(const std::vector<unsigned char> &rgb, const SliceGrid &grid,
     std::vector<int> columns((size_t)(x1 - x0));
     for (int x = x0; x < x1; ++x)
         columns[x - x0] = std::min(grid.nh - 1, (int)((x - place.left + 0.5) / place.scale));
+    // At one pixel per sample the columns are consecutive samples: whole
+    // rows are copied at once.
+    bool consecutive = true;
+    for (size_t k = 1; k < columns.size(); ++k)
+        consecutive = consecutive && columns[k] == columns[0] + (int)k;
     for (int y = std::max(0, place.top); y < std::min(picture->height, place.top + place.height);
          ++y) {
         int r = std::min(grid.nv - 1, (int)((y - place.top + 0.5) / place.scale));
         const unsigned char *row = &rgb[3 * (size_t)r * grid.nh];
         unsigned char *out = &picture->pixels[3 * ((size_t)y * picture->width + x0)];
+        if (consecutive) {
+            memcpy(out, row + 3 * (size_t)columns[0], 3 * columns.size());
+            continue;
+        }
         for (int x = x0; x < x1; ++x, out += 3)
             memcpy(out, row + 3 * (size_t)columns[x - x0], 3);
     }

@@ -31,17 +31,21 @@ bool clip_to_range(double start, double delta, double lo, double hi, double *t0,
     return *t0 <= *t1;
 }
 
-// The picture and the panel's rectangle drawing is kept to.
+// The picture's width, the panel's rectangle drawing is kept to, and the
+// pixels drawn.
 struct Canvas {
-    RgbImage *picture;
+    int width;
     int left, top, right, bottom; // exclusive right and bottom
+    std::vector<PixelWrite> *writes;
 
     void plot(int x, int y, const Rgb &c) const {
         if (x < left || x >= right || y < top || y >= bottom) return;
-        unsigned char *p = &picture->pixels[3 * ((size_t)y * picture->width + x)];
-        p[0] = (unsigned char)std::lround(std::clamp(c.r, 0.0, 255.0));
-        p[1] = (unsigned char)std::lround(std::clamp(c.g, 0.0, 255.0));
-        p[2] = (unsigned char)std::lround(std::clamp(c.b, 0.0, 255.0));
+        PixelWrite write;
+        write.at = 3 * ((size_t)y * width + x);
+        write.rgb[0] = (unsigned char)std::lround(std::clamp(c.r, 0.0, 255.0));
+        write.rgb[1] = (unsigned char)std::lround(std::clamp(c.g, 0.0, 255.0));
+        write.rgb[2] = (unsigned char)std::lround(std::clamp(c.b, 0.0, 255.0));
+        writes->push_back(write);
     }
 
     // A line one pixel wide, its colour running from c0 to c1. Only the part
@@ -98,12 +102,6 @@ class Drawer {
     Drawer(const SliceGrid &grid, const PanelPlace &place, const Canvas &canvas, bool fixed,
            Colour colour)
         : grid_(grid), place_(place), canvas_(canvas), fixed_(fixed), fixed_rgb_(rgb_of(colour)) {}
-
-    // Whether a face whose corners span lo..hi on each axis may cross the
-    // plane: some corner on or above it and some below.
-    bool may_cross(const float lo[3], const float hi[3]) const {
-        return hi[grid_.axis] >= grid_.position && lo[grid_.axis] < grid_.position;
-    }
 
     void lines(const lines_struct &l) {
         double half = grid_.step / 2;
@@ -191,39 +189,133 @@ class Drawer {
     std::vector<Crossing> crossings_;
 };
 
-// Most faces of a mesh miss every plane: their corners' extent, found once,
-// sends each face only to the drawers whose plane it may cross.
-void face_to_drawers(const Point *points, const int *vertices, int n, Colour_flags flag,
-                     const Colour *colours, int item, std::vector<Drawer> *drawers) {
-    if (n < 2) return;
-    float lo[3], hi[3];
-    for (int c = 0; c < 3; ++c)
-        lo[c] = hi[c] = points[vertices[0]].coords[c];
-    for (int k = 1; k < n; ++k)
-        for (int c = 0; c < 3; ++c) {
-            lo[c] = std::min(lo[c], points[vertices[k]].coords[c]);
-            hi[c] = std::max(hi[c], points[vertices[k]].coords[c]);
-        }
-    for (Drawer &drawer : *drawers)
-        if (drawer.may_cross(lo, hi)) drawer.face(points, vertices, n, flag, colours, item);
-}
+// The drawers, and for each world axis the positions of the planes across
+// it in increasing order, so that a face finds the few planes it may cross
+// by a search rather than by asking every drawer.
+class DrawerIndex {
+  public:
+    explicit DrawerIndex(std::vector<Drawer> *drawers) : drawers_(drawers) {}
 
-void polygons_to_drawers(const polygons_struct &p, std::vector<Drawer> *drawers) {
+    void add(int axis, double position, int drawer) { planes_[axis].push_back({position, drawer}); }
+    void sort() {
+        for (int axis = 0; axis < 3; ++axis) {
+            std::vector<Plane> &planes = planes_[axis];
+            std::stable_sort(planes.begin(), planes.end(), [](const Plane &a, const Plane &b) {
+                return a.position < b.position;
+            });
+            if (!planes.empty()) axes_.push_back(axis);
+        }
+    }
+
+    // Sorts each point of a mesh between the planes of each axis once:
+    // its slot is the number of planes at or below it (-1 for NaN). A face
+    // then crosses exactly the planes from its corners' lowest slot up to
+    // below their highest: some corner on or above each and some below.
+    void prepare(const Point *points, int n_points) {
+        for (int axis = 0; axis < 3; ++axis) {
+            const std::vector<Plane> &planes = planes_[axis];
+            std::vector<int> &slots = slots_[axis];
+            slots.clear();
+            if (planes.empty()) continue;
+            slots.resize((size_t)std::max(0, n_points));
+            for (int v = 0; v < n_points; ++v) {
+                double coord = points[v].coords[axis];
+                slots[v] = std::isnan(coord) ? -1 : (int)slot_of(planes, coord);
+            }
+        }
+    }
+
+    // Sends a face of the prepared mesh to the drawers whose plane it
+    // crosses; most faces of a mesh miss every plane.
+    void face(const Point *points, const int *vertices, int n, Colour_flags flag,
+              const Colour *colours, int item) {
+        if (n < 2 || within_slots(vertices, n)) return;
+        for (int axis = 0; axis < 3; ++axis) {
+            const std::vector<Plane> &planes = planes_[axis];
+            if (planes.empty()) continue;
+            const int *slots = slots_[axis].data();
+            int low = slots[vertices[0]], high = low;
+            for (int k = 1; k < n; ++k) {
+                low = std::min(low, slots[vertices[k]]);
+                high = std::max(high, slots[vertices[k]]);
+            }
+            if (low == high) continue;
+            if (low < 0) {
+                nan_face(points, vertices, n, axis);
+                continue;
+            }
+            for (int plane = low; plane < high; ++plane)
+                crossed_.push_back(planes[plane].drawer);
+        }
+        if (crossed_.empty()) return;
+        // In the drawers' own order, as panels that touch overlap by a pixel.
+        if (crossed_.size() > 1) std::sort(crossed_.begin(), crossed_.end());
+        for (int drawer : crossed_)
+            (*drawers_)[drawer].face(points, vertices, n, flag, colours, item);
+        crossed_.clear();
+    }
+
+  private:
+    struct Plane {
+        double position;
+        int drawer;
+    };
+    // Whether the corners share their slot on every axis, so that the face
+    // crosses no plane: the question nearly every face of a mesh asks.
+    bool within_slots(const int *vertices, int n) const {
+        for (int axis : axes_) {
+            const int *slots = slots_[axis].data();
+            const int first = slots[vertices[0]];
+            for (int k = 1; k < n; ++k)
+                if (slots[vertices[k]] != first) return false;
+        }
+        return true;
+    }
+
+    // Planes at or below the coordinate.
+    static size_t slot_of(const std::vector<Plane> &planes, double coord) {
+        return std::upper_bound(
+                   planes.begin(), planes.end(), coord,
+                   [](double value, const Plane &plane) { return value < plane.position; }) -
+               planes.begin();
+    }
+
+    // A face with a NaN corner: the planes between its corners' extent as
+    // std::min and std::max find it.
+    void nan_face(const Point *points, const int *vertices, int n, int axis) {
+        float lo = points[vertices[0]].coords[axis], hi = lo;
+        for (int k = 1; k < n; ++k) {
+            lo = std::min(lo, points[vertices[k]].coords[axis]);
+            hi = std::max(hi, points[vertices[k]].coords[axis]);
+        }
+        for (const Plane &plane : planes_[axis])
+            if (hi >= plane.position && lo < plane.position) crossed_.push_back(plane.drawer);
+    }
+
+    std::vector<Drawer> *drawers_;
+    std::vector<Plane> planes_[3];
+    std::vector<int> slots_[3];
+    std::vector<int> axes_; // those with planes
+    std::vector<int> crossed_;
+};
+
+void polygons_to_drawers(const polygons_struct &p, DrawerIndex *index) {
+    index->prepare(p.points, p.n_points);
     for (int item = 0; item < p.n_items; ++item) {
         int start = item == 0 ? 0 : p.end_indices[item - 1];
-        face_to_drawers(p.points, p.indices + start, p.end_indices[item] - start, p.colour_flag,
-                        p.colours, item, drawers);
+        index->face(p.points, p.indices + start, p.end_indices[item] - start, p.colour_flag,
+                    p.colours, item);
     }
 }
 
-void quadmesh_to_drawers(const quadmesh_struct &q, std::vector<Drawer> *drawers) {
+void quadmesh_to_drawers(const quadmesh_struct &q, DrawerIndex *index) {
+    index->prepare(q.points, q.m * q.n);
     int rows = q.m_closed ? q.m : q.m - 1, columns = q.n_closed ? q.n : q.n - 1;
     for (int i = 0; i < rows; ++i)
         for (int j = 0; j < columns; ++j) {
             int i1 = (i + 1) % q.m, j1 = (j + 1) % q.n;
             const int vertices[4] = {i * q.n + j, i1 * q.n + j, i1 * q.n + j1, i * q.n + j1};
-            face_to_drawers(q.points, vertices, 4, q.colour_flag, q.colours, i * columns + j,
-                            drawers);
+            index->face(q.points, vertices, 4, q.colour_flag, q.colours, i * columns + j);
         }
 }
 
@@ -262,23 +354,32 @@ void SliceOverlays::set_colour(const float rgb[3]) {
                           (int)std::lround(rgb[2] * 255));
 }
 
+void apply_pixel_writes(const std::vector<PixelWrite> &writes, RgbImage *picture) {
+    for (const PixelWrite &write : writes)
+        std::copy(write.rgb, write.rgb + 3, &picture->pixels[write.at]);
+}
+
 void SliceOverlays::draw(const std::vector<SliceGrid> &grids, const std::vector<PanelPlace> &places,
-                         RgbImage *picture) const {
+                         int width, int height, std::vector<PixelWrite> *writes) const {
     std::vector<Canvas> canvases;
     for (const PanelPlace &place : places)
-        canvases.push_back({picture, std::max(0, place.left), std::max(0, place.top),
-                            std::min(picture->width, place.left + place.width),
-                            std::min(picture->height, place.top + place.height)});
+        canvases.push_back({width, std::max(0, place.left), std::max(0, place.top),
+                            std::min(width, place.left + place.width),
+                            std::min(height, place.top + place.height), writes});
     std::vector<Drawer> drawers;
-    for (size_t k = 0; k < grids.size(); ++k)
+    DrawerIndex index(&drawers);
+    for (size_t k = 0; k < grids.size(); ++k) {
         drawers.emplace_back(grids[k], places[k], canvases[k], fixed_colour_, colour_);
+        index.add(grids[k].axis, grids[k].position, (int)k);
+    }
+    index.sort();
     for (object_struct *object : objects_) {
         switch (object->object_type) {
         case POLYGONS:
-            polygons_to_drawers(*get_polygons_ptr(object), &drawers);
+            polygons_to_drawers(*get_polygons_ptr(object), &index);
             break;
         case QUADMESH:
-            quadmesh_to_drawers(*get_quadmesh_ptr(object), &drawers);
+            quadmesh_to_drawers(*get_quadmesh_ptr(object), &index);
             break;
         case LINES:
             for (Drawer &drawer : drawers)

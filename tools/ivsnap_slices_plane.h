@@ -28,6 +28,18 @@ struct SliceGrid {
     void world(int i, int r, double point[3]) const;
 };
 
+// Voxel positions of a grid's samples: the mapping is linear, so they step
+// by fixed amounts across and down it. Every walk sums the position of the
+// sample in column i and row r as start + i * across + r * down, in that
+// order, so that all ways of sampling look at the very same positions.
+struct GridWalk {
+    GridWalk(Volume volume, const SliceGrid &grid);
+
+    double start[3], across[3], down[3];
+    double upper[3]; // positions from here on are outside (sizes - 0.5)
+    double last[3];  // the last voxel's index (sizes - 1)
+};
+
 // The grid through position on axis that covers the box lo..hi on the
 // other two axes.
 SliceGrid make_slice_grid(int axis, double position, const double lo[3], const double hi[3],
@@ -40,10 +52,29 @@ struct SliceSamples {
     std::vector<float> values;
 };
 
+// Voxel indices, per volume dimension, from lo to hi inclusive.
+struct VoxelBox {
+    int lo[3] = {0, 0, 0};
+    int hi[3] = {0, 0, 0};
+};
+
+// The voxels that sampling the grid at the degree may look at: those around
+// the voxel positions of its samples.
+VoxelBox grid_voxel_box(Volume volume, const SliceGrid &grid, int degrees_continuity);
+
+// The voxels of a box, read from the file in the volume's storage type,
+// the last dimension fastest.
+struct VoxelBlock {
+    VoxelBox box;
+    std::vector<unsigned char> bytes;
+};
+
 // Samples the volume at each grid point with the library's evaluation:
 // degrees_continuity -1 nearest neighbour, 0 linear, 2 cubic (linear at the
-// edges).
-void sample_slice(Volume volume, const SliceGrid &grid, int degrees_continuity,
+// edges). Linear sampling of a volume in memory takes a path of its own
+// that gives the same values bit for bit; general forces the library's
+// evaluation at every point, for comparing the two.
+void sample_slice(Volume volume, const SliceGrid &grid, int degrees_continuity, bool general,
                   SliceSamples *samples);
 
 #endif

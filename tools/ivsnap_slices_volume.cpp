@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "ivsnap_capture.h"
 
@@ -42,17 +43,140 @@ void world_box(Volume volume, double lo[3], double hi[3]) {
     }
 }
 
+std::string cannot_read(const char *what, const std::string &path, const std::string &said) {
+    return "cannot read " + std::string(what) + " " + path + (said.empty() ? "" : ": " + said);
+}
+
+// The voxels the boxes hold, counting overlaps twice.
+int64_t voxels_in(const std::vector<VoxelBox> &boxes) {
+    int64_t total = 0;
+    for (const VoxelBox &box : boxes) {
+        int64_t n = 1;
+        for (int d = 0; d < 3; ++d)
+            n *= std::max(0, box.hi[d] - box.lo[d] + 1);
+        total += n;
+    }
+    return total;
+}
+
+// Whether boxes of the volume can be read on their own: a file of exactly
+// the volume's three dimensions whose voxels are not yet read, and boxes
+// smaller than half of it.
+bool boxes_readable(SnapVolume *image, const std::vector<VoxelBox> &boxes) {
+    if (!image->input_open || boxes.empty() || image->input.file_format != VRN_FORMAT) return false;
+    Vorn_file file = get_volume_input_vorn_file(&image->input);
+    Volume volume = image->volume;
+    if (file == nullptr || file->n_file_dimensions != 3 || get_volume_n_dimensions(volume) != 3 ||
+        volume_is_alloced(volume))
+        return false;
+    for (int d = 0; d < 3; ++d)
+        if (file->to_volume_index[d] < 0) return false;
+    int sizes[MAX_DIMENSIONS];
+    get_volume_sizes(volume, sizes);
+    return voxels_in(boxes) < (int64_t)sizes[0] * sizes[1] * sizes[2] / 2;
+}
+
+// Whether allocating the 3-D volume's voxels will cache it, by the rule
+// allocation follows.
+bool will_be_cached(Volume volume) {
+    const int *sizes = volume->array.sizes;
+    uint64_t n_bytes = (uint64_t)get_type_size(get_volume_data_type(volume));
+    for (int d = 0; d < 3; ++d)
+        if (__builtin_mul_overflow(n_bytes, (uint64_t)std::max(0, sizes[d]), &n_bytes)) return true;
+    int64_t threshold = get_n_bytes_cache_threshold();
+    return threshold >= 0 && n_bytes > (uint64_t)threshold;
+}
+
+// Reads a box with the same call the library reads its slabs with, so the
+// voxels hold what a whole read puts there; array_sizes is the size of the
+// array at `at`, in the volume's order.
+bool read_box(SnapVolume *image, const VoxelBox &box, const int array_sizes[3], void *at) {
+    Vorn_file file = get_volume_input_vorn_file(&image->input);
+    long start[3], count[3];
+    for (int d = 0; d < 3; ++d) {
+        int v = file->to_volume_index[d];
+        start[d] = box.lo[v];
+        count[d] = box.hi[v] - box.lo[v] + 1;
+        if (count[d] <= 0) return true;
+    }
+    return input_vorn_hyperslab(file, get_volume_data_type(image->volume), 3, array_sizes, at,
+                                file->to_volume_index, start, count) == OK;
+}
+
+// The boxes into the volume's own storage, when the library keeps it in
+// memory (a cached volume reads its own blocks on demand).
+bool read_boxes(SnapVolume *image, const std::vector<VoxelBox> &boxes) {
+    Volume volume = image->volume;
+    if (alloc_volume_data(volume) != OK || volume->is_cached_volume) return false;
+    for (const VoxelBox &box : boxes) {
+        int vstart[MAX_DIMENSIONS] = {box.lo[0], box.lo[1], box.lo[2], 0, 0};
+        void *at = get_multidim_element_address(&volume->array, vstart);
+        if (at == nullptr || !read_box(image, box, volume->array.sizes, at)) return false;
+    }
+    return true;
+}
+
+// Ends the input after reading; *why as for a failed read.
+bool finish_input(SnapVolume *image, const char *what, bool read, QuietLibraries *quiet,
+                  std::string *why) {
+    delete_volume_input(&image->input);
+    image->input_open = false;
+    std::string said = first_line(quiet->finish());
+    if (!read) *why = cannot_read(what, image->path, said);
+    return read;
+}
+
 } // namespace
 
 SnapVolume::~SnapVolume() {
-    if (volume != nullptr) {
-        QuietLibraries quiet;
-        delete_volume(volume);
-    }
+    QuietLibraries quiet;
+    if (input_open) delete_volume_input(&input);
+    if (volume != nullptr) delete_volume(volume);
 }
 
 bool read_snap_volume(const std::string &path, const char *what, SnapVolume *out,
                       std::string *why) {
+    return open_snap_volume(path, what, out, why) && read_snap_voxels(out, what, {}, why);
+}
+
+bool read_snap_voxels(SnapVolume *image, const char *what, const std::vector<VoxelBox> &boxes,
+                      std::string *why) {
+    if (!image->input_open) return true;
+    QuietLibraries quiet;
+    bool read;
+    if (boxes_readable(image, boxes) && !will_be_cached(image->volume)) {
+        read = read_boxes(image, boxes);
+    } else {
+        Real fraction_done = 0.0;
+        while (input_more_of_volume(image->volume, &image->input, &fraction_done)) {
+        }
+        read = !volume_input_failed(&image->input);
+    }
+    return finish_input(image, what, read, &quiet, why);
+}
+
+bool read_snap_blocks(SnapVolume *image, const char *what, const std::vector<VoxelBox> &boxes,
+                      std::vector<VoxelBlock> *blocks, std::string *why) {
+    if (!boxes_readable(image, boxes)) return false;
+    QuietLibraries quiet;
+    size_t type_size = (size_t)get_type_size(get_volume_data_type(image->volume));
+    bool read = true;
+    blocks->assign(boxes.size(), VoxelBlock());
+    for (size_t k = 0; k < boxes.size() && read; ++k) {
+        VoxelBlock &block = (*blocks)[k];
+        block.box = boxes[k];
+        int sizes[3];
+        for (int d = 0; d < 3; ++d)
+            sizes[d] = std::max(0, boxes[k].hi[d] - boxes[k].lo[d] + 1);
+        block.bytes.resize((size_t)sizes[0] * sizes[1] * sizes[2] * type_size);
+        read = read_box(image, boxes[k], sizes, block.bytes.data());
+    }
+    return finish_input(image, what, read, &quiet, why);
+}
+
+bool open_snap_volume(const std::string &path, const char *what, SnapVolume *out,
+                      std::string *why) {
+    out->path = path;
     if (!out->source.open(path, why)) return false;
     const char *readable = out->source.readable_path().c_str();
 
@@ -60,8 +184,7 @@ bool read_snap_volume(const std::string &path, const char *what, SnapVolume *out
     bool dims_read;
     int spatial = count_spatial_dimensions(readable, &dims_read);
     if (!dims_read) {
-        std::string said = first_line(quiet.finish());
-        *why = "cannot read " + std::string(what) + " " + path + (said.empty() ? "" : ": " + said);
+        *why = cannot_read(what, path, first_line(quiet.finish()));
         return false;
     }
     if (spatial < 3) {
@@ -73,13 +196,14 @@ bool read_snap_volume(const std::string &path, const char *what, SnapVolume *out
     // shown) or vector components (averaged).
     const char *names[3] = {"any_spatial_dimension", "any_spatial_dimension",
                             "any_spatial_dimension"};
-    Status status =
-        input_volume(readable, 3, names, NC_NAT, FALSE, 0.0, 0.0, TRUE, &out->volume, nullptr);
+    Status status = start_volume_input(readable, 3, names, NC_NAT, FALSE, 0.0, 0.0, TRUE,
+                                       &out->volume, nullptr, &out->input);
     std::string said = first_line(quiet.finish());
     if (status != OK || out->volume == nullptr) {
-        *why = "cannot read " + std::string(what) + " " + path + (said.empty() ? "" : ": " + said);
+        *why = cannot_read(what, path, said);
         return false;
     }
+    out->input_open = true;
 
     world_box(out->volume, out->lo, out->hi);
     Real separations[MAX_DIMENSIONS];

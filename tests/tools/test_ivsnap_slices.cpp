@@ -623,6 +623,97 @@ TEST_F(VolumeSnap, DefaultRangeIsThePercentilesOfTheSamples) {
     EXPECT_EQ(image.at(10 + 5, 4)[0], 255); // the extreme voxel, clamped
 }
 
+// Linear sampling reads only the voxels around the planes and interpolates
+// them without the library's evaluation call, and the other degrees read
+// only those voxels into the volume: every picture must be byte for byte
+// what the library's evaluation of the whole volume draws (forced by
+// IVSNAP_GENERAL_SAMPLING), for each storage type, both file versions,
+// uneven and oblique voxels, a volume the library caches, cuts on and
+// between voxel centres, on the last voxel and in its outer half, and the
+// montage.
+TEST_F(VolumeSnap, FastSamplingDrawsWhatTheLibraryEvaluationDraws) {
+    auto pattern = [](int x, int y, int z) {
+        return (double)((x * 7 + y * 13 + z * 29) % 101) * 9.5 + (x == 0 ? 37 : 0);
+    };
+    TestVolume plain;
+    plain.nx = 48;
+    plain.ny = 40;
+    plain.nz = 36;
+    plain.starts[0] = -20.25;
+    plain.starts[1] = 3;
+    plain.starts[2] = -17.5;
+    plain.value = pattern;
+    TestVolume uneven = plain;
+    uneven.steps[0] = 0.7;
+    uneven.steps[1] = 1.3;
+    uneven.steps[2] = 1.1;
+    TestVolume oblique = plain;
+    const double c = std::cos(0.3), s = std::sin(0.3);
+    const double cosines[3][3] = {{c, 0, s}, {0, 1, 0}, {-s, 0, c}};
+    std::copy(&cosines[0][0], &cosines[0][0] + 9, &oblique.cosines[0][0]);
+
+    // The storage type matters only to linear sampling.
+    struct Case {
+        const char *name;
+        TestVolume spec;
+        nc_type type;
+        int version;
+        bool every_degree;
+        const char *cache_threshold = nullptr;
+    } cases[] = {
+        {"bytes", plain, NC_BYTE, 1, false},     {"shorts", plain, NC_SHORT, 2, true},
+        {"ints", plain, NC_INT, 1, false},       {"floats", plain, NC_FLOAT, 2, false},
+        {"doubles", plain, NC_DOUBLE, 1, false}, {"uneven steps", uneven, NC_SHORT, 1, true},
+        {"oblique", oblique, NC_SHORT, 2, true}, {"cached", plain, NC_SHORT, 1, false, "1000"},
+    };
+    for (Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        ScopedEnv threshold("VOLUME_CACHE_THRESHOLD", k.cache_threshold);
+        k.spec.type = k.type;
+        std::string volume = dir.file(std::string(k.name) + ".vrn");
+        ASSERT_TRUE(write_test_volume(volume, k.spec, k.version));
+        // Voxel positions of the cut points: between centres, on a centre,
+        // on the last voxel, in the last voxel's outer half.
+        const double cut_voxels[][3] = {
+            {20.5, 17.5, 9.5}, {7, 23, 30}, {47, 39, 35}, {47.3, 0, 35.4}};
+        std::vector<std::vector<std::string>> option_sets;
+        for (const auto &v : cut_voxels) {
+            double world[3];
+            k.spec.world(v[0], v[1], v[2], world);
+            for (const char *method : {"linear", "nearest", "cubic"}) {
+                std::vector<std::string> options = cut_at(world);
+                options.insert(options.end(), {"-interpolation", method});
+                if (k.every_degree || options.back() == "linear") option_sets.push_back(options);
+            }
+        }
+        option_sets.push_back({"-montage", "4"});
+        if (k.every_degree)
+            option_sets.push_back(
+                {"-montage", "3", "-interpolation", "cubic", "-size", "50", "40"});
+        for (const std::vector<std::string> &options : option_sets) {
+            std::string what;
+            for (const std::string &option : options)
+                what += option + " ";
+            SCOPED_TRACE(what);
+            PngImage fast = render(volume, options, "fast.png");
+            std::string general_bytes;
+            {
+                ScopedEnv general("IVSNAP_GENERAL_SAMPLING", "1");
+                render(volume, options, "general.png");
+                general_bytes = tarvex_test::read_file(dir.file("general.png"));
+            }
+            EXPECT_EQ(tarvex_test::read_file(dir.file("fast.png")), general_bytes);
+            // A picture of many greys (bytes hold fewer), so that equal
+            // bytes say something.
+            std::vector<int> greys(256, 0);
+            for (int y = 0; y < fast.height; ++y)
+                for (int x = 0; x < fast.width; ++x)
+                    greys[fast.at(x, y)[0]] = 1;
+            EXPECT_GT(std::count(greys.begin(), greys.end(), 1), 30);
+        }
+    }
+}
+
 // Colour-coding scales by name and from a user-defined file: the range's
 // ends take the scale's ends.
 TEST_F(VolumeSnap, ColourCodingMapsTheRangeToTheScale) {

@@ -1,0 +1,244 @@
+#include "ivsnap_slices_linear.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <type_traits>
+
+// The layout of a volume held in memory, which the library's own
+// evaluation reads it by.
+#include "Volumes/volume_access.h"
+
+namespace {
+
+// Voxels of the volume in memory: those of the box from lo on, at strides
+// s0 and s1 along the first two dimensions and 1 along the last.
+template <typename T> struct Voxels {
+    const T *data;
+    int lo[3];
+    int64_t s0, s1;
+
+    const T *at(int i, int j, int k) const {
+        return data + ((int64_t)(i - lo[0]) * s0 + (int64_t)(j - lo[1]) * s1 + (k - lo[2]));
+    }
+};
+
+// The library's blend of the eight corners, corner (a, b, c) at
+// c8[a * 4 + b * 2 + c]: along the first dimension, then the second, then
+// the third.
+inline Real blend(const Real c8[8], Real u, Real v, Real w) {
+    const Real c00 = c8[0] + u * (c8[4] - c8[0]);
+    const Real c01 = c8[1] + u * (c8[5] - c8[1]);
+    const Real c10 = c8[2] + u * (c8[6] - c8[2]);
+    const Real c11 = c8[3] + u * (c8[7] - c8[3]);
+    const Real c0 = c00 + v * (c10 - c00);
+    const Real c1 = c01 + v * (c11 - c01);
+    return c0 + w * (c1 - c0);
+}
+
+// The corners of a position inside the volume, c its first.
+template <typename T>
+inline Real blend_inside(const T *c, int64_t s0, int64_t s1, Real u, Real v, Real w) {
+    const Real c8[8] = {(Real)c[0],  (Real)c[1],      (Real)c[s1],      (Real)c[s1 + 1],
+                        (Real)c[s0], (Real)c[s0 + 1], (Real)c[s0 + s1], (Real)c[s0 + s1 + 1]};
+    return blend(c8, u, v, w);
+}
+
+// The value at a position on the last voxel of some dimension: corners
+// beyond it take outside_voxel, as in the library's edge rule.
+template <typename T>
+[[gnu::noinline]] Real edge_value(const Voxels<T> &voxels, const int *sizes, Real x, Real y, Real z,
+                                  Real outside_voxel) {
+    const int i = (int)x, j = (int)y, k = (int)z;
+    Real c8[8];
+    for (int a = 0; a < 2; ++a)
+        for (int b = 0; b < 2; ++b)
+            for (int c = 0; c < 2; ++c)
+                c8[a * 4 + b * 2 + c] = i + a >= sizes[0] || j + b >= sizes[1] || k + c >= sizes[2]
+                                            ? outside_voxel
+                                            : (Real)*voxels.at(i + a, j + b, k + c);
+    return blend(c8, x - i, y - j, z - k);
+}
+
+// As the library maps voxel values to real ones; a corner beyond the last
+// voxel takes the real value 0.
+struct ValueMapping {
+    explicit ValueMapping(Volume volume)
+        : mapped(volume->real_range_set), scale(volume->real_value_scale),
+          translation(volume->real_value_translation),
+          outside_voxel(convert_value_to_voxel(volume, 0.0)) {}
+
+    float real(Real voxel) const { return (float)(mapped ? voxel * scale + translation : voxel); }
+
+    bool mapped;
+    Real scale, translation, outside_voxel;
+};
+
+template <typename T>
+void sample_linear(Volume volume, const Voxels<T> &voxels, const GridWalk &walk,
+                   const SliceGrid &grid, SliceSamples *samples) {
+    samples->values.assign((size_t)grid.nh * grid.nv, NAN);
+    const int *sizes = volume->array.sizes;
+    const ValueMapping mapping(volume);
+    const Real x0 = walk.start[0], y0 = walk.start[1], z0 = walk.start[2];
+    const Real ax = walk.across[0], ay = walk.across[1], az = walk.across[2];
+    const Real ux = walk.upper[0], uy = walk.upper[1], uz = walk.upper[2];
+    const Real lx = walk.last[0], ly = walk.last[1], lz = walk.last[2];
+    for (int r = 0; r < grid.nv; ++r) {
+        const Real dx = r * walk.down[0], dy = r * walk.down[1], dz = r * walk.down[2];
+        float *row = &samples->values[(size_t)r * grid.nh];
+        for (int n = 0; n < grid.nh; ++n) {
+            Real x = x0 + n * ax + dx;
+            Real y = y0 + n * ay + dy;
+            Real z = z0 + n * az + dz;
+            if (!(x >= -0.5 && x < ux && y >= -0.5 && y < uy && z >= -0.5 && z < uz)) continue;
+            // The outer half voxel shows the edge voxel rather than a blend
+            // with nothing.
+            x = std::clamp(x, 0.0, lx);
+            y = std::clamp(y, 0.0, ly);
+            z = std::clamp(z, 0.0, lz);
+            Real value;
+            if (x < lx && y < ly && z < lz) {
+                const int i = (int)x, j = (int)y, k = (int)z;
+                value = blend_inside(voxels.at(i, j, k), voxels.s0, voxels.s1, x - i, y - j, z - k);
+            } else {
+                value = edge_value(voxels, sizes, x, y, z, mapping.outside_voxel);
+            }
+            row[n] = mapping.real(value);
+        }
+    }
+}
+
+// The same for grids along which only voxel dimension D changes, as on
+// volumes whose axes are the world's: the other two positions, their
+// checks and fractions are worked out once a row. They are the very
+// values the sample by sample walk finds, since n * 0 is the same zero for
+// every n.
+template <typename T, int D>
+void sample_linear_along(Volume volume, const Voxels<T> &voxels, const GridWalk &walk,
+                         const SliceGrid &grid, SliceSamples *samples) {
+    samples->values.assign((size_t)grid.nh * grid.nv, NAN);
+    const int *sizes = volume->array.sizes;
+    const ValueMapping mapping(volume);
+    const Real start = walk.start[D], across = walk.across[D];
+    const Real upper = walk.upper[D], last = walk.last[D];
+    for (int r = 0; r < grid.nv; ++r) {
+        Real p[3];
+        int index[3] = {0, 0, 0};
+        Real fraction[3] = {0, 0, 0};
+        bool row_inside = true, rest_before_last = true;
+        for (int e = 0; e < 3; ++e) {
+            if (e == D) continue;
+            p[e] = walk.start[e] + 0 * walk.across[e] + r * walk.down[e];
+            if (!(p[e] >= -0.5 && p[e] < walk.upper[e])) row_inside = false;
+            p[e] = std::clamp(p[e], 0.0, walk.last[e]);
+            rest_before_last = rest_before_last && p[e] < walk.last[e];
+            index[e] = (int)p[e];
+            fraction[e] = p[e] - index[e];
+        }
+        if (!row_inside) continue;
+        const Real down = r * walk.down[D];
+        float *row = &samples->values[(size_t)r * grid.nh];
+        for (int n = 0; n < grid.nh; ++n) {
+            Real q = start + n * across + down;
+            if (!(q >= -0.5 && q < upper)) continue;
+            q = std::clamp(q, 0.0, last);
+            Real value;
+            if (rest_before_last && q < last) {
+                const int at = (int)q;
+                const Real f = q - at;
+                const int i = D == 0 ? at : index[0], j = D == 1 ? at : index[1],
+                          k = D == 2 ? at : index[2];
+                const Real u = D == 0 ? f : fraction[0], v = D == 1 ? f : fraction[1],
+                           w = D == 2 ? f : fraction[2];
+                value = blend_inside(voxels.at(i, j, k), voxels.s0, voxels.s1, u, v, w);
+            } else {
+                p[D] = q;
+                value = edge_value(voxels, sizes, p[0], p[1], p[2], mapping.outside_voxel);
+            }
+            row[n] = mapping.real(value);
+        }
+    }
+}
+
+// The one voxel dimension that changes along the grid's rows, or -1.
+int only_changing_dimension(const GridWalk &walk) {
+    int changing = -1;
+    for (int d = 0; d < 3; ++d) {
+        if (walk.across[d] == 0.0) continue;
+        if (changing >= 0) return -1;
+        changing = d;
+    }
+    return changing;
+}
+
+template <typename T>
+void sample_linear_any(Volume volume, const Voxels<T> &voxels, const GridWalk &walk,
+                       const SliceGrid &grid, SliceSamples *samples) {
+    switch (only_changing_dimension(walk)) {
+    case 0:
+        sample_linear_along<T, 0>(volume, voxels, walk, grid, samples);
+        break;
+    case 1:
+        sample_linear_along<T, 1>(volume, voxels, walk, grid, samples);
+        break;
+    case 2:
+        sample_linear_along<T, 2>(volume, voxels, walk, grid, samples);
+        break;
+    default:
+        sample_linear(volume, voxels, walk, grid, samples);
+        break;
+    }
+}
+
+// Calls sample_linear with the storage type of the volume; false for a type
+// the library's trilinear path does not read directly.
+bool sample_typed(Volume volume, const void *data, const int lo[3], int64_t s0, int64_t s1,
+                  const GridWalk &walk, const SliceGrid &grid, SliceSamples *samples) {
+    auto run = [&](auto *typed) {
+        using T = std::remove_const_t<std::remove_pointer_t<decltype(typed)>>;
+        Voxels<T> voxels{static_cast<const T *>(data), {lo[0], lo[1], lo[2]}, s0, s1};
+        sample_linear_any(volume, voxels, walk, grid, samples);
+        return true;
+    };
+    switch (get_volume_data_type(volume)) {
+    case UNSIGNED_BYTE:
+        return run((const unsigned char *)nullptr);
+    case SIGNED_BYTE:
+        return run((const signed char *)nullptr);
+    case UNSIGNED_SHORT:
+        return run((const unsigned short *)nullptr);
+    case SIGNED_SHORT:
+        return run((const short *)nullptr);
+    case UNSIGNED_INT:
+        return run((const uint32_t *)nullptr);
+    case SIGNED_INT:
+        return run((const int32_t *)nullptr);
+    case FLOAT:
+        return run((const float *)nullptr);
+    case DOUBLE:
+        return run((const double *)nullptr);
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool sample_linear_in_memory(Volume volume, const SliceGrid &grid, SliceSamples *samples) {
+    volume_data_layout layout;
+    if (get_volume_n_dimensions(volume) != 3 || !get_volume_data_layout(volume, &layout))
+        return false;
+    const int lo[3] = {0, 0, 0};
+    return layout.strides[2] == 1 &&
+           sample_typed(volume, layout.start, lo, layout.strides[0], layout.strides[1],
+                        GridWalk(volume, grid), grid, samples);
+}
+
+void sample_linear_block(Volume volume, const GridWalk &walk, const SliceGrid &grid,
+                         const VoxelBlock &block, SliceSamples *samples) {
+    const VoxelBox &box = block.box;
+    const int64_t n2 = box.hi[2] - box.lo[2] + 1, n1 = box.hi[1] - box.lo[1] + 1;
+    if (!sample_typed(volume, block.bytes.data(), box.lo, n1 * n2, n2, walk, grid, samples))
+        samples->values.assign((size_t)grid.nh * grid.nv, NAN);
+}

@@ -1,0 +1,36 @@
+#ifndef IVSNAP_SLICES_SAMPLING_H
+#define IVSNAP_SLICES_SAMPLING_H
+
+// Sampling the slices and drawing the overlays, on two threads where that
+// is safe: a second thread draws the overlays and then helps sampling.
+
+#include <vector>
+
+#include <dezava_vo.h>
+
+#include "ivsnap_slices_colour.h"
+#include "ivsnap_slices_layout.h"
+#include "ivsnap_slices_overlay.h"
+#include "ivsnap_slices_plane.h"
+
+struct SliceWork {
+    Volume volume = nullptr;
+    const std::vector<SliceGrid> *grids = nullptr;
+    // One block a grid for linear sampling from blocks; empty to sample the
+    // volume (with the library's evaluation when general is set).
+    const std::vector<VoxelBlock> *blocks = nullptr;
+    int degrees_continuity = 0;
+    bool general = false;
+    const SliceOverlays *overlays = nullptr;
+    const std::vector<PanelPlace> *places = nullptr;
+    int width = 0, height = 0; // the picture's
+};
+
+// Fills one SliceSamples a grid, their histogram and the overlays' pixel
+// writes. Only sampling from blocks, which keeps off the libraries' state,
+// shares the work with the second thread; the outcome is the same whichever
+// thread samples which grid.
+void sample_and_draw(const SliceWork &work, std::vector<SliceSamples> *samples,
+                     ValueHistogram *histogram, std::vector<PixelWrite> *writes);
+
+#endif
