@@ -118,24 +118,72 @@ def _grid_difference(a, b):
     return None
 
 
+class _StackProxy:
+    """Many volume proxies on one grid as one array-like with a leading
+    subject axis; a block reads its part of each subject's file. Picklable:
+    it holds the proxies, which hold paths and geometry."""
+
+    def __init__(self, proxies):
+        self.proxies = list(proxies)
+        self.shape = (len(self.proxies),) + tuple(self.proxies[0].shape)
+        self.dtype = self.proxies[0].dtype
+        self.ndim = len(self.shape)
+
+    def __getitem__(self, key):
+        key = key if isinstance(key, tuple) else (key,)
+        subjects = range(len(self.proxies))[key[0]]
+        rest = tuple(key[1:])
+        if isinstance(subjects, int):
+            return self.proxies[subjects][rest]
+        blocks = [self.proxies[i][rest] for i in subjects]
+        if not blocks:
+            return np.empty((0,) + np.empty(self.shape[1:])[rest].shape, self.dtype)
+        return np.stack(blocks)
+
+
+def stack_chunks(n_subjects, info, itemsize=4, budget=TASK_BYTES):
+    """The chunks stack_volumes uses: every subject in one task where the
+    budget allows, so that reductions over subjects (a study's mean) stay
+    inside their tasks; each volume's part is its default chunks cut along
+    the slowest dimensions until n_subjects of them fit the budget."""
+    chunks = list(default_chunks(info, itemsize))
+    per_subject = max(budget // max(n_subjects, 1), itemsize)
+    for d in range(len(chunks)):
+        rest = itemsize * int(np.prod(chunks)) // chunks[d]
+        if rest <= per_subject:
+            chunks[d] = max(1, min(chunks[d], per_subject // rest))
+            break
+        chunks[d] = 1
+    subjects = int(max(1, min(n_subjects, budget // (itemsize * int(np.prod(chunks))))))
+    return (subjects,) + tuple(chunks)
+
+
 def stack_volumes(paths, chunks=None, dtype=np.float32):
     """Many subjects' volumes as one lazy array with a leading subject axis.
     Every volume must lie on the same grid (sizes, steps, starts and
     direction cosines within GRID_TOLERANCE): ValueError names the first pair
-    that differs."""
+    that differs. Default chunks hold every subject where the budget allows
+    (see stack_chunks)."""
     paths = [os.fspath(p) for p in paths]
     if not paths:
         raise ValueError("stack_volumes needs at least one volume file")
-    volumes = [open_volume(p, chunks=chunks, dtype=dtype) for p in paths]
-    first = _grid_of(volumes[0].info)
-    for path, volume in zip(paths[1:], volumes[1:]):
-        why = _grid_difference(first, _grid_of(volume.info))
+    proxies = [_open_proxy(p, dtype=dtype) for p in paths]
+    first = _grid_of(proxies[0].info)
+    for path, proxy in zip(paths[1:], proxies[1:]):
+        why = _grid_difference(first, _grid_of(proxy.info))
         if why is not None:
             raise ValueError("%s and %s lie on different grids: %s" % (paths[0], path, why))
-    stack = da.stack(volumes, axis=0)
-    stack.info = volumes[0].info
-    stack.affine = volumes[0].affine
-    stack.dim_names = ("subject",) + volumes[0].dim_names
+    stacked = _StackProxy(proxies)
+    if chunks is None:
+        chunks = stack_chunks(len(paths), proxies[0].info, stacked.dtype.itemsize)
+    name = "tarvex-stack-" + dask.base.tokenize(
+        [(p, os.stat(p).st_mtime_ns) for p in paths], stacked.dtype.str, chunks)
+    stack = da.from_array(stacked, chunks=chunks, name=name, lock=False, asarray=False,
+                          fancy=False, inline_array=True)
+    info = proxies[0].info
+    stack.info = info
+    stack.affine = info["affine"]
+    stack.dim_names = ("subject",) + tuple(info["dim_names"])
     stack.paths = tuple(paths)
     return stack
 

@@ -95,10 +95,22 @@ def test_version_2_file_is_read_in_storage_chunks(tmp_path, monkeypatch):
     assert lazy.chunksize == tdask.default_chunks(tarvex.volume_info(path))
 
 
+def test_stack_chunks_keep_the_subjects_together():
+    info = {"shape": (128, 128, 128), "dim_names": ("zspace", "yspace", "xspace"),
+            "file_shape": (128, 128, 128), "chunks": None}
+    chunks = tdask.stack_chunks(16, info, itemsize=4)
+    assert chunks == (16, 64, 128, 128)
+    many = tdask.stack_chunks(5000, info, itemsize=4)
+    assert many[1:] == (1, 128, 128) and many[0] * 4 * 128 * 128 <= tdask.TASK_BYTES
+
+
 def test_stack_mean_is_the_numpy_mean_and_saves(tmp_path, client):
     paths = [make_volume(tmp_path / ("s%d.vrn" % i), i, 1 + i % 2) for i in range(4)]
     stack = tdask.stack_volumes(paths)
-    assert stack.shape == (4, 9, 10, 11)
+    assert stack.shape == (4, 9, 10, 11) and stack.chunksize[0] == 4
+    small = tdask.stack_volumes(paths, chunks=(3, 4, 10, 5))
+    np.testing.assert_array_equal(client.compute(small[1:4, 2:7, :, 3]).result(),
+                                  client.compute(stack).result()[1:4, 2:7, :, 3])
     mean = client.compute(stack.mean(axis=0)).result()
     expected = np.mean([tarvex.load_volume(p).data for p in paths], axis=0)
     np.testing.assert_allclose(mean, expected, rtol=1e-6)
