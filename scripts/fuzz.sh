@@ -1,19 +1,27 @@
 #!/usr/bin/env bash
 # Builds the fuzzing harnesses with clang, the libraries instrumented for
 # coverage and checked by AddressSanitizer and UndefinedBehaviorSanitizer,
-# into build/fuzz, and runs each harness for SECONDS (default 60).
+# into build-fuzz/ (a tree of its own beside build/, so that it never mixes
+# with the main build), and runs each harness for SECONDS (default 60).
 #
 #   scripts/fuzz.sh [-j JOBS] [SECONDS] [HARNESS...]
+#   scripts/fuzz.sh --build-dir    # prints the tree's folder, from the checkout
 #
 # Every harness listed (all of them when none is named) starts from its seed
 # corpus, its past findings (fuzz/regressions/HARNESS) and the corpus it
-# grew in earlier runs (build/fuzz/corpus/HARNESS, kept and grown). JOBS
+# grew in earlier runs (build-fuzz/corpus/HARNESS, kept and grown). JOBS
 # harnesses run at once (default 1). At the first crash, hang, leak or
 # oversized allocation the script stops and prints the path of the input;
 # copy that file into fuzz/regressions/HARNESS/ with the fix, so that ctest
-# replays it for ever. Logs are in build/fuzz/logs.
+# replays it for ever. Logs are in build-fuzz/logs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+build_dir=build-fuzz
+if [ "${1:-}" = "--build-dir" ]; then
+  echo "$build_dir"
+  exit 0
+fi
 
 jobs=1
 if [ "${1:-}" = "-j" ]; then
@@ -28,7 +36,6 @@ fi
 
 scripts/install-deps.sh --fuzz
 
-build_dir=build/fuzz
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)

@@ -181,14 +181,11 @@ template <typename S> void value_range(const S *values, int64_t n, int *low, int
     *high = hi;
 }
 
-// Reads every slice once for the range of the stored values.
-Status scan_value_range(const char *data_filename, long offset, volume_input_struct *input,
-                        Volume volume) {
-    if (!input->one_file_per_slice) {
-        if (open_file(data_filename, READ_FILE, BINARY_FORMAT, &input->volume_file) != OK)
-            return ERROR;
-        if (set_file_position(input->volume_file, offset) != OK) return ERROR;
-    }
+// Reads every slice once for the range of the stored values; the one data
+// file is already open.
+Status scan_value_range(long offset, volume_input_struct *input, Volume volume) {
+    if (!input->one_file_per_slice && set_file_position(input->volume_file, offset) != OK)
+        return ERROR;
     int64_t n_per_slice =
         static_cast<int64_t>(input->sizes_in_file[1]) * input->sizes_in_file[2];
     int min_value = 0, max_value = 0;
@@ -216,37 +213,34 @@ Status scan_value_range(const char *data_filename, long offset, volume_input_str
     input->axis_index_from_file[FREE_FORMAT_SCAN_MIN] = min_value;
     input->axis_index_from_file[FREE_FORMAT_SCAN_MAX] = max_value;
     set_volume_voxel_range(volume, min_value, max_value);
-    if (input->volume_file != nullptr) {
-        close_file(input->volume_file);
-        input->volume_file = nullptr;
-    }
     input->slice_index = 0;
     return OK;
 }
 
-// Whether a file named name can give slice_bytes bytes from offset on: a
-// regular file long enough, or anything else that exists (a pipe or a
-// device tells its length only by being read).
-bool can_hold(const char *name, long offset, int64_t slice_bytes) {
-    if (name == nullptr) return false;
-    STRING expanded = expand_filename(name); // as the open will see it
-    struct stat info;
-    bool exists = expanded != nullptr && stat(expanded, &info) == 0;
-    delete_string(expanded);
-    if (!exists) return false;
+// Whether a file of this kind and size can give slice_bytes bytes from
+// offset on: a regular file long enough, or a pipe or a device, which tells
+// its length only by being read. A directory gives nothing.
+bool can_hold(const struct stat &info, long offset, int64_t slice_bytes) {
+    if (S_ISDIR(info.st_mode)) return false;
     if (!S_ISREG(info.st_mode)) return true;
     return info.st_size >= offset && info.st_size - offset >= slice_bytes;
 }
 
 // The slice buffer is sized from the header; a header asking for slices
 // larger than any of its data files could give is refused before that
-// buffer is made, so that a damaged header cannot ask for gigabytes.
-bool data_can_hold_a_slice(const volume_input_struct *input, const char *data_filename,
-                           long offset, int64_t slice_bytes) {
-    if (!input->one_file_per_slice) return can_hold(data_filename, offset, slice_bytes);
+// buffer is made, so that a damaged header cannot ask for gigabytes. The
+// one data file is already open; slice files are opened only when read.
+bool data_can_hold_a_slice(const volume_input_struct *input, long offset, int64_t slice_bytes) {
+    struct stat info;
+    if (!input->one_file_per_slice)
+        return fstat(fileno(input->volume_file), &info) == 0 &&
+               can_hold(info, offset, slice_bytes);
     for (int s = 0; s < input->sizes_in_file[0]; ++s) {
         STRING name = get_absolute_filename(input->slice_filenames[s], input->directory);
-        bool holds = can_hold(name, input->slice_byte_offsets[s], slice_bytes);
+        STRING expanded = name != nullptr ? expand_filename(name) : nullptr; // as opened
+        bool holds = expanded != nullptr && stat(expanded, &info) == 0 &&
+                     can_hold(info, input->slice_byte_offsets[s], slice_bytes);
+        delete_string(expanded);
         delete_string(name);
         if (holds) return true;
     }
@@ -369,29 +363,30 @@ Status initialize_free_format_input(const char *filename, Volume volume,
     size_t n_per_slice = static_cast<size_t>(input->sizes_in_file[1]) * input->sizes_in_file[2];
     int64_t slice_bytes = static_cast<int64_t>(n_per_slice) *
                           (input->file_data_type == UNSIGNED_BYTE ? 1 : 2);
-    if (!data_can_hold_a_slice(input, data_filename, offset, slice_bytes)) {
+    // The data file is opened before its size is looked at, so that a file
+    // that cannot be opened is reported with the reason.
+    if (!input->one_file_per_slice)
+        status = open_file(data_filename, READ_FILE, BINARY_FORMAT, &input->volume_file);
+    if (status == OK && !data_can_hold_a_slice(input, offset, slice_bytes)) {
         if (input->one_file_per_slice)
             print_error("No slice file of %s holds a slice of %d by %d voxels.\n", filename,
                         input->sizes_in_file[1], input->sizes_in_file[2]);
         else
             print_error("Data file %s does not hold a slice of %d by %d voxels from byte %ld.\n",
                         data_filename, input->sizes_in_file[1], input->sizes_in_file[2], offset);
-        delete_string(data_filename);
-        delete_free_format_input(input);
-        return ERROR;
-    }
-    if (input->file_data_type == UNSIGNED_BYTE)
-        ALLOC(input->byte_slice_buffer, n_per_slice);
-    else
-        ALLOC(input->short_slice_buffer, n_per_slice);
-
-    if (get_volume_data_type(volume) != input->file_data_type)
-        status = scan_value_range(data_filename, offset, input, volume);
-    if (status == OK && !input->one_file_per_slice) {
-        status = open_file(data_filename, READ_FILE, BINARY_FORMAT, &input->volume_file);
-        if (status == OK) status = set_file_position(input->volume_file, offset);
+        status = ERROR;
     }
     delete_string(data_filename);
+    if (status == OK) {
+        if (input->file_data_type == UNSIGNED_BYTE)
+            ALLOC(input->byte_slice_buffer, n_per_slice);
+        else
+            ALLOC(input->short_slice_buffer, n_per_slice);
+    }
+    if (status == OK && get_volume_data_type(volume) != input->file_data_type)
+        status = scan_value_range(offset, input, volume);
+    if (status == OK && !input->one_file_per_slice)
+        status = set_file_position(input->volume_file, offset);
     input->slice_index = 0;
     if (status != OK) delete_free_format_input(input);
     return status;

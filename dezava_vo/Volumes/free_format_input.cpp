@@ -26,6 +26,13 @@ inline Real slice_value(const volume_input_struct *input, int64_t i) {
                                                   : input->short_slice_buffer[i];
 }
 
+// A stored value mapped onto 0..255 from the range the scan found; values
+// outside that range (data changed since the scan) are clamped to it.
+inline Real rescaled(Real stored, Real min_value, Real scale) {
+    Real value = (stored - min_value) * scale;
+    return value < 0.0 ? 0.0 : value > 255.0 ? 255.0 : value;
+}
+
 // Stores the slice (or zeros) into volume slice `slice` through the array,
 // row r and column c going to the axes the header named.
 template <typename T, typename S>
@@ -44,11 +51,9 @@ void store_rows(const volume_data_layout &layout, const volume_input_struct *inp
         }
         const S *in = values + static_cast<int64_t>(r) * columns;
         if (rescale) {
-            for (int c = 0; c < columns; ++c) {
-                Real value = (in[c] - min_value) * scale;
-                value = value < 0.0 ? 0.0 : value > 255.0 ? 255.0 : value;
-                row[c * column_stride] = volume_access_detail::to_storage<T>(value);
-            }
+            for (int c = 0; c < columns; ++c)
+                row[c * column_stride] =
+                    volume_access_detail::to_storage<T>(rescaled(in[c], min_value, scale));
         } else {
             for (int c = 0; c < columns; ++c)
                 row[c * column_stride] = volume_access_detail::to_storage<T>(in[c]);
@@ -102,10 +107,7 @@ void store_slice(Volume volume, const volume_input_struct *input, int slice, BOO
             Real value = 0.0;
             if (have_data) {
                 value = slice_value(input, i);
-                if (rescale) {
-                    value = (value - min_value) * scale;
-                    value = value < 0.0 ? 0.0 : value > 255.0 ? 255.0 : value;
-                }
+                if (rescale) value = rescaled(value, min_value, scale);
             }
             index[input->axis_index_from_file[0]] = slice;
             index[input->axis_index_from_file[1]] = r;

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include <dezava_vo.h>
@@ -103,6 +106,34 @@ TEST_F(FreeFormat, SixteenBitDataRescaledIntoBytes) {
     EXPECT_DOUBLE_EQ(get_volume_real_max(volume.get()), 1120.0);
 }
 
+TEST_F(FreeFormat, RescaledValuesOutsideTheScannedRangeAreClamped) {
+    // Slice files are read again after the scan: data that changed between
+    // the two fall outside the range the scan found. A 16-bit volume takes
+    // the file's unsigned type and the values as they are; a float volume is
+    // rescaled, and holds what 8 bits would not.
+    struct Case {
+        nc_type type;
+        Real low, high; // what 60 and 3000 become
+    };
+    const Case cases[] = {{NC_SHORT, 60, 3000}, {NC_FLOAT, 0, 255}};
+    write_file(dir.file("w.fre"), "2 0 0 0 0 1 z 1 1 y 3 1 x w.raw");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        write_file(dir.file("w.raw"), bytes_of({100, 610, 1120}));
+        OwnedVolume volume(create_volume(3, nullptr, c.type, TRUE, 0, 0));
+        volume_input_struct input;
+        ASSERT_EQ(initialize_free_format_input(dir.file("w.fre").c_str(), volume.get(), &input), OK);
+        write_file(dir.file("w.raw"), bytes_of({60, 610, 3000}));
+        Real fraction = 0.0;
+        while (input_more_free_format_file(volume.get(), &input, &fraction)) {
+        }
+        EXPECT_FALSE(free_format_input_failed(&input));
+        delete_free_format_input(&input);
+        EXPECT_EQ(get_volume_voxel_value(volume.get(), 0, 0, 0, 0, 0), c.low);
+        EXPECT_EQ(get_volume_voxel_value(volume.get(), 0, 0, 2, 0, 0), c.high);
+    }
+}
+
 TEST_F(FreeFormat, ConstantDataRescaleToZero) {
     write_file(dir.file("c.fre"), "2 0 0 0 1 1 z 2 1 y 2 1 x c.raw");
     write_file(dir.file("c.raw"), bytes_of({500, 500, 500, 500}));
@@ -172,6 +203,7 @@ struct BadHeader {
 
 TEST_F(FreeFormat, HeadersThatCannotBeUsed) {
     write_file(dir.file("d.raw"), std::string(64, '\0'));
+    ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0700), 0);
     const BadHeader cases[] = {
         {"4 0 0 0 1 1 z 1 1 y 1 1 x d.raw", "Must be either 1 or 2 bytes per voxel.\n"},
         {"two 0 0 0 1 1 z 1 1 y 1 1 x d.raw", "Must be either 1 or 2 bytes per voxel.\n"},
@@ -193,6 +225,9 @@ TEST_F(FreeFormat, HeadersThatCannotBeUsed) {
         {"1 0 0 0 1 1 z 60000 1 y 30000 1 x d.raw", "does not hold a slice of 60000 by 30000"},
         {"2 0 0 0 4 1 z 4 1 y 4 1 x d.raw 40", "does not hold a slice of 4 by 4 voxels from byte 40"},
         {"1 0 0 0 0 1 z 9 1 y 9 1 x d.raw 0 missing.raw", "No slice file of"},
+        // A directory holds no slices, whatever its size.
+        {"1 0 0 0 1 1 z 1 1 y 1 1 x sub", "does not hold a slice of 1 by 1 voxels"},
+        {"1 0 0 0 0 1 z 1 1 y 1 1 x sub", "No slice file of"},
     };
     for (const BadHeader &bad : cases) {
         SCOPED_TRACE(bad.header);
@@ -205,6 +240,20 @@ TEST_F(FreeFormat, HeadersThatCannotBeUsed) {
         EXPECT_NE(capture.err().find(bad.message), std::string::npos) << capture.err();
         delete_free_format_input(&input); // a second clean-up is harmless
     }
+}
+
+TEST_F(FreeFormat, MissingDataFileIsReportedAsNotOpened) {
+    write_file(dir.file("g.fre"), "1 0 0 0 1 1 z 2 1 y 2 1 x gone.raw");
+    OwnedVolume volume(create_volume(3, nullptr, NC_BYTE, FALSE, 0, 0));
+    volume_input_struct input;
+    CapturePrint capture;
+    EXPECT_EQ(initialize_free_format_input(dir.file("g.fre").c_str(), volume.get(), &input), ERROR);
+    EXPECT_NE(capture.err().find("Error:  could not open file \"" + dir.file("gone.raw") + "\".  \n" +
+                                 "System message: " + strerror(ENOENT)),
+              std::string::npos)
+        << capture.err();
+    EXPECT_EQ(capture.err().find("does not hold"), std::string::npos) << capture.err();
+    delete_free_format_input(&input);
 }
 
 TEST_F(FreeFormat, OnlyThreeDimensionalVolumes) {
