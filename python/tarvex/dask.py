@@ -144,16 +144,15 @@ class _StackProxy:
 def stack_chunks(n_subjects, info, itemsize=4, budget=TASK_BYTES):
     """The chunks stack_volumes uses: every subject in one task where the
     budget allows, so that reductions over subjects (a study's mean) stay
-    inside their tasks; each volume's part is its default chunks cut along
-    the slowest dimensions until n_subjects of them fit the budget."""
+    inside their tasks. Each volume's part is its default chunks cut along
+    the slowest dimension until all subjects fit the budget, but never below
+    one slice: a bigger study is cut along its subjects instead, so that no
+    task opens thousands of files for a few rows each."""
     chunks = list(default_chunks(info, itemsize))
-    per_subject = max(budget // max(n_subjects, 1), itemsize)
-    for d in range(len(chunks)):
-        rest = itemsize * int(np.prod(chunks)) // chunks[d]
-        if rest <= per_subject:
-            chunks[d] = max(1, min(chunks[d], per_subject // rest))
-            break
-        chunks[d] = 1
+    if chunks:
+        per_subject = max(budget // max(n_subjects, 1), 1)
+        slice_bytes = itemsize * int(np.prod(chunks[1:]))
+        chunks[0] = int(max(1, min(chunks[0], per_subject // max(slice_bytes, 1))))
     subjects = int(max(1, min(n_subjects, budget // (itemsize * int(np.prod(chunks))))))
     return (subjects,) + tuple(chunks)
 

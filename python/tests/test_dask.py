@@ -100,8 +100,9 @@ def test_stack_chunks_keep_the_subjects_together():
             "file_shape": (128, 128, 128), "chunks": None}
     chunks = tdask.stack_chunks(16, info, itemsize=4)
     assert chunks == (16, 64, 128, 128)
+    # A big study is cut along its subjects, never below one slice.
     many = tdask.stack_chunks(5000, info, itemsize=4)
-    assert many[1:] == (1, 128, 128) and many[0] * 4 * 128 * 128 <= tdask.TASK_BYTES
+    assert many == (tdask.TASK_BYTES // (4 * 128 * 128), 1, 128, 128)
 
 
 def test_stack_mean_is_the_numpy_mean_and_saves(tmp_path, client):
