@@ -220,17 +220,17 @@ py::list read_objects(const std::string &path) {
 }
 
 void write_objects(const std::string &path, const py::list &records, bool binary) {
-    std::vector<ObjectSpec> specs;
+    std::vector<ObjectParts> wanted;
     for (auto record : records)
-        specs.push_back(spec_of(record.cast<py::dict>()));
+        wanted.push_back(parts_of(record.cast<py::dict>()));
     LibraryCall call;
     int n_objects = 0;
     object_struct **objects = nullptr;
-    for (const ObjectSpec &spec : specs) {
-        object_struct *object = build_object(spec);
+    for (const ObjectParts &parts : wanted) {
+        object_struct *object = build_object(parts);
         if (object == nullptr) {
             delete_object_list(n_objects, objects);
-            call.fail_argument("objects of kind '" + spec.kind + "' cannot be written");
+            call.fail_argument("objects of kind '" + parts.kind + "' cannot be written");
         }
         add_object_to_list(&n_objects, &objects, object);
     }

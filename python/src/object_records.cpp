@@ -25,8 +25,8 @@ template <typename T> const T *data_of(const py::dict &r, const char *key, py::s
 
 } // namespace
 
-ObjectSpec spec_of(const py::dict &r) {
-    ObjectSpec s;
+ObjectParts parts_of(const py::dict &r) {
+    ObjectParts s;
     py::ssize_t n = 0;
     s.kind = r["kind"].cast<std::string>();
     if (r.contains("visibility")) s.visibility = r["visibility"].cast<bool>();
@@ -75,7 +75,7 @@ ObjectSpec spec_of(const py::dict &r) {
     if (r.contains("pixels")) s.pixels = py::array(r["pixels"]).data();
     if (r.contains("objects"))
         for (auto child : r["objects"])
-            s.children.push_back(spec_of(child.cast<py::dict>()));
+            s.children.push_back(parts_of(child.cast<py::dict>()));
     return s;
 }
 
@@ -90,7 +90,7 @@ template <typename T> T *library_copy(const void *source, size_t n) {
     return copy;
 }
 
-void set_colours(Colour_flags *flag, Colour **colours, const ObjectSpec &s) {
+void set_colours(Colour_flags *flag, Colour **colours, const ObjectParts &s) {
     if (*colours != nullptr) FREE(*colours);
     *flag = Colour_flags(s.colour_flag);
     *colours = library_copy<Colour>(s.colours, size_t(s.n_colours));
@@ -98,7 +98,7 @@ void set_colours(Colour_flags *flag, Colour **colours, const ObjectSpec &s) {
 
 // The fields polygon meshes and polyline sets share: points, items and
 // colours.
-template <typename Record> void copy_items(Record *record, const ObjectSpec &s) {
+template <typename Record> void copy_items(Record *record, const ObjectParts &s) {
     record->line_thickness = s.line_thickness;
     record->n_points = s.n_points;
     record->points = library_copy<Point>(s.points, size_t(s.n_points));
@@ -110,7 +110,7 @@ template <typename Record> void copy_items(Record *record, const ObjectSpec &s) 
 
 } // namespace
 
-object_struct *build_object(const ObjectSpec &s) {
+object_struct *build_object(const ObjectParts &s) {
     object_struct *object = nullptr;
     Colour white = 0xFFFFFFFFu;
     if (s.kind == "polygons") {
@@ -177,7 +177,7 @@ object_struct *build_object(const ObjectSpec &s) {
         model_struct &m = object->specific.model;
         initialize_model(&m);
         replace_string(&m.filename, create_string(s.text.c_str()));
-        for (const ObjectSpec &child : s.children)
+        for (const ObjectParts &child : s.children)
             add_object_to_model(&m, build_object(child));
     }
     if (object != nullptr) object->visibility = s.visibility ? TRUE : FALSE;

@@ -15,7 +15,7 @@ namespace tarvex_python {
 
 // What one record holds, taken out of the Python record (which keeps its
 // arrays alive) before the library is entered.
-struct ObjectSpec {
+struct ObjectParts {
     std::string kind;
     bool visibility = true;
     const float *points = nullptr;
@@ -39,14 +39,14 @@ struct ObjectSpec {
     std::string text;
     int x_size = 0, y_size = 0;
     const void *pixels = nullptr;
-    std::vector<ObjectSpec> children;
+    std::vector<ObjectParts> children;
 };
 
 // Reads a record; needs the interpreter lock.
-ObjectSpec spec_of(const pybind11::dict &record);
+ObjectParts parts_of(const pybind11::dict &record);
 
 // A new library object (null for an unknown kind); needs the library lock.
-object_struct *build_object(const ObjectSpec &spec);
+object_struct *build_object(const ObjectParts &parts);
 
 } // namespace tarvex_python
 

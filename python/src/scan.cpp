@@ -23,9 +23,9 @@ namespace {
 // zero everywhere but where the objects pass.
 std::unique_ptr<VolumeHandle> scan_objects(const py::list &records, const VolumeHandle &like,
                                            int label, double max_distance) {
-    std::vector<ObjectSpec> specs;
+    std::vector<ObjectParts> wanted;
     for (auto record : records)
-        specs.push_back(spec_of(record.cast<py::dict>()));
+        wanted.push_back(parts_of(record.cast<py::dict>()));
     Volume volume = like.volume();
     for (int c = 0; c < N_DIMENSIONS; ++c)
         if (volume->spatial_axes[c] < 0)
@@ -46,8 +46,8 @@ std::unique_ptr<VolumeHandle> scan_objects(const py::list &records, const Volume
     set_volume_real_range(labels, get_volume_voxel_min(labels), get_volume_voxel_max(labels));
     std::memset(volume_voxels(labels), 0,
                 size_t(get_volume_total_n_voxels(labels)) * (small ? 1 : 4));
-    for (const ObjectSpec &spec : specs) {
-        object_struct *object = build_object(spec);
+    for (const ObjectParts &parts : wanted) {
+        object_struct *object = build_object(parts);
         if (object == nullptr) continue;
         scan_object_to_volume(object, volume, labels, label, max_distance);
         delete_object(object);

@@ -90,27 +90,27 @@ void TestVolume::world(double x, double y, double z, double point[3]) const {
     }
 }
 
-bool write_test_volume(const std::string &path, const TestVolume &spec, int version) {
+bool write_test_volume(const std::string &path, const TestVolume &layout, int version) {
     const char *names[3] = {"zspace", "yspace", "xspace"};
-    Volume volume = create_volume(3, names, spec.type, FALSE, 0.0, spec.real_max);
-    int sizes[3] = {spec.nz, spec.ny, spec.nx};
+    Volume volume = create_volume(3, names, layout.type, FALSE, 0.0, layout.real_max);
+    int sizes[3] = {layout.nz, layout.ny, layout.nx};
     set_volume_sizes(volume, sizes);
-    Real steps[3] = {spec.steps[2], spec.steps[1], spec.steps[0]};
-    Real starts[3] = {spec.starts[2], spec.starts[1], spec.starts[0]};
+    Real steps[3] = {layout.steps[2], layout.steps[1], layout.steps[0]};
+    Real starts[3] = {layout.starts[2], layout.starts[1], layout.starts[0]};
     set_volume_separations(volume, steps);
     set_volume_starts(volume, starts);
     for (int d = 0; d < 3; ++d) {
-        Real cosine[3] = {spec.cosines[2 - d][0], spec.cosines[2 - d][1], spec.cosines[2 - d][2]};
+        Real cosine[3] = {layout.cosines[2 - d][0], layout.cosines[2 - d][1], layout.cosines[2 - d][2]};
         set_volume_direction_cosine(volume, d, cosine);
     }
-    set_volume_real_range(volume, 0.0, spec.real_max);
+    set_volume_real_range(volume, 0.0, layout.real_max);
     EXPECT_EQ(alloc_volume_data(volume), OK);
-    for (int z = 0; z < spec.nz; ++z)
-        for (int y = 0; y < spec.ny; ++y)
-            for (int x = 0; x < spec.nx; ++x)
-                set_volume_real_value(volume, z, y, x, 0, 0, spec.value(x, y, z));
+    for (int z = 0; z < layout.nz; ++z)
+        for (int y = 0; y < layout.ny; ++y)
+            for (int x = 0; x < layout.nx; ++x)
+                set_volume_real_value(volume, z, y, x, 0, 0, layout.value(x, y, z));
     tarvex_test::ScopedEnv force("VORN_FORCE_V2", version == 2 ? "1" : nullptr);
-    Status status = output_volume(path.c_str(), spec.type, FALSE, 0.0, spec.real_max, volume,
+    Status status = output_volume(path.c_str(), layout.type, FALSE, 0.0, layout.real_max, volume,
                                   "made by a test\n", nullptr);
     delete_volume(volume);
     std::string head = tarvex_test::read_file(path).substr(0, 4);

@@ -65,7 +65,7 @@ struct TestVolume {
 
 // Writes the volume in a file of version 1 (netCDF) or 2 (HDF5); true when
 // it was written in that version.
-bool write_test_volume(const std::string &path, const TestVolume &spec, int version);
+bool write_test_volume(const std::string &path, const TestVolume &layout, int version);
 
 // A volume of two spatial dimensions ("yspace", "xspace").
 bool write_flat_volume(const std::string &path);

@@ -38,18 +38,18 @@ struct ThreePanels {
     double lo[3], hi[3], step;
     int left[3], top[3];
 
-    ThreePanels(const TestVolume &spec) {
-        step = std::min({spec.steps[0], spec.steps[1], spec.steps[2]});
+    ThreePanels(const TestVolume &layout) {
+        step = std::min({layout.steps[0], layout.steps[1], layout.steps[2]});
         for (int c = 0; c < 3; ++c) {
             lo[c] = INFINITY;
             hi[c] = -INFINITY;
         }
-        const int n[3] = {spec.nx, spec.ny, spec.nz};
+        const int n[3] = {layout.nx, layout.ny, layout.nz};
         for (int corner = 0; corner < 8; ++corner) {
             double index[3], world[3];
             for (int d = 0; d < 3; ++d)
                 index[d] = (corner >> d & 1) ? n[d] - 0.5 : -0.5;
-            spec.world(index[0], index[1], index[2], world);
+            layout.world(index[0], index[1], index[2], world);
             for (int c = 0; c < 3; ++c) {
                 lo[c] = std::min(lo[c], world[c]);
                 hi[c] = std::max(hi[c], world[c]);
@@ -172,37 +172,37 @@ object_struct *marker_at(double x, double y, double z, Colour colour) {
 // An n by n by n volume of 1 mm voxels centred on the world origin, every
 // voxel value.
 TestVolume centred_cube(int n, double value) {
-    TestVolume spec;
-    spec.nx = spec.ny = spec.nz = n;
-    spec.starts[0] = spec.starts[1] = spec.starts[2] = -(n - 1) / 2.0;
-    spec.value = [value](int, int, int) { return value; };
-    return spec;
+    TestVolume layout;
+    layout.nx = layout.ny = layout.nz = n;
+    layout.starts[0] = layout.starts[1] = layout.starts[2] = -(n - 1) / 2.0;
+    layout.value = [value](int, int, int) { return value; };
+    return layout;
 }
 
 // A 20 by 24 by 16 volume of 1 mm voxels with a bright 4 by 4 by 3 cube.
 TestVolume cube_volume() {
-    TestVolume spec;
-    spec.nx = 20;
-    spec.ny = 24;
-    spec.nz = 16;
-    spec.starts[0] = -10;
-    spec.starts[1] = -30;
-    spec.starts[2] = 5;
-    spec.value = [](int x, int y, int z) {
+    TestVolume layout;
+    layout.nx = 20;
+    layout.ny = 24;
+    layout.nz = 16;
+    layout.starts[0] = -10;
+    layout.starts[1] = -30;
+    layout.starts[2] = 5;
+    layout.value = [](int x, int y, int z) {
         return x >= 12 && x <= 15 && y >= 4 && y <= 7 && z >= 9 && z <= 11 ? 800.0 : 100.0;
     };
-    return spec;
+    return layout;
 }
 
 // The cube's voxels run from index 12 to 15 in x, 4 to 7 in y and 9 to 11
 // in z; their outer faces lie half a voxel further out.
-void check_cube(const PngImage &image, const TestVolume &spec) {
-    ThreePanels panels(spec);
+void check_cube(const PngImage &image, const TestVolume &layout) {
+    ThreePanels panels(layout);
     ASSERT_EQ(image.width, 3 * 24);
     ASSERT_EQ(image.height, 24);
     double low[3], high[3];
-    spec.world(11.5, 3.5, 8.5, low);
-    spec.world(15.5, 7.5, 11.5, high);
+    layout.world(11.5, 3.5, 8.5, low);
+    layout.world(15.5, 7.5, 11.5, high);
     for (int axis = 0; axis < 3; ++axis) {
         SCOPED_TRACE("panel " + std::to_string(axis));
         double x0, y0, x1, y1;
@@ -234,21 +234,21 @@ void check_cube(const PngImage &image, const TestVolume &spec) {
 // whatever its name, and from a volume held in the cache and read block by
 // block.
 TEST_F(VolumeSnap, BrightCubeIsWhereItIsInEachPanelWhateverTheFile) {
-    TestVolume spec = cube_volume();
+    TestVolume layout = cube_volume();
     std::string v1 = dir.file("cube.vrn"), v2 = dir.file("cube2.vrn");
-    ASSERT_TRUE(write_test_volume(v1, spec, 1));
-    ASSERT_TRUE(write_test_volume(v2, spec, 2));
+    ASSERT_TRUE(write_test_volume(v1, layout, 1));
+    ASSERT_TRUE(write_test_volume(v2, layout, 2));
     std::string zipped = dir.file("cube.data");
     ASSERT_TRUE(gzip_file(v2, zipped));
     double centre[3];
-    spec.world(13.5, 5.5, 10, centre);
+    layout.world(13.5, 5.5, 10, centre);
     std::vector<std::string> options = cut_at(centre);
     for (const char *option :
          {"-range", "0", "800", "-interpolation", "nearest", "-background", "white"})
         options.push_back(option);
 
     PngImage first = render(v1, options, "first.png");
-    check_cube(first, spec);
+    check_cube(first, layout);
     const std::string first_bytes = tarvex_test::read_file(dir.file("first.png"));
     struct Case {
         const char *name;
@@ -265,7 +265,7 @@ TEST_F(VolumeSnap, BrightCubeIsWhereItIsInEachPanelWhateverTheFile) {
         SCOPED_TRACE(c.name);
         ScopedEnv threshold("VOLUME_CACHE_THRESHOLD", c.cache_threshold);
         PngImage image = render(c.input, options, "again.png");
-        check_cube(image, spec);
+        check_cube(image, layout);
         EXPECT_EQ(tarvex_test::read_file(dir.file("again.png")), first_bytes);
     }
     // Linear and cubic interpolation find the cube in the same places.
@@ -274,7 +274,7 @@ TEST_F(VolumeSnap, BrightCubeIsWhereItIsInEachPanelWhateverTheFile) {
         std::vector<std::string> smooth = options;
         smooth[smooth.size() - 3] = method;
         PngImage image = render(v1, smooth, "smooth.png");
-        ThreePanels panels(spec);
+        ThreePanels panels(layout);
         for (int axis = 0; axis < 3; ++axis) {
             double x, y;
             panels.to_picture(axis, centre, &x, &y);
@@ -287,27 +287,27 @@ TEST_F(VolumeSnap, BrightCubeIsWhereItIsInEachPanelWhateverTheFile) {
 // space, so the cube turns in the axial panel and its centre lands where
 // its world position says.
 TEST_F(VolumeSnap, ObliqueVolumeComesOutUprightInWorldSpace) {
-    TestVolume spec;
-    spec.nx = spec.ny = 24;
-    spec.nz = 12;
+    TestVolume layout;
+    layout.nx = layout.ny = 24;
+    layout.nz = 12;
     const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
     const double cosines[3][3] = {{c, s, 0}, {-s, c, 0}, {0, 0, 1}};
-    std::copy(&cosines[0][0], &cosines[0][0] + 9, &spec.cosines[0][0]);
-    spec.starts[0] = -12;
-    spec.starts[1] = -12;
-    spec.starts[2] = -6;
-    spec.value = [](int x, int y, int z) {
+    std::copy(&cosines[0][0], &cosines[0][0] + 9, &layout.cosines[0][0]);
+    layout.starts[0] = -12;
+    layout.starts[1] = -12;
+    layout.starts[2] = -6;
+    layout.value = [](int x, int y, int z) {
         return x >= 8 && x <= 15 && y >= 6 && y <= 13 && z >= 3 && z <= 6 ? 800.0 : 100.0;
     };
     std::string path = dir.file("oblique.vrn");
-    ASSERT_TRUE(write_test_volume(path, spec, 2));
+    ASSERT_TRUE(write_test_volume(path, layout, 2));
     double centre[3];
-    spec.world(11.5, 9.5, 4.5, centre);
+    layout.world(11.5, 9.5, 4.5, centre);
     std::vector<std::string> options = cut_at(centre);
     options.insert(options.end(), {"-range", "0", "800", "-interpolation", "nearest"});
     PngImage image = render(path, options);
 
-    ThreePanels panels(spec);
+    ThreePanels panels(layout);
     for (int axis = 0; axis < 3; ++axis) {
         SCOPED_TRACE("panel " + std::to_string(axis));
         double x, y;
@@ -336,8 +336,8 @@ TEST_F(VolumeSnap, ObliqueVolumeComesOutUprightInWorldSpace) {
                 for (int d = 0; d < 3; ++d) {
                     double along = 0;
                     for (int j = 0; j < 3; ++j)
-                        along += world[j] * spec.cosines[d][j];
-                    index[d] = (int)std::floor(along - spec.starts[d] + 0.5);
+                        along += world[j] * layout.cosines[d][j];
+                    index[d] = (int)std::floor(along - layout.starts[d] + 0.5);
                 }
                 bool in_cube = index[0] >= 8 && index[0] <= 15 && index[1] >= 6 && index[1] <= 13 &&
                                index[2] >= 3 && index[2] <= 6;
@@ -354,9 +354,9 @@ TEST_F(VolumeSnap, ObliqueVolumeComesOutUprightInWorldSpace) {
 // the centre is a dot in every panel, one 5 mm above it only in the panels
 // whose plane holds it.
 TEST_F(VolumeSnap, SphereSurfaceDrawsACircleOfItsRadiusThroughTheCentre) {
-    TestVolume spec = centred_cube(40, 100);
+    TestVolume layout = centred_cube(40, 100);
     std::string volume = dir.file("box.vrn");
-    ASSERT_TRUE(write_test_volume(volume, spec, 1));
+    ASSERT_TRUE(write_test_volume(volume, layout, 1));
 
     const double centre[3] = {2, -3, 4};
     object_struct *mesh = create_object(POLYGONS);
@@ -425,9 +425,9 @@ TEST_F(VolumeSnap, SphereSurfaceDrawsACircleOfItsRadiusThroughTheCentre) {
 // panel, whose plane holds both, the whole polyline; the sagittal panel,
 // 5 mm from the polyline, the sheet's purple middle and no green.
 TEST_F(VolumeSnap, QuadmeshColoursRunAlongTheCutAndPolylinesShowNearThePlane) {
-    TestVolume spec = centred_cube(40, 100);
+    TestVolume layout = centred_cube(40, 100);
     std::string volume = dir.file("box.vrn");
-    ASSERT_TRUE(write_test_volume(volume, spec, 2));
+    ASSERT_TRUE(write_test_volume(volume, layout, 2));
 
     object_struct *sheet = create_object(QUADMESH);
     quadmesh_struct *quads = get_quadmesh_ptr(sheet);
@@ -492,9 +492,9 @@ TEST_F(VolumeSnap, QuadmeshColoursRunAlongTheCutAndPolylinesShowNearThePlane) {
 // Vertices and markers far out of the picture cost no time: what lies in a
 // panel is drawn, clipped to it.
 TEST_F(VolumeSnap, FarVerticesAndHugeMarkersAreClippedToThePanels) {
-    TestVolume spec = centred_cube(40, 0);
+    TestVolume layout = centred_cube(40, 0);
     std::string volume = dir.file("box.vrn");
-    ASSERT_TRUE(write_test_volume(volume, spec, 1));
+    ASSERT_TRUE(write_test_volume(volume, layout, 1));
 
     // A triangle in the plane y = 0 reaching a million mm below and above.
     auto triangle = [](double reach) {
@@ -535,9 +535,9 @@ TEST_F(VolumeSnap, FarVerticesAndHugeMarkersAreClippedToThePanels) {
 // A label volume on a coarser grid than the image: label 3 over a cube,
 // blended at the opacity with its outline opaque, in all three panels.
 TEST_F(VolumeSnap, LabelCubeShowsItsColourAndOutline) {
-    TestVolume spec = centred_cube(20, 100);
+    TestVolume layout = centred_cube(20, 100);
     std::string volume = dir.file("grey.vrn");
-    ASSERT_TRUE(write_test_volume(volume, spec, 2));
+    ASSERT_TRUE(write_test_volume(volume, layout, 2));
     TestVolume label_spec;
     label_spec.nx = label_spec.ny = label_spec.nz = 10;
     label_spec.steps[0] = label_spec.steps[1] = label_spec.steps[2] = 2;
@@ -583,12 +583,12 @@ TEST_F(VolumeSnap, LabelCubeShowsItsColourAndOutline) {
 // Four axial slices spread evenly through twelve: voxel layers 1, 4, 7 and
 // 10, lowest first, in two rows of two.
 TEST_F(VolumeSnap, MontageSpreadsAxialSlicesThroughTheVolume) {
-    TestVolume spec;
-    spec.nx = spec.ny = 8;
-    spec.nz = 12;
-    spec.value = [](int, int, int z) { return 10.0 * z; };
+    TestVolume layout;
+    layout.nx = layout.ny = 8;
+    layout.nz = 12;
+    layout.value = [](int, int, int z) { return 10.0 * z; };
     std::string volume = dir.file("layers.vrn");
-    ASSERT_TRUE(write_test_volume(volume, spec, 1));
+    ASSERT_TRUE(write_test_volume(volume, layout, 1));
     PngImage image = render(volume, {"-montage", "4", "-range", "0", "110"});
     ASSERT_EQ(image.width, 16);
     ASSERT_EQ(image.height, 16);
@@ -606,14 +606,14 @@ TEST_F(VolumeSnap, MontageSpreadsAxialSlicesThroughTheVolume) {
 // By default grey spans the 1st to 99th percentile of the sampled values,
 // so a few extreme voxels do not darken the rest.
 TEST_F(VolumeSnap, DefaultRangeIsThePercentilesOfTheSamples) {
-    TestVolume spec;
-    spec.nx = spec.ny = spec.nz = 10;
-    spec.real_max = 60000;
-    spec.value = [](int x, int y, int z) {
+    TestVolume layout;
+    layout.nx = layout.ny = layout.nz = 10;
+    layout.real_max = 60000;
+    layout.value = [](int x, int y, int z) {
         return x == 5 && y == 5 && z == 5 ? 60000.0 : 10.0 * x;
     };
     std::string volume = dir.file("ramp.vrn");
-    ASSERT_TRUE(write_test_volume(volume, spec, 2));
+    ASSERT_TRUE(write_test_volume(volume, layout, 2));
     PngImage image = render(volume, {"-cut", "5", "5", "5", "-interpolation", "nearest"});
     ASSERT_EQ(image.width, 30);
     // Coronal panel (second): x across, so column x holds 10 x.
@@ -655,7 +655,7 @@ TEST_F(VolumeSnap, FastSamplingDrawsWhatTheLibraryEvaluationDraws) {
     // The storage type matters only to linear sampling.
     struct Case {
         const char *name;
-        TestVolume spec;
+        TestVolume layout;
         nc_type type;
         int version;
         bool every_degree;
@@ -669,9 +669,9 @@ TEST_F(VolumeSnap, FastSamplingDrawsWhatTheLibraryEvaluationDraws) {
     for (Case &k : cases) {
         SCOPED_TRACE(k.name);
         ScopedEnv threshold("VOLUME_CACHE_THRESHOLD", k.cache_threshold);
-        k.spec.type = k.type;
+        k.layout.type = k.type;
         std::string volume = dir.file(std::string(k.name) + ".vrn");
-        ASSERT_TRUE(write_test_volume(volume, k.spec, k.version));
+        ASSERT_TRUE(write_test_volume(volume, k.layout, k.version));
         // Voxel positions of the cut points: between centres, on a centre,
         // on the last voxel, in the last voxel's outer half.
         const double cut_voxels[][3] = {
@@ -679,7 +679,7 @@ TEST_F(VolumeSnap, FastSamplingDrawsWhatTheLibraryEvaluationDraws) {
         std::vector<std::vector<std::string>> option_sets;
         for (const auto &v : cut_voxels) {
             double world[3];
-            k.spec.world(v[0], v[1], v[2], world);
+            k.layout.world(v[0], v[1], v[2], world);
             for (const char *method : {"linear", "nearest", "cubic"}) {
                 std::vector<std::string> options = cut_at(world);
                 options.insert(options.end(), {"-interpolation", method});
@@ -717,13 +717,13 @@ TEST_F(VolumeSnap, FastSamplingDrawsWhatTheLibraryEvaluationDraws) {
 // Colour-coding scales by name and from a user-defined file: the range's
 // ends take the scale's ends.
 TEST_F(VolumeSnap, ColourCodingMapsTheRangeToTheScale) {
-    TestVolume spec = cube_volume();
+    TestVolume layout = cube_volume();
     std::string volume = dir.file("cube.vrn");
-    ASSERT_TRUE(write_test_volume(volume, spec, 1));
+    ASSERT_TRUE(write_test_volume(volume, layout, 1));
     std::string ccd = dir.file("red_blue.ccd");
     tarvex_test::write_file(ccd, "0 red\n1 0 0 1\n");
     double centre[3];
-    spec.world(13.5, 5.5, 10, centre);
+    layout.world(13.5, 5.5, 10, centre);
     struct Case {
         std::string coding;
         std::string dim, bright; // 100 and 800 of 0 to 800
@@ -739,7 +739,7 @@ TEST_F(VolumeSnap, ColourCodingMapsTheRangeToTheScale) {
         options.insert(options.end(), {"-range", "0", "800", "-interpolation", "nearest",
                                        "-colour_coding", c.coding});
         PngImage image = render(volume, options);
-        ThreePanels panels(spec);
+        ThreePanels panels(layout);
         double x, y;
         panels.to_picture(2, centre, &x, &y);
         EXPECT_EQ(rgb_text(image.at((int)x, (int)y)), c.bright);
@@ -757,9 +757,9 @@ struct Refusal {
 // Every refusal is one line on standard error and exit status 1; the picture
 // already there stays as it was.
 TEST_F(VolumeSnap, RefusalsSayWhyOnOneLineAndKeepTheOldPicture) {
-    TestVolume spec = cube_volume();
+    TestVolume layout = cube_volume();
     std::string volume = dir.file("cube.vrn");
-    ASSERT_TRUE(write_test_volume(volume, spec, 1));
+    ASSERT_TRUE(write_test_volume(volume, layout, 1));
     std::string flat = dir.file("flat.vrn");
     ASSERT_TRUE(write_flat_volume(flat));
     std::string words = dir.file("words.vrn");
@@ -869,9 +869,9 @@ TEST_F(VolumeSnap, SceneIsNotWrittenOverItself) {
 
 // "-out_file -" writes the picture to standard output and nothing else.
 TEST_F(VolumeSnap, DashWritesThePictureToStandardOutput) {
-    TestVolume spec = cube_volume();
+    TestVolume layout = cube_volume();
     std::string volume = dir.file("cube.vrn");
-    ASSERT_TRUE(write_test_volume(volume, spec, 1));
+    ASSERT_TRUE(write_test_volume(volume, layout, 1));
     RunResult result = run({volume, "-out_file", "-"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
