@@ -100,7 +100,8 @@ bool write_test_volume(const std::string &path, const TestVolume &layout, int ve
     set_volume_separations(volume, steps);
     set_volume_starts(volume, starts);
     for (int d = 0; d < 3; ++d) {
-        Real cosine[3] = {layout.cosines[2 - d][0], layout.cosines[2 - d][1], layout.cosines[2 - d][2]};
+        Real cosine[3] = {layout.cosines[2 - d][0], layout.cosines[2 - d][1],
+                          layout.cosines[2 - d][2]};
         set_volume_direction_cosine(volume, d, cosine);
     }
     set_volume_real_range(volume, 0.0, layout.real_max);
