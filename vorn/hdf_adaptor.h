@@ -10,6 +10,8 @@
 #include <hdf5.h>
 #include <netcdf.h>
 
+struct vr_raw_layout;
+
 // Creation options of a version 2 file (only struct_version 1 is read).
 struct vr2opts {
     int struct_version;
@@ -66,6 +68,10 @@ int hdf_vargetg(int fd, int varid, const long *start, const long *edges, const l
                 const long *map, void *value);
 int hdf_varputg(int fd, int varid, const long *start, const long *edges, const long *stride,
                 const long *map, const void *value);
+
+// Where a variable's values lie in the file (vr_dispatch.h): 1 with the
+// layout, 0 when they cannot be read straight from there.
+int hdf_raw_layout(int fd, int varid, struct vr_raw_layout *layout);
 
 // Attributes.
 int hdf_attinq(int fd, int varid, const char *attnm, nc_type *type_ptr, int *length_ptr);

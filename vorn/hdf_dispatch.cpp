@@ -18,4 +18,5 @@ const struct vr_dispatch VR_hdf_dispatch = {
     hdf_dimrename, hdf_vardef,  hdf_varid,   hdf_varinq,        hdf_varname,
     hdf_varget,    hdf_varput,  hdf_varput1, hdf_vargetg,       hdf_varputg,
     hdf_attinq,    hdf_attget,  hdf_attput,  hdf_attname,       hdf_attdel,
+    hdf_raw_layout,
 };

@@ -76,17 +76,20 @@ void convert_run(long n, const unsigned char *in, unsigned char *out, const conv
 // the caches spares reading each line of the volume before writing it.
 const long streamed_values = 16384;
 
-// Eight narrow integers widened to 32 bits.
+// Four narrow integers widened to 32 bits. Four at a time, each group
+// straight into the low half of a register: widening eight and splitting
+// them costs a shuffle more per eight values, and shuffles bound the loop.
 template <typename In>
-__attribute__((target("avx2"))) inline __m256i load8(const unsigned char *at) {
-    if constexpr (std::is_same_v<In, int16_t>)
-        return _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(at)));
-    else if constexpr (std::is_same_v<In, uint16_t>)
-        return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(at)));
-    else if constexpr (std::is_same_v<In, int8_t>)
-        return _mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(at)));
-    else
-        return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(at)));
+__attribute__((target("avx2"))) inline __m128i load4(const unsigned char *at) {
+    if constexpr (sizeof(In) == 2) {
+        __m128i four = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(at));
+        return std::is_signed_v<In> ? _mm_cvtepi16_epi32(four) : _mm_cvtepu16_epi32(four);
+    } else {
+        int32_t bytes;
+        memcpy(&bytes, at, sizeof(bytes));
+        __m128i four = _mm_cvtsi32_si128(bytes);
+        return std::is_signed_v<In> ? _mm_cvtepi8_epi32(four) : _mm_cvtepu8_epi32(four);
+    }
 }
 
 // The scaled loop into floats, the same operations in the same order (a
@@ -100,9 +103,9 @@ __attribute__((target("avx2"))) void stream_scaled_floats(long n, const unsigned
     const __m256d scale = _mm256_set1_pd(c.scale), offset = _mm256_set1_pd(c.offset);
     long i = head;
     for (; i + 8 <= n; i += 8) {
-        __m256i values = load8<In>(in + i * static_cast<long>(sizeof(In)));
-        __m256d low = _mm256_cvtepi32_pd(_mm256_castsi256_si128(values));
-        __m256d high = _mm256_cvtepi32_pd(_mm256_extracti128_si256(values, 1));
+        const unsigned char *at = in + i * static_cast<long>(sizeof(In));
+        __m256d low = _mm256_cvtepi32_pd(load4<In>(at));
+        __m256d high = _mm256_cvtepi32_pd(load4<In>(at + 4 * sizeof(In)));
         low = _mm256_add_pd(_mm256_mul_pd(low, scale), offset);
         high = _mm256_add_pd(_mm256_mul_pd(high, scale), offset);
         __m256 floats = _mm256_set_m128(_mm256_cvtpd_ps(high), _mm256_cvtpd_ps(low));
@@ -217,34 +220,37 @@ bool stays_in_range(int in, int out, bool scale, bool fill, const conversion &c)
 
 } // namespace
 
-int VR_convert_type(long number_of_values, nc_type intype, int insign, const void *invalues,
-                    nc_type outtype, int outsign, void *outvalues, const vr_icv_type *icvp) {
-    VR_ENTRY("VR_convert_type");
-    if (intype == NC_CHAR || outtype == NC_CHAR) {
-        vrlog_message(VR_MSG_VARNOTNUM);
-        VR_RETURN_ERROR(VR_ERROR);
-    }
+vr_value_conversion VR_value_conversion_of(const vr_icv_type *icvp) {
+    return {icvp->do_scale != 0,  icvp->do_fillvalue != 0, icvp->scale,         icvp->offset,
+            icvp->fill_valid_min, icvp->fill_valid_max,    icvp->user_fillvalue};
+}
+
+int VR_convert_values(long number_of_values, nc_type intype, int insign, const void *invalues,
+                      nc_type outtype, int outsign, void *outvalues,
+                      const vr_value_conversion *captured) {
+    if (intype == NC_CHAR || outtype == NC_CHAR) return VR_ERROR;
     int in_size = VR2typelen(intype);
     int out_size = VR2typelen(outtype);
-    if (in_size < 0 || out_size < 0 || number_of_values < 0) VR_RETURN_ERROR(VR_ERROR);
+    if (in_size < 0 || out_size < 0 || number_of_values < 0) return VR_ERROR;
 
     bool in_signed = VR_get_sign(intype, insign) == VR_PRIV_SIGNED;
     bool out_signed = VR_get_sign(outtype, outsign) == VR_PRIV_SIGNED;
-    bool do_scale = icvp != nullptr && icvp->do_scale;
-    bool do_fill = icvp != nullptr && icvp->do_fillvalue;
+    bool do_scale = captured != nullptr && captured->do_scale;
+    bool do_fill = captured != nullptr && captured->do_fill;
 
     const auto *in = static_cast<const unsigned char *>(invalues);
     auto *out = static_cast<unsigned char *>(outvalues);
     if (intype == outtype && in_signed == out_signed && !do_scale && !do_fill) {
         memmove(out, in, static_cast<size_t>(number_of_values) * static_cast<size_t>(in_size));
-        VR_RETURN(VR_NOERROR);
+        return VR_NOERROR;
     }
 
     conversion c{1.0, 0.0, 0.0, 0.0, 0.0};
-    if (icvp != nullptr) {
-        double eps = fabs(icvp->fill_valid_max - icvp->fill_valid_min) * 1.1920928955078125e-6;
-        c = {icvp->scale, icvp->offset, icvp->fill_valid_min - eps, icvp->fill_valid_max + eps,
-             icvp->user_fillvalue};
+    if (captured != nullptr) {
+        double eps =
+            fabs(captured->fill_valid_max - captured->fill_valid_min) * 1.1920928955078125e-6;
+        c = {captured->scale, captured->offset, captured->fill_valid_min - eps,
+             captured->fill_valid_max + eps, captured->fill_value};
     }
     int in_index = type_index(intype, in_signed), out_index = type_index(outtype, out_signed);
     run_mode mode = do_fill ? fill_and_clamp : clamp_only;
@@ -270,5 +276,20 @@ int VR_convert_type(long number_of_values, nc_type intype, int insign, const voi
         // Equal or narrower values in place are safe front to back.
         run(number_of_values, in, out, c);
     }
+    return VR_NOERROR;
+}
+
+int VR_convert_type(long number_of_values, nc_type intype, int insign, const void *invalues,
+                    nc_type outtype, int outsign, void *outvalues, const vr_icv_type *icvp) {
+    VR_ENTRY("VR_convert_type");
+    if (intype == NC_CHAR || outtype == NC_CHAR) {
+        vrlog_message(VR_MSG_VARNOTNUM);
+        VR_RETURN_ERROR(VR_ERROR);
+    }
+    vr_value_conversion conversion;
+    if (icvp != nullptr) conversion = VR_value_conversion_of(icvp);
+    int status = VR_convert_values(number_of_values, intype, insign, invalues, outtype, outsign,
+                                   outvalues, icvp != nullptr ? &conversion : nullptr);
+    if (status < 0) VR_RETURN_ERROR(VR_ERROR);
     VR_RETURN(VR_NOERROR);
 }

@@ -32,4 +32,20 @@ int VR_get_sign_from_string(nc_type datatype, const char *sign);
 int VR_convert_type(long number_of_values, nc_type intype, int insign, const void *invalues,
                     nc_type outtype, int outsign, void *outvalues, const vr_icv_type *icvp);
 
+// What VR_convert_type takes from an ICV, captured so that values can be
+// converted later, or on another thread, as the ICV would convert them now.
+struct vr_value_conversion {
+    bool do_scale, do_fill;
+    double scale, offset;
+    double fill_valid_min, fill_valid_max, fill_value;
+};
+vr_value_conversion VR_value_conversion_of(const vr_icv_type *icvp);
+
+// VR_convert_type with a captured conversion (null: none). It logs nothing
+// and touches no state of the library, so threads may call it at once;
+// VR_ERROR for NC_CHAR and unknown types.
+int VR_convert_values(long number_of_values, nc_type intype, int insign, const void *invalues,
+                      nc_type outtype, int outsign, void *outvalues,
+                      const vr_value_conversion *conversion);
+
 #endif

@@ -134,6 +134,10 @@ int VR2varget(int fd, int varid, const long *start_ptr, const long *count_ptr, v
     return VR_dispatch_of(fd)->varget(fd, varid, start_ptr, count_ptr, val_ptr);
 }
 
+int VR2var_raw_layout(int fd, int varid, struct vr_raw_layout *layout) {
+    return VR_dispatch_of(fd)->rawlayout(fd, varid, layout);
+}
+
 int VR2varput(int fd, int varid, const long *start_ptr, const long *count_ptr,
               const void *val_ptr) {
     return VR_dispatch_of(fd)->varput(fd, varid, start_ptr, count_ptr, val_ptr);

@@ -6,6 +6,8 @@
 // file, chosen by the file identifier. Results follow netCDF's version 2
 // interface: -1 on failure.
 
+#include <cstdint>
+
 #include <netcdf.h>
 
 int VR2inquire(int fd, int *ndims_ptr, int *nvars_ptr, int *natts_ptr, int *unlimdim_ptr);
@@ -43,6 +45,20 @@ int VR2attname(int fd, int varid, int attnum, char *name);
 int VR2attdel(int fd, int varid, const char *attnm);
 // Copies one attribute between files of any versions.
 int VR2attcopy(int infd, int invarid, const char *name, int outfd, int outvarid);
+
+// Where the values of a variable lie in its file, for reading them straight
+// from there: all of them, in row-major order, from byte offset of the open
+// descriptor fd, in this machine's byte order unless swap is set.
+struct vr_raw_layout {
+    int fd;
+    int64_t offset;
+    int swap;
+};
+// 1 with the layout filled in; 0, with nothing logged, when the values
+// cannot be read that way: stored in pieces, compressed, converted by the
+// container, or in a file open for writing, whose latest values may not
+// have reached the file yet.
+int VR2var_raw_layout(int fd, int varid, struct vr_raw_layout *layout);
 
 // Bytes per value of a type; -1 and "Unknown type %d" on the standard error
 // stream for other types.

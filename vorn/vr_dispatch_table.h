@@ -9,6 +9,7 @@
 #include <netcdf.h>
 
 #include "vr_basic.h"
+#include "vr_dispatch.h"
 
 struct vr_dispatch {
     const char *name;
@@ -39,6 +40,7 @@ struct vr_dispatch {
     int (*attput)(int fd, int varid, const char *name, nc_type type, int length, const void *value);
     int (*attname)(int fd, int varid, int attnum, char *name);
     int (*attdel)(int fd, int varid, const char *name);
+    int (*rawlayout)(int fd, int varid, struct vr_raw_layout *layout);
 };
 
 extern const struct vr_dispatch VR_netcdf_dispatch;

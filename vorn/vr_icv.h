@@ -88,6 +88,14 @@ int vricv_detach(int icvid);
 // Reads the hyperslab start/count (in the ICV's coordinates) into values,
 // converted to the ICV's type, sign and range.
 int vricv_get(int icvid, const long start[], const long count[], void *values);
+// Reads like vricv_get, but only when the hyperslab lies in one piece of
+// the file that can be read straight from there (a version 2 file open
+// read-only, its image stored whole and uncompressed) and the ICV neither
+// converts dimensions nor averages vectors: large hyperslabs are then read
+// and converted on two threads. Answers 1 when the values were read, each
+// bit as vricv_get gives it; 0 when the caller must use vricv_get, with
+// nothing logged and the values undefined.
+int vricv_get_fast(int icvid, const long start[], const long count[], void *values);
 // Writes values (in the ICV's type, sign and range) into the hyperslab.
 int vricv_put(int icvid, const long start[], const long count[], const void *values);
 

@@ -14,6 +14,7 @@
 #include "vr_icv.h"
 #include "vr_icv_dimconv.h"
 #include "vr_log.h"
+#include "vr_raw_get.h"
 #include "vr_var.h"
 #include "vr_var_dims.h"
 #include "vr_varaccess.h"
@@ -30,6 +31,10 @@ struct slice_range_var {
     int sign = VR_PRIV_SIGNED;
     std::vector<int> from;
     std::vector<long> coords, ones;
+    // The values of a block of the variable read at once (row-major over its
+    // dimensions), for reads of many slices.
+    std::vector<double> block;
+    std::vector<long> block_start, block_count;
 };
 
 struct slice_range_coords {
@@ -74,6 +79,19 @@ int read_range_value(const vr_icv_type *icvp, const long var_start[], slice_rang
                      double *value) {
     for (size_t i = 0; i < range->from.size(); i++)
         if (range->from[i] >= 0) range->coords[i] = var_start[range->from[i]];
+    if (!range->block.empty()) {
+        int64_t index = 0;
+        bool inside = true;
+        for (size_t i = 0; i < range->from.size(); i++) {
+            long at = range->coords[i] - range->block_start[i];
+            inside = inside && at >= 0 && at < range->block_count[i];
+            index = index * range->block_count[i] + at;
+        }
+        if (inside) {
+            *value = range->block[static_cast<size_t>(index)];
+            return VR_NOERROR;
+        }
+    }
     unsigned char stored[sizeof(double)];
     int size = range->type == NC_CHAR ? 0 : VR2typelen(range->type);
     if (range->type == NC_CHAR) {
@@ -87,6 +105,33 @@ int read_range_value(const vr_icv_type *icvp, const long var_start[], slice_rang
     }
     vrlog_message(VR_MSG_READVAR, range->varid);
     return VR_ERROR;
+}
+
+// Reads the values of a slice-range variable for every slice of the region
+// var_start/var_count at once; read_range_value then takes them from there.
+// Nothing is kept when the read fails: values are then read one by one.
+void preload_range(const vr_icv_type *icvp, const std::vector<long> &var_start,
+                   const std::vector<long> &var_count, slice_range_var *range) {
+    size_t n = range->from.size();
+    int size = range->type == NC_CHAR ? 0 : VR2typelen(range->type);
+    if (size <= 0) return;
+    std::vector<long> start(n + 1, 0), count(n + 1, 1);
+    int64_t total = 1;
+    for (size_t i = 0; i < n; i++) {
+        if (range->from[i] < 0) continue;
+        start[i] = var_start[static_cast<size_t>(range->from[i])];
+        count[i] = var_count[static_cast<size_t>(range->from[i])];
+        total *= count[i];
+    }
+    std::vector<unsigned char> stored(static_cast<size_t>(total) * static_cast<size_t>(size));
+    std::vector<double> values(static_cast<size_t>(total));
+    if (VR2varget(icvp->cdfid, range->varid, start.data(), count.data(), stored.data()) < 0 ||
+        VR_convert_type(static_cast<long>(total), range->type, range->sign, stored.data(),
+                        NC_DOUBLE, VR_PRIV_SIGNED, values.data(), nullptr) < 0)
+        return;
+    range->block = std::move(values);
+    range->block_start = std::move(start);
+    range->block_count = std::move(count);
 }
 
 // The real range of the slice that starts at var_start, from the slice-range
@@ -451,7 +496,96 @@ int icv_access(int operation, int icvid, const long start[], const long count[],
     return VR_NOERROR;
 }
 
+// Messages of the library are held back for its lifetime: a fast read that
+// fails is done again the ordinary way, which reports what went wrong.
+class quiet_log {
+  public:
+    quiet_log() : saved_(_VR_log) { _VR_log = VR_LOG_FATAL; }
+    ~quiet_log() { _VR_log = saved_; }
+    quiet_log(const quiet_log &) = delete;
+    quiet_log &operator=(const quiet_log &) = delete;
+
+  private:
+    int saved_;
+};
+
+// Where the region lies in the variable when it is one run of its values in
+// row-major order: every dimension after the first one read more than once
+// is read whole.
+bool region_is_one_run(const vr_icv_type *icvp, const std::vector<long> &var_start,
+                       const std::vector<long> &var_count, int64_t *first, int64_t *n_values) {
+    *first = 0;
+    *n_values = 1;
+    bool spread = false;
+    for (int i = 0; i < icvp->var_ndims; i++) {
+        long length;
+        if (VR2diminq(icvp->cdfid, icvp->var_dim[i], nullptr, &length) < 0 || var_count[i] < 1)
+            return false;
+        if (spread && (var_start[i] != 0 || var_count[i] != length)) return false;
+        spread = spread || var_count[i] > 1;
+        *first = *first * length + var_start[i];
+        *n_values *= var_count[i];
+    }
+    return true;
+}
+
+int get_fast(int icvid, const long start[], const long count[], unsigned char *values) {
+    quiet_log quiet;
+    vr_icv_type *icvp = VR_icv_chkid(icvid);
+    if (icvp == nullptr || icvp->cdfid == -1 || start == nullptr || count == nullptr ||
+        values == nullptr)
+        return 0;
+    int ndims = icvp->var_ndims;
+    if (ndims < 1 || icvp->do_dimconvert || icvp->derv_do_zero ||
+        (icvp->var_is_vector && icvp->user_do_scalar))
+        return 0;
+    vr_raw_layout layout;
+    if (VR2var_raw_layout(icvp->cdfid, icvp->varid, &layout) != 1) return 0;
+
+    size_t n = static_cast<size_t>(ndims);
+    std::vector<long> var_start(n + 1, 0), var_count(n + 1, 1);
+    int64_t first, n_values;
+    if (VR_icv_coords_tovar(icvp, start, count, var_start.data(), var_count.data()) < 0 ||
+        !region_in_variable(icvp, VR_PRIV_GET, var_start.data(), var_count.data()) ||
+        !region_is_one_run(icvp, var_start, var_count, &first, &n_values))
+        return 0;
+    for (int i = 0; i < ndims; i++) {
+        icvp->derv_icv_start[i] = start[i];
+        icvp->derv_icv_count[i] = count[i];
+    }
+
+    // Every slice's conversion first, in order, as the ordinary read sets
+    // them up; then the values, in any order.
+    int firstdim = icvp->derv_firstdim < ndims ? icvp->derv_firstdim : ndims - 1;
+    int64_t slice_values = 1;
+    for (int i = firstdim + 1; i < ndims; i++)
+        slice_values *= var_count[i];
+    slice_range_coords coords;
+    if (icvp->do_scale && icvp->imgmaxid >= 0 && icvp->imgminid >= 0) {
+        if (!prepare_range_coords(icvp, &coords)) return 0;
+        preload_range(icvp, var_start, var_count, &coords.max);
+        preload_range(icvp, var_start, var_count, &coords.min);
+    }
+    piece_reader reader{icvp, firstdim, var_start.data(), var_count.data(), var_start, slice_values,
+                        0,    false,    &coords,          values,           false};
+    std::vector<vr_value_conversion> slices(static_cast<size_t>(n_values / slice_values));
+    for (vr_value_conversion &slice : slices) {
+        if (begin_next_slice(&reader) < 0) return 0;
+        slice = VR_value_conversion_of(icvp);
+    }
+    bool converts = icvp->var_type != icvp->user_type || icvp->var_sign != icvp->user_sign ||
+                    icvp->do_scale || icvp->user_do_fillvalue;
+    vr_raw_run run{layout,         first,           n_values, icvp->var_type, icvp->user_type,
+                   icvp->var_sign, icvp->user_sign, converts, slice_values,   &slices};
+    return VR_read_raw_run(run, values) ? 1 : 0;
+}
+
 } // namespace
+
+int vricv_get_fast(int icvid, const long start[], const long count[], void *values) {
+    VR_ENTRY("vricv_get_fast");
+    VR_RETURN(get_fast(icvid, start, count, static_cast<unsigned char *>(values)));
+}
 
 int vricv_get(int icvid, const long start[], const long count[], void *values) {
     VR_ENTRY("vricv_get");

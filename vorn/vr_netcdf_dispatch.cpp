@@ -64,9 +64,14 @@ static int netcdf_attput(int fd, int varid, const char *name, nc_type type, int 
     return ncattput(fd, varid, name, type, length, value);
 }
 
+// netCDF keeps where a variable begins to itself.
+static int netcdf_raw_layout(int, int, struct vr_raw_layout *) {
+    return 0;
+}
+
 const struct vr_dispatch VR_netcdf_dispatch = {
     "netCDF",       ncclose,       ncsync,    ncendef,     ncredef,   ncsetfill, ncinquire,
     ncdimdef,       ncdimid,       ncdiminq,  ncdimrename, ncvardef,  ncvarid,   ncvarinq,
     netcdf_varname, ncvarget,      ncvarput,  ncvarput1,   ncvargetg, ncvarputg, netcdf_attinq,
-    ncattget,       netcdf_attput, ncattname, ncattdel,
+    ncattget,       netcdf_attput, ncattname, ncattdel,  netcdf_raw_layout,
 };

@@ -66,6 +66,13 @@ BOOLEAN input_more_of_volume(Volume volume, volume_input_struct *input_info, Rea
     return input_more_vorn_file(input_info->vorn_file, fraction_done);
 }
 
+BOOLEAN input_more_of_volume_quickly(Volume volume, volume_input_struct *input_info,
+                                     Real *fraction_done) {
+    if (input_info->file_format == FREE_FORMAT)
+        return input_more_free_format_file(volume, input_info, fraction_done);
+    return input_more_vorn_file_quickly(input_info->vorn_file, fraction_done);
+}
+
 BOOLEAN volume_input_failed(volume_input_struct *input_info) {
     if (input_info->file_format == FREE_FORMAT) return free_format_input_failed(input_info);
     return vorn_input_failed(input_info->vorn_file);
@@ -100,7 +107,7 @@ Status input_volume(const char *filename, int n_dimensions, const char *const di
     const int n_steps = 1000;
     initialize_progress_report(&progress, FALSE, n_steps, "Reading Volume");
     Real fraction_done = 0.0;
-    while (input_more_of_volume(*volume, &input_info, &fraction_done))
+    while (input_more_of_volume_quickly(*volume, &input_info, &fraction_done))
         update_progress_report(&progress, (int)std::floor(fraction_done * n_steps + 0.5));
     terminate_progress_report(&progress);
 

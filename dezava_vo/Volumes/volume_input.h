@@ -45,6 +45,12 @@ Status start_volume_input(const char *filename, int n_dimensions, const char *co
 // Reads more; FALSE when done.
 BOOLEAN input_more_of_volume(Volume volume, volume_input_struct *input_info, Real *fraction_done);
 
+// The same, reading several slabs of a VORN file per call where it can
+// (input_more_vorn_file_quickly): the same voxels, in fewer and larger
+// steps of *fraction_done.
+BOOLEAN input_more_of_volume_quickly(Volume volume, volume_input_struct *input_info,
+                                     Real *fraction_done);
+
 // TRUE when a read of this input failed.
 BOOLEAN volume_input_failed(volume_input_struct *input_info);
 

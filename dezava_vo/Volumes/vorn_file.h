@@ -56,6 +56,7 @@ struct vorn_file_struct {
     int n_volumes_in_file;
     int valid_file_axes[MAX_DIMENSIONS];
     int n_slab_dims;
+    BOOLEAN no_quick_groups; // a quick read of several slabs failed once
     int spatial_axes[N_DIMENSIONS];
     General_transform voxel_to_world_transform;
     vorn_input_options original_input_options;

@@ -45,6 +45,12 @@ Vorn_file initialize_vorn_input_from_vorn_id(int vorn_id, Volume volume,
 // the file on demand.
 BOOLEAN input_more_vorn_file(Vorn_file file, Real *fraction_done);
 
+// The same, but reading several slabs at a time, straight from the file and
+// on two threads, where the file and the volume allow it; the voxels are
+// those input_more_vorn_file reads, bit for bit, and *fraction_done rises
+// in larger steps.
+BOOLEAN input_more_vorn_file_quickly(Vorn_file file, Real *fraction_done);
+
 // Reads the region start/count (file coordinates, one entry per file
 // dimension) into the array of n_array_dims dimensions whose element
 // (0, ..., 0) of the region is at array_data_ptr and whose full sizes are

@@ -106,6 +106,21 @@ bool read_colours(Vorn_file file, const region_in_array &region, const long star
 
 } // namespace
 
+Status input_vorn_hyperslab_quickly(Vorn_file file, Data_types data_type, int n_array_dims,
+                                    const int array_sizes[], void *array_data_ptr,
+                                    const int to_array[], const long start[], const long count[]) {
+    if (file == nullptr || array_data_ptr == nullptr || file->converting_to_colour ||
+        n_array_dims < 1 || n_array_dims > MAX_DIMENSIONS || get_type_size(data_type) <= 0)
+        return ERROR;
+    region_in_array region{file->n_file_dimensions, n_array_dims, array_sizes, to_array, count, 1};
+    for (int d = 0; d < region.n_file_dims; ++d)
+        if (count[d] < 1 || (count[d] > 1 && (to_array[d] < 0 || to_array[d] >= n_array_dims)))
+            return ERROR;
+    if (!lies_as_one_run(region)) return ERROR;
+    vorn_ncopts_scope quiet(0);
+    return vricv_get_fast(file->vorn_icv, start, count, array_data_ptr) == 1 ? OK : ERROR;
+}
+
 Status input_vorn_hyperslab(Vorn_file file, Data_types data_type, int n_array_dims,
                             const int array_sizes[], void *array_data_ptr, const int to_array[],
                             const long start[], const long count[]) {

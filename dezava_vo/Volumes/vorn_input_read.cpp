@@ -3,7 +3,9 @@
 
 #include "Volumes/vorn_input.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include <vorn.h>
 
@@ -132,13 +134,113 @@ void move_to_current_volume(Vorn_file file) {
     set_voxel_to_world_transform(volume, &moved);
 }
 
-BOOLEAN input_more_vorn_file(Vorn_file file, Real *fraction_done) {
+namespace {
+
+// The quick input reads about this many voxels at a time: few enough that
+// progress is still reported, many enough to share among threads.
+const int64_t group_values = 4 * 1024 * 1024;
+
+// The fastest file dimension in the volume outside the slab, or -1.
+int group_dimension(Vorn_file file) {
+    int n_slab = 0;
+    for (int d = file->n_file_dimensions - 1; d >= 0; --d) {
+        if (file->to_volume_index[d] < 0) continue;
+        if (n_slab++ < file->n_slab_dims) continue;
+        return d;
+    }
+    return -1;
+}
+
+// Reads the slab at the current indices together with the following ones
+// along the next dimension, about group_values voxels, in one quick read.
+// Answers how many slabs were read: 0 when they are to be read one by one.
+long read_slab_group(Vorn_file file) {
+    Volume volume = file->volume;
+    int g = group_dimension(file);
+    if (file->no_quick_groups || volume->is_cached_volume || file->converting_to_colour || g < 0)
+        return 0;
+    int n = file->n_file_dimensions;
+    long start[VORN_MAX_FILE_DIMS], count[VORN_MAX_FILE_DIMS];
+    int64_t slab_values = 1;
+    int n_slab = 0;
+    for (int d = n - 1; d >= 0; --d) {
+        start[d] = file->indices[d];
+        count[d] = 1;
+        if (file->to_volume_index[d] < 0 || n_slab == file->n_slab_dims) continue;
+        start[d] = 0;
+        count[d] = file->sizes_in_file[d];
+        slab_values *= count[d];
+        ++n_slab;
+    }
+    long slabs = std::min<int64_t>(file->sizes_in_file[g] - file->indices[g],
+                                   std::max<int64_t>(1, group_values / slab_values));
+    if (slabs < 2) return 0;
+    count[g] = slabs;
+
+    int n_volume = get_volume_n_dimensions(volume);
+    int vstart[MAX_DIMENSIONS] = {0, 0, 0, 0, 0};
+    for (int k = 0; k < n_volume; ++k)
+        vstart[k] = (int)start[file->to_file_index[k]];
+    void *at = get_multidim_element_address(&volume->array, vstart);
+    if (at == nullptr || input_vorn_hyperslab_quickly(file, get_volume_data_type(volume), n_volume,
+                                                      volume->array.sizes, at,
+                                                      file->to_volume_index, start, count) != OK) {
+        // Not to be tried again: the slabs are read one by one, as the
+        // ordinary input reads them.
+        file->no_quick_groups = TRUE;
+        return 0;
+    }
+    return slabs;
+}
+
+// Moves the indices past n_read slabs, like an odometer over the volume's
+// dimensions outside the slab, fastest first. FALSE, with the volume
+// complete, when they wrap.
+BOOLEAN advance_slabs(Vorn_file file, long n_read, Real *fraction_done) {
+    int n = file->n_file_dimensions;
+    bool carry = false; // the last step wrapped every index
+    for (long step = 0; step < n_read && !(step > 0 && carry); ++step) {
+        int n_slab = 0;
+        carry = true;
+        for (int d = n - 1; d >= 0 && carry; --d) {
+            if (file->to_volume_index[d] < 0) continue;
+            if (n_slab < file->n_slab_dims) {
+                ++n_slab;
+                continue;
+            }
+            if (++file->indices[d] < file->sizes_in_file[d])
+                carry = false;
+            else
+                file->indices[d] = 0;
+        }
+    }
+    if (carry) {
+        *fraction_done = 1.0;
+        file->end_volume_flag = TRUE;
+        return FALSE;
+    }
+    int n_slab = 0;
+    int64_t n_done = 0, total = 1;
+    for (int d = n - 1; d >= 0; --d) {
+        if (file->to_volume_index[d] < 0) continue;
+        if (n_slab < file->n_slab_dims) {
+            ++n_slab;
+            continue;
+        }
+        n_done += file->indices[d] * total;
+        total *= file->sizes_in_file[d];
+    }
+    *fraction_done = (Real)n_done / (Real)total;
+    return TRUE;
+}
+
+BOOLEAN input_more(Vorn_file file, Real *fraction_done, bool quickly, const char *caller) {
     if (file == nullptr) {
-        print_error("input_more_vorn_file(): NULL file.\n");
+        print_error("%s(): NULL file.\n", caller);
         return FALSE;
     }
     if (file->end_volume_flag) {
-        print_error("End of file in input_more_vorn_file()\n");
+        print_error("End of file in %s()\n", caller);
         return FALSE;
     }
     Volume volume = file->volume;
@@ -153,37 +255,22 @@ BOOLEAN input_more_vorn_file(Vorn_file file, Real *fraction_done) {
         file->end_volume_flag = TRUE;
         return FALSE;
     }
-
-    read_slab(file);
-
-    // The odometer over the volume's dimensions outside the slab, fastest
-    // first.
-    int n = file->n_file_dimensions;
-    int n_slab = 0;
-    bool carry = true;
-    int64_t n_done = 0, total = 1;
-    for (int d = n - 1; d >= 0; --d) {
-        if (file->to_volume_index[d] < 0) continue;
-        if (n_slab < file->n_slab_dims) {
-            ++n_slab;
-            continue;
-        }
-        if (carry) {
-            if (++file->indices[d] < file->sizes_in_file[d])
-                carry = false;
-            else
-                file->indices[d] = 0;
-        }
-        n_done += file->indices[d] * total;
-        total *= file->sizes_in_file[d];
+    long n_read = quickly ? read_slab_group(file) : 0;
+    if (n_read == 0) {
+        read_slab(file);
+        n_read = 1;
     }
-    if (carry) {
-        *fraction_done = 1.0;
-        file->end_volume_flag = TRUE;
-        return FALSE;
-    }
-    *fraction_done = (Real)n_done / (Real)total;
-    return TRUE;
+    return advance_slabs(file, n_read, fraction_done);
+}
+
+} // namespace
+
+BOOLEAN input_more_vorn_file(Vorn_file file, Real *fraction_done) {
+    return input_more(file, fraction_done, false, "input_more_vorn_file");
+}
+
+BOOLEAN input_more_vorn_file_quickly(Vorn_file file, Real *fraction_done) {
+    return input_more(file, fraction_done, true, "input_more_vorn_file_quickly");
 }
 
 BOOLEAN advance_input_volume(Vorn_file file) {

@@ -118,7 +118,7 @@ std::unique_ptr<VolumeHandle> read_volume(const std::string &path,
     StartedInput started;
     start_input(call, path, dim_order, nc_type(type), is_signed, &started);
     Real fraction = 0.0;
-    while (input_more_of_volume(started.volume, &started.input, &fraction)) {
+    while (input_more_of_volume_quickly(started.volume, &started.input, &fraction)) {
     }
     if (volume_input_failed(&started.input) || !volume_is_alloced(started.volume) ||
         started.volume->is_cached_volume) {
