@@ -42,5 +42,6 @@ int hdf_raw_layout(int fd, int varid, struct vr_raw_layout *layout) {
     layout->fd = *descriptor;
     layout->offset = static_cast<int64_t>(offset);
     layout->swap = 0;
+    layout->close_fd = 0;
     return 1;
 }

@@ -86,6 +86,11 @@ int VR_netcdf3_open_quietly(const char *path, int mode, int header_only = FALSE)
 // the missing bytes were zeros).
 int VR_netcdf3_file_complete(const char *path, int header_only);
 
+// TRUE, with where its values begin in the file open at fd and their size in
+// bytes, for variable varid of a netCDF-3 file when it is not a record
+// variable; FALSE for anything else. The file position of fd is not used.
+int VR_netcdf3_fixed_variable(int fd, int varid, int64_t *begin, int64_t *size);
+
 // TRUE for names that look like URLs: the library reads local files only.
 int VR_is_remote_name(const char *path);
 

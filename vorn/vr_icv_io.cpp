@@ -9,6 +9,8 @@
 #include <new>
 #include <vector>
 
+#include <unistd.h>
+
 #include "vr_convert.h"
 #include "vr_dispatch.h"
 #include "vr_icv.h"
@@ -541,6 +543,8 @@ int get_fast(int icvid, const long start[], const long count[], unsigned char *v
         return 0;
     vr_raw_layout layout;
     if (VR2var_raw_layout(icvp->cdfid, icvp->varid, &layout) != 1) return 0;
+    std::unique_ptr<int, void (*)(int *)> opened(layout.close_fd ? &layout.fd : nullptr,
+                                                 [](int *fd) { close(*fd); });
 
     size_t n = static_cast<size_t>(ndims);
     std::vector<long> var_start(n + 1, 0), var_count(n + 1, 1);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "vr_basic.h"
@@ -128,23 +129,26 @@ bool multiply(uint64_t *product, uint64_t factor) {
     return true;
 }
 
-} // namespace
+// What the header says of the file, walked as stored.
+struct header_facts {
+    bool ok = false;
+    uint64_t numrecs = 0, header_end = 0, file_size = 0;
+    std::vector<variable_extent> vars;
+};
 
-int VR_netcdf3_file_complete(const char *path, int header_only) {
-    FILE *file = fopen(path, "rb");
-    if (file == nullptr) return FALSE;
+header_facts walk_header(FILE *file) {
+    header_facts facts;
     struct stat status;
     unsigned char magic[4];
     bool ok = fstat(fileno(file), &status) == 0 && fread(magic, 1, 4, file) == 4 &&
               magic[0] == 'C' && magic[1] == 'D' && magic[2] == 'F' &&
               (magic[3] == 1 || magic[3] == 2 || magic[3] == 5);
-    uint64_t file_size = ok ? static_cast<uint64_t>(status.st_size) : 0;
-    header_reader in(file, ok ? magic[3] : 1, file_size);
+    facts.file_size = ok ? static_cast<uint64_t>(status.st_size) : 0;
+    header_reader in(file, ok ? magic[3] : 1, facts.file_size);
     std::vector<uint64_t> dim_lengths;
-    std::vector<variable_extent> vars;
-    uint64_t numrecs = 0, ndims = 0, nvars = 0;
+    uint64_t ndims = 0, nvars = 0;
     if (ok) {
-        numrecs = in.count();
+        facts.numrecs = in.count();
         ok = list_header(in, tag_dimension, &ndims);
         for (uint64_t i = 0; ok && i < ndims && !in.failed(); i++) {
             in.skip_name();
@@ -170,35 +174,69 @@ int VR_netcdf3_file_complete(const char *path, int header_only) {
             in.count(); // vsize: capped for large variables, so recomputed
             var.begin = in.begin();
             ok = ok && size != 0 && multiply(&var.size, size);
-            vars.push_back(var);
+            facts.vars.push_back(var);
         }
     }
-    ok = ok && !in.failed();
+    facts.ok = ok && !in.failed();
+    facts.header_end = in.offset();
+    return facts;
+}
 
+} // namespace
+
+int VR_netcdf3_file_complete(const char *path, int header_only) {
+    FILE *file = fopen(path, "rb");
+    if (file == nullptr) return FALSE;
+    header_facts facts = walk_header(file);
+    fclose(file);
+    bool ok = facts.ok;
     if (ok && !header_only) {
         // The whole of every fixed-size variable, and every record, must be
         // in the file; a record holds each record variable padded to 4 bytes
         // (unpadded when it is the only one).
         int nrecord = 0;
         uint64_t recsize = 0;
-        for (const variable_extent &var : vars)
+        for (const variable_extent &var : facts.vars)
             if (var.is_record) nrecord++;
-        for (const variable_extent &var : vars)
+        for (const variable_extent &var : facts.vars)
             if (var.is_record) recsize += nrecord == 1 ? var.size : (var.size + 3) & ~3ULL;
-        uint64_t needed = in.offset();
-        for (const variable_extent &var : vars) {
+        uint64_t needed = facts.header_end;
+        for (const variable_extent &var : facts.vars) {
             uint64_t end = var.begin;
             if (!var.is_record) {
                 end += var.size;
-            } else if (numrecs != streaming && numrecs > 0) {
-                uint64_t records = numrecs - 1;
+            } else if (facts.numrecs != streaming && facts.numrecs > 0) {
+                uint64_t records = facts.numrecs - 1;
                 ok = ok && multiply(&records, recsize);
                 end += records + var.size;
             }
             if (end > needed) needed = end;
         }
-        ok = ok && file_size >= needed;
+        ok = ok && facts.file_size >= needed;
     }
-    fclose(file);
     return ok ? TRUE : FALSE;
+}
+
+int VR_netcdf3_fixed_variable(int fd, int varid, int64_t *begin, int64_t *size) {
+    int copy = dup(fd);
+    FILE *file = copy >= 0 ? fdopen(copy, "rb") : nullptr;
+    if (file == nullptr) {
+        if (copy >= 0) close(copy);
+        return FALSE;
+    }
+    // The copy shares the descriptor's position: the header is at the start.
+    if (fseeko(file, 0, SEEK_SET) != 0) {
+        fclose(file);
+        return FALSE;
+    }
+    header_facts facts = walk_header(file);
+    fclose(file);
+    if (!facts.ok || varid < 0 || static_cast<size_t>(varid) >= facts.vars.size()) return FALSE;
+    const variable_extent &var = facts.vars[static_cast<size_t>(varid)];
+    if (var.is_record || var.begin > static_cast<uint64_t>(INT64_MAX) ||
+        var.size > static_cast<uint64_t>(INT64_MAX) - var.begin)
+        return FALSE;
+    *begin = static_cast<int64_t>(var.begin);
+    *size = static_cast<int64_t>(var.size);
+    return TRUE;
 }

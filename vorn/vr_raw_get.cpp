@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -29,9 +30,32 @@ bool read_exact(int fd, unsigned char *to, int64_t bytes, int64_t offset) {
     return true;
 }
 
+template <typename T, T (*swap)(T)> void swap_each(unsigned char *values, int64_t n) {
+    for (int64_t i = 0; i < n; i++) {
+        T value;
+        memcpy(&value, values + i * static_cast<int64_t>(sizeof(T)), sizeof(T));
+        value = swap(value);
+        memcpy(values + i * static_cast<int64_t>(sizeof(T)), &value, sizeof(T));
+    }
+}
+
+uint16_t swap16(uint16_t value) {
+    return __builtin_bswap16(value);
+}
+uint32_t swap32(uint32_t value) {
+    return __builtin_bswap32(value);
+}
+uint64_t swap64(uint64_t value) {
+    return __builtin_bswap64(value);
+}
+
 void swap_bytes(unsigned char *values, int64_t n, int size) {
-    for (int64_t i = 0; i < n; i++, values += size)
-        std::reverse(values, values + size);
+    if (size == 2)
+        swap_each<uint16_t, swap16>(values, n);
+    else if (size == 4)
+        swap_each<uint32_t, swap32>(values, n);
+    else if (size == 8)
+        swap_each<uint64_t, swap64>(values, n);
 }
 
 // The pieces are handed out one at a time, so that a thread the system

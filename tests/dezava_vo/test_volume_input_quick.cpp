@@ -1,7 +1,7 @@
 // The quick input (input_volume, input_more_of_volume_quickly) reads several
-// slabs at a time straight from a version 2 file, on two threads; anything
-// else it reads slab by slab. Either way its voxels must be those of the
-// slab-by-slab input, bit for bit, volume after volume.
+// slabs at a time straight from the file, on two threads, where the file and
+// the volume allow it; anything else it reads slab by slab. Either way its voxels must be those of
+// the slab-by-slab input, bit for bit, volume after volume.
 
 #include "volume_input_files.h"
 
@@ -30,7 +30,7 @@ std::vector<unsigned char> voxel_bytes(Volume volume) {
 
 struct quick_read {
     std::vector<unsigned char> voxels; // of every volume of the file, one after another
-    int calls = 0;              // reads of more, over all volumes
+    int calls = 0;                     // reads of more, over all volumes
 };
 
 quick_read read_every_volume(const std::string &path, const char *const names[], nc_type type,
@@ -70,7 +70,7 @@ struct quick_case {
     nc_type type;
     BOOLEAN is_signed;
     int slab_reads; // reads of one slab each, all volumes together
-    bool grouped;   // in version 2 files, fewer reads of more slabs each
+    bool grouped;   // fewer reads of more slabs each
 };
 
 image_file bytes_zyx(long nz, long ny, long nx) {
@@ -126,7 +126,7 @@ TEST_P(VolumeInputQuick, GivesTheVoxelsOfTheSlabBySlabInput) {
         EXPECT_EQ(slabs.calls, c.slab_reads);
         ASSERT_EQ(quick.voxels.size(), slabs.voxels.size());
         EXPECT_TRUE(quick.voxels == slabs.voxels);
-        if (version() == 2 && c.grouped)
+        if (c.grouped)
             EXPECT_LT(quick.calls, slabs.calls);
         else
             EXPECT_EQ(quick.calls, slabs.calls);

@@ -1,8 +1,8 @@
-// vricv_get_fast reads a region of a version 2 image that lies in one run of
-// the file straight from there, sharing large runs between two threads. It
-// must give each value exactly as vricv_get does, and decline (0, nothing
-// printed) whatever it cannot read that way, so that the caller reads it the
-// ordinary way.
+// vricv_get_fast reads a region of an image that lies in one run of the file
+// straight from there (a version 1 file's values big-endian), sharing large
+// runs between two threads. It must give each value exactly as vricv_get
+// does, and decline (0, nothing printed) whatever it cannot read that way, so
+// that the caller reads it the ordinary way.
 
 #include <gtest/gtest.h>
 
@@ -79,13 +79,13 @@ std::vector<fast_case> cases() {
     };
 }
 
-class IcvFastGetTest : public VornFileTest {
+class IcvFastGetTest : public VornBothVersions {
   protected:
     // Writes the case's image (and slice ranges, one slice a degenerate
-    // single value) into a version 2 file, closed when this returns.
+    // single value) into a file of the version, closed when this returns.
     void write_case(const fast_case &c, const std::string &name, const vr2opts *opts = nullptr) {
         int fd = opts != nullptr ? vrcreatex(dir.file(name).c_str(), VR_CREATE_V2, opts)
-                                 : create(2, name);
+                                 : create(version(), name);
         ASSERT_GE(fd, 0);
         int ndims = static_cast<int>(c.dims.size());
         std::vector<int> dims;
@@ -152,7 +152,7 @@ class IcvFastGetTest : public VornFileTest {
     }
 };
 
-TEST_F(IcvFastGetTest, RunsOfTheFileReadEveryBitAsTheOrdinaryRead) {
+TEST_P(IcvFastGetTest, RunsOfTheFileReadEveryBitAsTheOrdinaryRead) {
     int file_number = 0;
     for (const fast_case &c : cases()) {
         SCOPED_TRACE(c.label);
@@ -185,11 +185,9 @@ TEST_F(IcvFastGetTest, RunsOfTheFileReadEveryBitAsTheOrdinaryRead) {
     }
 }
 
-TEST_F(IcvFastGetTest, DeclinesWhatItCannotReadStraightFromTheFile) {
+TEST_P(IcvFastGetTest, DeclinesWhatItCannotReadStraightFromTheFile) {
     const fast_case c = cases()[0];
     write_case(c, "plain.vr");
-    vr2opts chunked = {1, 1, 2, 0, 16};
-    write_case(c, "chunked.vr", &chunked);
     std::vector<long> start(3, 0), count(c.sizes);
     raw_values values(c.caller, voxels(c));
 
@@ -200,13 +198,33 @@ TEST_F(IcvFastGetTest, DeclinesWhatItCannotReadStraightFromTheFile) {
         bool dimension_conversion;
         std::vector<long> start, count;
     };
-    const std::vector<decline> declines{
-        {"stored in compressed chunks", "chunked.vr", NC_NOWRITE, false, start, count},
+    std::vector<decline> declines{
         {"open for writing", "plain.vr", NC_WRITE, false, start, count},
         {"dimensions converted", "plain.vr", NC_NOWRITE, true, start, {20, 128, 128}},
         {"not one run: part of each slice", "plain.vr", NC_NOWRITE, false, {0, 0, 0}, {4, 64, 256}},
         {"outside the image", "plain.vr", NC_NOWRITE, false, {0, 0, 0}, {21, 128, 256}},
     };
+    if (version() == 2) {
+        vr2opts chunked = {1, 1, 2, 0, 16};
+        write_case(c, "chunked.vr", &chunked);
+        declines.push_back(
+            {"stored in compressed chunks", "chunked.vr", NC_NOWRITE, false, start, count});
+    } else {
+        // The values of a record variable are spread over the records.
+        int fd = create(1, "records.vr");
+        ASSERT_GE(fd, 0);
+        int dims[3] = {VR2dimdef(fd, "zspace", NC_UNLIMITED), VR2dimdef(fd, "yspace", 128),
+                       VR2dimdef(fd, "xspace", 256)};
+        int image, imax, imin;
+        define_image(fd, c.stored, {dims, dims + 3}, nullptr, false, &image, &imax, &imin);
+        ASSERT_GE(VR2endef(fd), 0);
+        raw_values stored(c.stored, voxels(c));
+        ASSERT_EQ(vrvarput(fd, image, start.data(), count.data(), c.stored.type,
+                           sign_text(c.stored), stored.data()),
+                  0);
+        ASSERT_EQ(vrclose(fd), 0);
+        declines.push_back({"a record variable", "records.vr", NC_NOWRITE, false, start, count});
+    }
     for (const decline &d : declines) {
         SCOPED_TRACE(d.label);
         int fd = vropen(dir.file(d.file).c_str(), d.mode);
@@ -218,29 +236,12 @@ TEST_F(IcvFastGetTest, DeclinesWhatItCannotReadStraightFromTheFile) {
         EXPECT_EQ(vricv_free(icv), 0);
         EXPECT_EQ(vrclose(fd), 0);
     }
-
-    // Version 1 files are read by netCDF.
-    int fd = create(1, "version1.vr");
-    ASSERT_GE(fd, 0);
-    int dims[3] = {VR2dimdef(fd, "zspace", 4), VR2dimdef(fd, "yspace", 4),
-                   VR2dimdef(fd, "xspace", 4)};
-    int image, imax, imin;
-    define_image(fd, short_kind, {dims, dims + 3}, nullptr, false, &image, &imax, &imin);
-    ASSERT_GE(VR2endef(fd), 0);
-    ASSERT_EQ(vrclose(fd), 0);
-    fd = vropen(dir.file("version1.vr").c_str(), NC_NOWRITE);
-    ASSERT_GE(fd, 0);
-    int icv = attach(c, fd);
-    long small_start[3] = {0, 0, 0}, small_count[3] = {4, 4, 4};
-    EXPECT_EQ(vricv_get_fast(icv, small_start, small_count, values.data()), 0);
-    EXPECT_EQ(vricv_free(icv), 0);
-    EXPECT_EQ(vrclose(fd), 0);
 }
 
 // A file cut while it is open gives fewer bytes than the run needs: the fast
 // read declines, and the ordinary read gives what it always gave, zeros
 // where the file ends.
-TEST_F(IcvFastGetTest, AFileCutWhileOpenIsLeftToTheOrdinaryRead) {
+TEST_P(IcvFastGetTest, AFileCutWhileOpenIsLeftToTheOrdinaryRead) {
     fast_case c = cases()[3];
     write_case(c, "cut.vr");
     std::string path = dir.file("cut.vr");
@@ -263,5 +264,7 @@ TEST_F(IcvFastGetTest, AFileCutWhileOpenIsLeftToTheOrdinaryRead) {
     EXPECT_EQ(vricv_free(icv), 0);
     EXPECT_EQ(vrclose(fd), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Versions, IcvFastGetTest, ::testing::Values(1, 2), version_name);
 
 } // namespace
