@@ -51,6 +51,10 @@ BOOLEAN input_more_vorn_file(Vorn_file file, Real *fraction_done);
 // in larger steps.
 BOOLEAN input_more_vorn_file_quickly(Vorn_file file, Real *fraction_done);
 
+// How many voxels the quick input reads at a time, at most (whole slabs, at
+// least two); 0 or less restores the default of 16,777,216.
+void set_quick_input_voxels(int64_t n_voxels);
+
 // Reads the region start/count (file coordinates, one entry per file
 // dimension) into the array of n_array_dims dimensions whose element
 // (0, ..., 0) of the region is at array_data_ptr and whose full sizes are

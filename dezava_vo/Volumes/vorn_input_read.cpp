@@ -138,7 +138,8 @@ namespace {
 
 // The quick input reads about this many voxels at a time: few enough that
 // progress is still reported, many enough to share among threads.
-const int64_t group_values = 4 * 1024 * 1024;
+const int64_t default_group_values = 16 * 1024 * 1024;
+int64_t group_values = default_group_values;
 
 // The fastest file dimension in the volume outside the slab, or -1.
 int group_dimension(Vorn_file file) {
@@ -264,6 +265,10 @@ BOOLEAN input_more(Vorn_file file, Real *fraction_done, bool quickly, const char
 }
 
 } // namespace
+
+void set_quick_input_voxels(int64_t n_voxels) {
+    group_values = n_voxels > 0 ? n_voxels : default_group_values;
+}
 
 BOOLEAN input_more_vorn_file(Vorn_file file, Real *fraction_done) {
     return input_more(file, fraction_done, false, "input_more_vorn_file");

@@ -69,8 +69,9 @@ struct quick_case {
     const char *const *names;
     nc_type type;
     BOOLEAN is_signed;
-    int slab_reads; // reads of one slab each, all volumes together
-    bool grouped;   // fewer reads of more slabs each
+    int slab_reads;       // reads of one slab each, all volumes together
+    int quick_reads;      // reads of the quick input
+    int64_t group_voxels; // what the quick input reads at a time; 0: the default
 };
 
 image_file bytes_zyx(long nz, long ny, long nx) {
@@ -100,18 +101,19 @@ class VolumeInputQuick : public VolumeInputTest {
     static std::vector<quick_case> cases();
 };
 
+// Slabs are slices here (of at least 10,000 voxels).
 std::vector<quick_case> VolumeInputQuick::cases() {
     return {
         {"shorts with slice ranges into floats", [] { return short_zyx(40, 100, 128); }, zyx,
-         NC_FLOAT, FALSE, 40, true},
-        // Slabs are slices here (of at least 10,000 voxels). Past one group of
-        // slabs: a group, then a last slab alone.
-        {"bytes into bytes, a group and a slab", [] { return bytes_zyx(65, 256, 256); }, zyx,
-         NC_BYTE, FALSE, 65, true},
+         NC_FLOAT, FALSE, 40, 1, 0},
+        // Groups of 5 slabs end inside the slowest dimension, and the last
+        // slab is read alone.
+        {"bytes into bytes in groups and a slab", [] { return bytes_zyx(21, 100, 120); }, zyx,
+         NC_BYTE, FALSE, 21, 5, 5 * 12000},
         {"volumes one after another", [] { return floats_over_time(3, 20, 100, 110); }, zyx,
-         NC_FLOAT, TRUE, 60, true},
+         NC_FLOAT, TRUE, 60, 3, 0},
         {"another dimension order", [] { return short_zyx(20, 100, 110); }, xyz, NC_SHORT, TRUE, 20,
-         false},
+         20, 0},
     };
 }
 
@@ -121,15 +123,13 @@ TEST_P(VolumeInputQuick, GivesTheVoxelsOfTheSlabBySlabInput) {
         SCOPED_TRACE(c.label);
         std::string name = "quick" + std::to_string(file_number++) + ".vr";
         write_image_file(name, c.contents());
+        set_quick_input_voxels(c.group_voxels);
         quick_read slabs = read_every_volume(dir.file(name), c.names, c.type, c.is_signed, false);
         quick_read quick = read_every_volume(dir.file(name), c.names, c.type, c.is_signed, true);
         EXPECT_EQ(slabs.calls, c.slab_reads);
+        EXPECT_EQ(quick.calls, c.quick_reads);
         ASSERT_EQ(quick.voxels.size(), slabs.voxels.size());
         EXPECT_TRUE(quick.voxels == slabs.voxels);
-        if (c.grouped)
-            EXPECT_LT(quick.calls, slabs.calls);
-        else
-            EXPECT_EQ(quick.calls, slabs.calls);
 
         // input_volume reads the first volume the quick way.
         Volume volume = nullptr;
@@ -141,6 +141,7 @@ TEST_P(VolumeInputQuick, GivesTheVoxelsOfTheSlabBySlabInput) {
         ASSERT_LE(first.size(), slabs.voxels.size());
         EXPECT_TRUE(std::equal(first.begin(), first.end(), slabs.voxels.begin()));
     }
+    set_quick_input_voxels(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, VolumeInputQuick, ::testing::Values(1, 2), version_name);
