@@ -46,3 +46,8 @@ endif()
 if(NOT TARGET Coin::Coin)
   tarvex_dependency(Coin CONFIG)
 endif()
+# The volume readers and the scan conversion share work with a second thread.
+if(NOT TARGET Threads::Threads)
+  set(THREADS_PREFER_PTHREAD_FLAG ON)
+  tarvex_dependency(Threads)
+endif()
