@@ -129,6 +129,8 @@ inline void read_image(int fd, int image, nc_type type, const char *sign, bool n
             std::vector<double> values(static_cast<size_t>(n_voxels));
             std::vector<long> start(static_cast<size_t>(ndims), 0);
             (void)vricv_get(icv, start.data(), count.data(), values.data());
+            // The same block straight from the file, when it can be read so.
+            (void)vricv_get_fast(icv, start.data(), count.data(), values.data());
             for (int i = 0; i < ndims; ++i)
                 start[static_cast<size_t>(i)] = sizes[i] - count[static_cast<size_t>(i)];
             (void)vricv_get(icv, start.data(), count.data(), values.data());
