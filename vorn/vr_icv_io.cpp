@@ -513,23 +513,31 @@ class quiet_log {
 
 // Where the region lies in the variable when it is one run of its values in
 // row-major order: every dimension after the first one read more than once
-// is read whole.
-bool region_is_one_run(const vr_icv_type *icvp, const std::vector<long> &var_start,
-                       const std::vector<long> &var_count, int64_t *first, int64_t *n_values) {
+// is read whole. The run's bytes must be addressable from the file's offset.
+bool region_is_one_run(const vr_icv_type *icvp, const vr_raw_layout &layout,
+                       const std::vector<long> &var_start, const std::vector<long> &var_count,
+                       int64_t *first, int64_t *n_values) {
     *first = 0;
     *n_values = 1;
-    bool spread = false;
+    bool spread = false, too_large = false;
     for (int i = 0; i < icvp->var_ndims; i++) {
         long length;
         if (VR2diminq(icvp->cdfid, icvp->var_dim[i], nullptr, &length) < 0 || var_count[i] < 1)
             return false;
         if (spread && (var_start[i] != 0 || var_count[i] != length)) return false;
         spread = spread || var_count[i] > 1;
-        *first = *first * length + var_start[i];
-        *n_values *= var_count[i];
+        too_large |=
+            __builtin_mul_overflow(*first, static_cast<int64_t>(length), first) ||
+            __builtin_add_overflow(*first, static_cast<int64_t>(var_start[i]), first) ||
+            __builtin_mul_overflow(*n_values, static_cast<int64_t>(var_count[i]), n_values);
     }
-    return true;
+    int64_t end;
+    return !too_large && !__builtin_add_overflow(*first, *n_values, &end) &&
+           !__builtin_mul_overflow(end, static_cast<int64_t>(icvp->var_typelen), &end) &&
+           !__builtin_add_overflow(end, layout.offset, &end);
 }
+
+const int64_t min_fast_slice_values = 256;
 
 int get_fast(int icvid, const long start[], const long count[], unsigned char *values) {
     quiet_log quiet;
@@ -551,7 +559,7 @@ int get_fast(int icvid, const long start[], const long count[], unsigned char *v
     int64_t first, n_values;
     if (VR_icv_coords_tovar(icvp, start, count, var_start.data(), var_count.data()) < 0 ||
         !region_in_variable(icvp, VR_PRIV_GET, var_start.data(), var_count.data()) ||
-        !region_is_one_run(icvp, var_start, var_count, &first, &n_values))
+        !region_is_one_run(icvp, layout, var_start, var_count, &first, &n_values))
         return 0;
     for (int i = 0; i < ndims; i++) {
         icvp->derv_icv_start[i] = start[i];
@@ -564,6 +572,9 @@ int get_fast(int icvid, const long start[], const long count[], unsigned char *v
     int64_t slice_values = 1;
     for (int i = firstdim + 1; i < ndims; i++)
         slice_values *= var_count[i];
+    // Short slices, a conversion every few values, are left to the ordinary
+    // read, which keeps one conversion at a time.
+    if (slice_values < min_fast_slice_values) return 0;
     slice_range_coords coords;
     if (icvp->do_scale && icvp->imgmaxid >= 0 && icvp->imgminid >= 0) {
         if (!prepare_range_coords(icvp, &coords)) return 0;
