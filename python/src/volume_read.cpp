@@ -283,7 +283,10 @@ void read_block_into(const std::string &path, const std::vector<long> &start,
     bool empty = false;
     for (long c : count)
         empty = empty || c == 0;
-    if (!empty && vricv_get(icv, file_start.data(), file_count.data(), values) < 0) {
+    // A block in one run of the file is read straight from there when it
+    // can be; anything else through the ordinary read, to the same values.
+    if (!empty && vricv_get_fast(icv, file_start.data(), file_count.data(), values) != 1 &&
+        vricv_get(icv, file_start.data(), file_count.data(), values) < 0) {
         close_all();
         call.fail_file("cannot read the image of '" + path + "'");
     }
