@@ -1,5 +1,6 @@
 // Opening, creating, flushing and closing version 2 files.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,14 +62,20 @@ static bool register_image_dataset(struct m2_file *file, const char *name) {
            nullptr;
 }
 
+// Groups already walked, by address: a damaged file may link a group into
+// itself, or reach one group by many paths.
+typedef std::set<haddr_t> walked_groups;
+
 struct walk_state {
     struct m2_file *file;
     std::string group_path; // ends with "/"
     bool is_dimensions;
     bool failed;
+    walked_groups *walked;
 };
 
-static bool walk_group(struct m2_file *file, const std::string &group_path, bool is_dimensions);
+static bool walk_group(struct m2_file *file, const std::string &group_path, bool is_dimensions,
+                       walked_groups *walked);
 
 static bool register_walked_dataset(walk_state *state, const char *name) {
     std::string path = state->group_path + name;
@@ -116,7 +123,8 @@ static herr_t walk_one_link(hid_t group_id, const char *name, const H5L_info_t *
     if (kind == H5I_DATASET)
         ok = register_walked_dataset(state, name);
     else if (kind == H5I_GROUP)
-        ok = walk_group(state->file, state->group_path + name + "/", state->is_dimensions);
+        ok = walk_group(state->file, state->group_path + name + "/", state->is_dimensions,
+                        state->walked);
     if (!ok) {
         state->failed = true;
         return -1;
@@ -124,16 +132,25 @@ static herr_t walk_one_link(hid_t group_id, const char *name, const H5L_info_t *
     return 0;
 }
 
-static bool walk_group(struct m2_file *file, const std::string &group_path, bool is_dimensions) {
+static bool walk_group(struct m2_file *file, const std::string &group_path, bool is_dimensions,
+                       walked_groups *walked) {
     std::string path = group_path.substr(0, group_path.size() - 1);
     if (!path_exists(file->file_id, path)) return true;
     hid_t group_id;
+    H5O_info_t info;
+    bool first_visit = false;
     {
         hdf_quiet quiet;
         group_id = H5Gopen2(file->file_id, path.c_str(), H5P_DEFAULT);
+        first_visit = group_id >= 0 && H5Oget_info2(group_id, &info, H5O_INFO_BASIC) >= 0 &&
+                      walked->insert(info.addr).second;
     }
     if (group_id < 0) return true;
-    walk_state state{file, group_path, is_dimensions, false};
+    if (!first_visit) {
+        H5Gclose(group_id);
+        return true;
+    }
+    walk_state state{file, group_path, is_dimensions, false, walked};
     hsize_t index = 0;
     herr_t status = H5Literate(group_id, H5_INDEX_NAME, H5_ITER_INC, &index, walk_one_link, &state);
     H5Gclose(group_id);
@@ -160,9 +177,11 @@ int hdf_open(const char *path, int mode) {
         H5Fclose(file_id);
         return -1;
     }
+    walked_groups walked;
     bool ok = register_image_dataset(file, "image") && register_image_dataset(file, "image-min") &&
               register_image_dataset(file, "image-max") &&
-              walk_group(file, VR2_DIMENSIONS_PATH, true) && walk_group(file, VR2_INFO_PATH, false);
+              walk_group(file, VR2_DIMENSIONS_PATH, true, &walked) &&
+              walk_group(file, VR2_INFO_PATH, false, &walked);
     if (!ok) {
         H5Fclose(m2_free_file(file));
         return -1;

@@ -335,4 +335,39 @@ TEST_F(HdfLimitsTest, ForeignStringsNeverOverrunTheCaller) {
     EXPECT_EQ(vrclose(fd), 0);
 }
 
+// A group linked into itself, and a group reached by two paths, are walked
+// once: the file opens, each dataset registered under one name.
+TEST_F(HdfLimitsTest, GroupsLinkedIntoThemselvesAreWalkedOnce) {
+    std::string path = dir.file("loops.h5");
+    vrclose(vrcreate(path.c_str(), VR_CREATE_V2));
+    hid_t file = H5Fopen(path.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+    hid_t group = H5Gcreate2(file, "/vorn-2.0/info/notes", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+    hid_t scalar = H5Screate(H5S_SCALAR);
+    hid_t dset = H5Dcreate2(group, "weight", H5T_NATIVE_DOUBLE, scalar, H5P_DEFAULT, H5P_DEFAULT,
+                            H5P_DEFAULT);
+    ASSERT_GE(H5Lcreate_hard(file, "/vorn-2.0/info/notes", group, "again", H5P_DEFAULT,
+                             H5P_DEFAULT),
+              0);
+    ASSERT_GE(H5Lcreate_hard(file, "/vorn-2.0/info", group, "up", H5P_DEFAULT, H5P_DEFAULT), 0);
+    ASSERT_GE(H5Lcreate_hard(file, "/vorn-2.0/info/notes", file, "/vorn-2.0/info/copy",
+                             H5P_DEFAULT, H5P_DEFAULT),
+              0);
+    H5Dclose(dset);
+    H5Sclose(scalar);
+    H5Gclose(group);
+    H5Fclose(file);
+
+    int fd = vropen(path.c_str(), NC_NOWRITE);
+    ASSERT_GE(fd, 0);
+    int nvars = 0;
+    ASSERT_EQ(VR2inquire(fd, nullptr, &nvars, nullptr, nullptr), 0);
+    int weights = 0;
+    for (int varid = 0; varid < nvars; varid++) {
+        char name[NC_MAX_NAME + 1] = "";
+        if (VR2varname(fd, varid, name) >= 0 && std::string(name) == "weight") weights++;
+    }
+    EXPECT_EQ(weights, 1);
+    EXPECT_EQ(vrclose(fd), 0);
+}
+
 } // namespace
