@@ -65,7 +65,8 @@ function(tarvex_fuzz_harness name)
       add_test(NAME ${name}_replay COMMAND ${name} ${seeds} ${regressions})
       # One allocation above the fuzzer's limit fails the replay, as it
       # failed the fuzzer.
-      set_tests_properties(${name}_replay PROPERTIES ENVIRONMENT
+      # A past hang fails the replay instead of holding up the whole run.
+      set_tests_properties(${name}_replay PROPERTIES TIMEOUT 600 ENVIRONMENT
         "ASAN_OPTIONS=max_allocation_size_mb=2048:allocator_may_return_null=0:detect_leaks=1")
     endif()
   endif()
