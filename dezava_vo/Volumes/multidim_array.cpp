@@ -1,6 +1,7 @@
 #include "Volumes/multidim_array.h"
 
 #include <cstdint>
+#include <sys/mman.h>
 
 #include "Prog_utils/alloc.h"
 #include "Prog_utils/messages.h"
@@ -52,6 +53,22 @@ void set_multidim_sizes(multidim_array *array, const int sizes[]) {
 void get_multidim_sizes(multidim_array *array, int sizes[]) {
     for (int d = 0; d < usable_dimensions(array); ++d)
         sizes[d] = array->sizes[d];
+}
+
+// Voxel blocks this large are filled soon after they are made (a volume
+// read from its file): large pages make that one fault per 2 MiB instead of
+// one per 4 KiB. Only the aligned interior of the block is advised.
+static void advise_large_voxel_block(multidim_array *array) {
+    const uintptr_t large_page = 2u << 20;
+    int origin[MAX_DIMENSIONS] = {0, 0, 0, 0, 0};
+    uint64_t bytes = get_type_size(array->data_type);
+    for (int d = 0; d < array->n_dimensions; ++d)
+        bytes *= static_cast<uint64_t>(array->sizes[d]);
+    if (bytes < 4 * large_page) return;
+    auto first = reinterpret_cast<uintptr_t>(get_multidim_element_address(array, origin));
+    uintptr_t begin = (first + large_page - 1) & ~(large_page - 1);
+    uintptr_t end = (first + bytes) & ~(large_page - 1);
+    if (end > begin) madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 BOOLEAN multidim_array_is_alloced(multidim_array *array) {
@@ -114,7 +131,9 @@ Status alloc_multidim_array(multidim_array *array) {
                                       __FILE__, __LINE__);
         break;
     }
-    return array->data != nullptr ? OK : ERROR;
+    if (array->data == nullptr) return ERROR;
+    advise_large_voxel_block(array);
+    return OK;
 }
 
 Status create_multidim_array(multidim_array *array, int n_dimensions, const int sizes[],
