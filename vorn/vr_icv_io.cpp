@@ -355,14 +355,19 @@ int read_piece(int, long start[], long count[], long nvalues, void *buffer, void
     return VR_NOERROR;
 }
 
+// FALSE when the stored values are the caller's as they are.
+bool values_are_converted(const vr_icv_type *icvp) {
+    return icvp->var_type != icvp->user_type || icvp->var_sign != icvp->user_sign ||
+           icvp->do_scale || icvp->user_do_fillvalue;
+}
+
 // Logs the failure of a read, but not that of a slice's set-up.
 int get_in_pieces(vr_icv_type *icvp, int firstdim, const std::vector<long> &var_start,
                   const std::vector<long> &var_count, int64_t slice_values,
                   slice_range_coords *coords, unsigned char *values) {
     piece_reader reader{icvp, firstdim, var_start.data(), var_count.data(), var_start, slice_values,
                         0,    false,    coords,           values,           false};
-    bool converts = icvp->var_type != icvp->user_type || icvp->var_sign != icvp->user_sign ||
-                    icvp->do_scale || icvp->user_do_fillvalue;
+    bool converts = values_are_converted(icvp);
     if (!converts) {
         // The stored values are the caller's: one read straight into the
         // caller's buffer.
@@ -588,8 +593,7 @@ int get_fast(int icvid, const long start[], const long count[], unsigned char *v
         if (begin_next_slice(&reader) < 0) return 0;
         slice = VR_value_conversion_of(icvp);
     }
-    bool converts = icvp->var_type != icvp->user_type || icvp->var_sign != icvp->user_sign ||
-                    icvp->do_scale || icvp->user_do_fillvalue;
+    bool converts = values_are_converted(icvp);
     vr_raw_run run{layout,         first,           n_values, icvp->var_type, icvp->user_type,
                    icvp->var_sign, icvp->user_sign, converts, slice_values,   &slices};
     return VR_read_raw_run(run, values) ? 1 : 0;
