@@ -99,8 +99,11 @@ bool read_box(SnapVolume *image, const VoxelBox &box, const int array_sizes[3], 
         count[d] = box.hi[v] - box.lo[v] + 1;
         if (count[d] <= 0) return true;
     }
-    return input_vorn_hyperslab(file, get_volume_data_type(image->volume), 3, array_sizes, at,
-                                file->to_volume_index, start, count) == OK;
+    Data_types type = get_volume_data_type(image->volume);
+    return input_vorn_hyperslab_quickly(file, type, 3, array_sizes, at, file->to_volume_index,
+                                        start, count) == OK ||
+           input_vorn_hyperslab(file, type, 3, array_sizes, at, file->to_volume_index, start,
+                                count) == OK;
 }
 
 // The boxes into the volume's own storage, when the library keeps it in
@@ -148,7 +151,7 @@ bool read_snap_voxels(SnapVolume *image, const char *what, const std::vector<Vox
         read = read_boxes(image, boxes);
     } else {
         Real fraction_done = 0.0;
-        while (input_more_of_volume(image->volume, &image->input, &fraction_done)) {
+        while (input_more_of_volume_quickly(image->volume, &image->input, &fraction_done)) {
         }
         read = !volume_input_failed(&image->input);
     }

@@ -64,6 +64,15 @@ Status input_vorn_hyperslab(Vorn_file file, Data_types data_type, int n_array_di
                             const int array_sizes[], void *array_data_ptr, const int to_array[],
                             const long start[], const long count[]);
 
+// input_vorn_hyperslab straight from the file and on two threads
+// (vricv_get_fast), only for a region that lies as one run of the file and
+// of the array: ERROR, with nothing printed, when it cannot be read that
+// way, and the array's region is then undefined; input_vorn_hyperslab reads
+// it then, to the same values.
+Status input_vorn_hyperslab_quickly(Vorn_file file, Data_types data_type, int n_array_dims,
+                                    const int array_sizes[], void *array_data_ptr,
+                                    const int to_array[], const long start[], const long count[]);
+
 // Moves to the next volume of a multi-volume file: FALSE when one is ready,
 // TRUE when there is none.
 BOOLEAN advance_input_volume(Vorn_file file);

@@ -41,13 +41,6 @@ void read_vorn_file_geometry(Vorn_file file, vorn_file_geometry *geometry);
 // indices of the file's dimensions outside the volume.
 void move_to_current_volume(Vorn_file file);
 
-// input_vorn_hyperslab through vricv_get_fast, only for a region that lies
-// as one run in the array: ERROR, with nothing printed, when it cannot be
-// read that way (the array's region is then undefined).
-Status input_vorn_hyperslab_quickly(Vorn_file file, Data_types data_type, int n_array_dims,
-                                    const int array_sizes[], void *array_data_ptr,
-                                    const int to_array[], const long start[], const long count[]);
-
 // Frees everything the record holds and the record; the file is not closed.
 void free_vorn_input_record(Vorn_file file);
 
