@@ -67,30 +67,42 @@ bool prepare_storage(Vorn_file file) {
                                         &file->original_input_options) == OK;
 }
 
+// The region of the slab at the current indices, in file coordinates: the
+// n_slab_dims fastest dimensions in the volume whole, one index of every
+// other. Answers the number of values in it.
+int64_t slab_region(Vorn_file file, long start[], long count[]) {
+    int64_t values = 1;
+    int n_slab = 0;
+    for (int d = file->n_file_dimensions - 1; d >= 0; --d) {
+        start[d] = file->indices[d];
+        count[d] = 1;
+        if (file->to_volume_index[d] < 0 || n_slab == file->n_slab_dims) continue;
+        start[d] = 0;
+        count[d] = file->sizes_in_file[d];
+        values *= count[d];
+        ++n_slab;
+    }
+    return values;
+}
+
+// The region start/count in volume indices.
+void volume_region(Vorn_file file, const long start[], const long count[], int vstart[],
+                   int vcount[]) {
+    for (int k = 0; k < get_volume_n_dimensions(file->volume); ++k) {
+        vstart[k] = (int)start[file->to_file_index[k]];
+        vcount[k] = (int)count[file->to_file_index[k]];
+    }
+}
+
 // Reads the slab at the current indices; on failure its voxels take the fill
 // value.
 void read_slab(Vorn_file file) {
     Volume volume = file->volume;
-    int n = file->n_file_dimensions;
     long start[VORN_MAX_FILE_DIMS], count[VORN_MAX_FILE_DIMS];
-    for (int d = 0; d < n; ++d) {
-        start[d] = file->indices[d];
-        count[d] = 1;
-    }
-    int n_slab = 0;
-    for (int d = n - 1; d >= 0 && n_slab < file->n_slab_dims; --d) {
-        if (file->to_volume_index[d] < 0) continue;
-        start[d] = 0;
-        count[d] = file->sizes_in_file[d];
-        ++n_slab;
-    }
-
+    slab_region(file, start, count);
     int n_volume = get_volume_n_dimensions(volume);
     int vstart[MAX_DIMENSIONS] = {0, 0, 0, 0, 0}, vcount[MAX_DIMENSIONS] = {1, 1, 1, 1, 1};
-    for (int k = 0; k < n_volume; ++k) {
-        vstart[k] = (int)start[file->to_file_index[k]];
-        vcount[k] = (int)count[file->to_file_index[k]];
-    }
+    volume_region(file, start, count, vstart, vcount);
     void *at = get_multidim_element_address(&volume->array, vstart);
     if (at != nullptr &&
         input_vorn_hyperslab(file, get_volume_data_type(volume), n_volume, volume->array.sizes, at,
@@ -160,28 +172,16 @@ long read_slab_group(Vorn_file file) {
     int g = group_dimension(file);
     if (file->no_quick_groups || volume->is_cached_volume || file->converting_to_colour || g < 0)
         return 0;
-    int n = file->n_file_dimensions;
     long start[VORN_MAX_FILE_DIMS], count[VORN_MAX_FILE_DIMS];
-    int64_t slab_values = 1;
-    int n_slab = 0;
-    for (int d = n - 1; d >= 0; --d) {
-        start[d] = file->indices[d];
-        count[d] = 1;
-        if (file->to_volume_index[d] < 0 || n_slab == file->n_slab_dims) continue;
-        start[d] = 0;
-        count[d] = file->sizes_in_file[d];
-        slab_values *= count[d];
-        ++n_slab;
-    }
+    int64_t slab_values = slab_region(file, start, count);
     long slabs = std::min<int64_t>(file->sizes_in_file[g] - file->indices[g],
                                    std::max<int64_t>(1, group_values / slab_values));
     if (slabs < 2) return 0;
     count[g] = slabs;
 
     int n_volume = get_volume_n_dimensions(volume);
-    int vstart[MAX_DIMENSIONS] = {0, 0, 0, 0, 0};
-    for (int k = 0; k < n_volume; ++k)
-        vstart[k] = (int)start[file->to_file_index[k]];
+    int vstart[MAX_DIMENSIONS] = {0, 0, 0, 0, 0}, vcount[MAX_DIMENSIONS] = {1, 1, 1, 1, 1};
+    volume_region(file, start, count, vstart, vcount);
     void *at = get_multidim_element_address(&volume->array, vstart);
     if (at == nullptr || input_vorn_hyperslab_quickly(file, get_volume_data_type(volume), n_volume,
                                                       volume->array.sizes, at,
