@@ -11,8 +11,12 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   gzip bzip2
   libosmesa6-dev libpng-dev
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core
   pybind11-dev python3-dev python3-numpy python3-pytest python3-nibabel
-  python3-dask python3-distributed
+  python3-dask python3-distributed python3-setuptools python3-wheel python3-pip python3-venv
+  # Independent references for the tests only.
+  python3-scipy python3-skimage python3-netcdf4 python3-h5py python3-hypothesis
+  chromium
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-dev)
