@@ -136,17 +136,24 @@ class IcvFastGetTest : public VornBothVersions {
         return n;
     }
 
+    enum conversion { no_conversion, half_the_columns, columns_flipped };
+
     // An ICV of the case's caller kind attached to the image of fd.
-    static int attach(const fast_case &c, int fd, bool dimension_conversion = false) {
+    static int attach(const fast_case &c, int fd, conversion dimension_conversion = no_conversion) {
         int icv = create_icv(c.caller);
         EXPECT_EQ(vricv_setint(icv, VR_ICV_DO_NORM, !c.fill), 0);
         EXPECT_EQ(vricv_setint(icv, VR_ICV_DO_FILLVALUE, c.fill), 0);
         EXPECT_EQ(vricv_setdbl(icv, VR_ICV_FILLVALUE, -99), 0);
-        if (dimension_conversion) {
-            // The columns are presented at half their number.
+        if (dimension_conversion != no_conversion)
             EXPECT_EQ(vricv_setint(icv, VR_ICV_DO_DIM_CONV, TRUE), 0);
+        // The columns presented at half their number: margins, so the read
+        // is no longer one run of the file either.
+        if (dimension_conversion == half_the_columns)
             EXPECT_EQ(vricv_setint(icv, VR_ICV_ADIM_SIZE, static_cast<int>(c.sizes.back() / 2)), 0);
-        }
+        // The columns in the other direction, every one present: nothing but
+        // the conversion itself stands in the way of reading the file's run.
+        if (dimension_conversion == columns_flipped)
+            EXPECT_EQ(vricv_setint(icv, VR_ICV_XDIM_DIR, -1), 0);
         EXPECT_EQ(vricv_attach(icv, fd, VR2varid(fd, "image")), 0);
         return icv;
     }
@@ -195,20 +202,26 @@ TEST_P(IcvFastGetTest, DeclinesWhatItCannotReadStraightFromTheFile) {
         const char *label;
         const char *file;
         int mode;
-        bool dimension_conversion;
+        conversion dimension_conversion;
         std::vector<long> start, count;
     };
     std::vector<decline> declines{
-        {"open for writing", "plain.vr", NC_WRITE, false, start, count},
-        {"dimensions converted", "plain.vr", NC_NOWRITE, true, start, {20, 128, 128}},
-        {"not one run: part of each slice", "plain.vr", NC_NOWRITE, false, {0, 0, 0}, {4, 64, 256}},
-        {"outside the image", "plain.vr", NC_NOWRITE, false, {0, 0, 0}, {21, 128, 256}},
+        {"open for writing", "plain.vr", NC_WRITE, no_conversion, start, count},
+        {"dimensions resized", "plain.vr", NC_NOWRITE, half_the_columns, start, {20, 128, 128}},
+        {"columns flipped", "plain.vr", NC_NOWRITE, columns_flipped, start, count},
+        {"not one run: part of each slice",
+         "plain.vr",
+         NC_NOWRITE,
+         no_conversion,
+         {0, 0, 0},
+         {4, 64, 256}},
+        {"outside the image", "plain.vr", NC_NOWRITE, no_conversion, {0, 0, 0}, {21, 128, 256}},
     };
     if (version() == 2) {
         vr2opts chunked = {1, 1, 2, 0, 16};
         write_case(c, "chunked.vr", &chunked);
         declines.push_back(
-            {"stored in compressed chunks", "chunked.vr", NC_NOWRITE, false, start, count});
+            {"stored in compressed chunks", "chunked.vr", NC_NOWRITE, no_conversion, start, count});
     } else {
         // The values of a record variable are spread over the records.
         int fd = create(1, "records.vr");
@@ -223,7 +236,8 @@ TEST_P(IcvFastGetTest, DeclinesWhatItCannotReadStraightFromTheFile) {
                            sign_text(c.stored), stored.data()),
                   0);
         ASSERT_EQ(vrclose(fd), 0);
-        declines.push_back({"a record variable", "records.vr", NC_NOWRITE, false, start, count});
+        declines.push_back(
+            {"a record variable", "records.vr", NC_NOWRITE, no_conversion, start, count});
     }
     for (const decline &d : declines) {
         SCOPED_TRACE(d.label);
