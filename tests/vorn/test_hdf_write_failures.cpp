@@ -50,10 +50,17 @@ TEST_F(HdfWritesOnASmallDisk, AFailedWriteIsReportedAndNothingMoreGoesIn) {
     long start[] = {0, 0, 0}, count[] = {16, 64, 64};
     disk_->leave_room(16384);
     EXPECT_LT(VR2varput(fd, image, start, count, values.data()), 0);
+    struct stat at_failure;
+    ASSERT_EQ(stat(dir.file("disk/image.vrn").c_str(), &at_failure), 0);
+    // Room again: still nothing more may go in, neither from the next write
+    // nor from what the close flushes.
+    disk_->lift();
     long one[] = {1, 1, 1};
     EXPECT_LT(VR2varput(fd, image, start, one, values.data()), 0);
     EXPECT_LT(vrclose(fd), 0);
-    disk_->lift();
+    struct stat after_close;
+    if (stat(dir.file("disk/image.vrn").c_str(), &after_close) == 0)
+        EXPECT_EQ(after_close.st_size, at_failure.st_size);
     EXPECT_EQ(open_hdf5_objects(), 0);
 }
 
