@@ -76,6 +76,9 @@ def plan_for_storage(plan, nc_type, is_signed, real_range=None):
             return ValuePlan(array, plan.voxel_range, plan.real_range, plan.voxel_range,
                              plan.real_range)
         if fits and plan.voxel_range == plan.real_range:
+            # Real values beyond the range are clipped to it, as reals are.
+            if np.min(array) < real_range[0] or np.max(array) > real_range[1]:
+                array = np.clip(array, int(real_range[0]), int(real_range[1]))
             return ValuePlan(array, real_range, real_range, real_range, real_range)
         array = _real_array(plan)
     elif not np.all(np.isfinite([np.min(array), np.max(array)])):

@@ -220,3 +220,21 @@ def test_a_write_cut_short_leaves_nothing_behind(tmp_path):
         return failed == 3 and os.listdir(tmp_path) == ["home"]
 
     assert in_child(work) == 0
+
+
+def test_a_compressed_file_whose_first_chunk_is_junk_is_refused(tmp_path):
+    """The volume input reports the damaged chunk; the read must fail, not
+    give the volume with fill values in that slice."""
+    h5py = pytest.importorskip("h5py")
+    path = tmp_path / "damaged.vrn"
+    tarvex.save_volume(path, np.arange(8 * 32 * 32).reshape(8, 32, 32) % 251, dtype="short",
+                       version=2, compress=4)
+    with h5py.File(path, "r") as file:
+        chunk = file["vorn-2.0/image/0/image"].id.get_chunk_info(0)
+    with open(path, "r+b") as file:
+        file.seek(chunk.byte_offset)
+        file.write(b"\xa5" * chunk.size)
+    with pytest.raises(ValueError, match="cannot read the image"):
+        tarvex.load_volume(path)
+    with pytest.raises(ValueError):
+        tarvex.open_volume(path)[0]
