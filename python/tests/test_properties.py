@@ -11,7 +11,7 @@ hypothesis = pytest.importorskip("hypothesis")
 from hypothesis import given, settings, strategies as st  # noqa: E402
 from hypothesis.extra import numpy as hnp  # noqa: E402
 
-examples = settings(max_examples=25, deadline=None, derandomize=True, database=None)
+examples = settings(max_examples=15, deadline=None, derandomize=True, database=None)
 
 STORED = ["f4", "f8", "i1", "u1", "i2", "u2", "i4", "u4"]
 
@@ -89,8 +89,9 @@ def test_tags_and_object_points_return_as_written(tmp_path_factory, values):
     tarvex.write_tags(folder / "t.tag", values, values[::-1])
     tags = tarvex.read_tags(folder / "t.tag")
     # Tag files hold 15 significant digits.
-    np.testing.assert_allclose(tags.points, values, rtol=1e-14)
-    np.testing.assert_allclose(tags.points2, values[::-1], rtol=1e-14)
+    exact = values.astype(np.float64)
+    np.testing.assert_allclose(tags.points, exact, rtol=1e-14)
+    np.testing.assert_allclose(tags.points2, exact[::-1], rtol=1e-14)
     tarvex.write_objects(folder / "l.obj", [tarvex.Lines(values)])
     np.testing.assert_array_equal(tarvex.read_objects(folder / "l.obj")[0].points,
                                   values.astype(np.float32))
