@@ -343,7 +343,9 @@ def _object_of(record):
 def read_objects(path):
     """The objects of a graphics object file (ASCII or binary), as a list of
     Polygons, Lines, QuadMesh, Marker, Text, Pixels and Model objects whose
-    arrays share the memory the reader filled."""
+    arrays share the memory the reader filled (default suffix 'obj'). A file
+    that cannot be opened raises FileNotFoundError, IsADirectoryError or
+    PermissionError; one the reader refuses, ValueError with its lines."""
     return [_object_of(record) for record in _tarvex.read_objects(os.fspath(path))]
 
 
@@ -355,8 +357,10 @@ def _output_name(path):
 
 def write_objects(path, objects, binary=True):
     """Writes the objects to a graphics object file, binary by default.
-    Empty objects are skipped, as the library's writer does; nothing is left
-    behind when writing fails."""
+    Empty objects are skipped, as the library's writer does. Objects that
+    cannot be written (points that are not finite, indices out of range)
+    raise ValueError; a file that cannot be created, the OSError of why;
+    nothing is left behind when writing fails."""
     path = os.fspath(path)
     if isinstance(objects, GraphicsObject):
         objects = [objects]

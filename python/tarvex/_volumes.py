@@ -142,7 +142,10 @@ def load_volume(path, dtype=None, dim_order=None):
     float64 real values as float64; 'stored' the file's stored type; another
     integer type the voxels rescaled to that type's range (see
     Volume.real_range). dim_order names the dimensions in the order wanted
-    (default: the file's)."""
+    (default: the file's). A file that cannot be opened raises FileNotFoundError,
+    IsADirectoryError or PermissionError (errno and filename set); one that
+    is not a volume file, or a damaged one, ValueError; either carries the
+    library's lines."""
     path = _path(path)
     nc_type, is_signed = _read_type(dtype)
     order = []
@@ -160,7 +163,11 @@ def volume_info(path):
     dim_names, steps, starts, direction_cosines, affine, real_range,
     voxel_range, valid_range, stored type, space_type, history, the file's
     own dimensions (file_dim_names, file_shape), n_volumes, version (1 or 2)
-    and chunks (the storage chunk shape of a version 2 file, or None)."""
+    and chunks (the storage chunk shape of a version 2 file, or None).
+    A file that cannot be opened raises FileNotFoundError,
+    IsADirectoryError or PermissionError (errno and filename set); one that
+    is not a volume file, or a damaged one, ValueError; either carries the
+    library's lines."""
     info = _tarvex.volume_info(_path(path))
     for key in ("nc_type", "signed", "voxel_range"):
         info.pop(key, None)
@@ -284,7 +291,10 @@ def save_volume(path, array, affine=None, dim_names=None, dtype=None, signed=Non
     non-spatial dimension); 3 or more dimensions include the three spatial
     ones. time is the sampling of the "time" dimension: (start, step) in
     seconds, or a NumPy array of one position per sample; a Volume keeps its
-    own. Nothing is left behind when the save fails."""
+    own. Refused arguments raise ValueError; a file that cannot be created
+    there raises FileNotFoundError, IsADirectoryError or PermissionError
+    (errno and filename set), another failure of the output OSError; nothing
+    is left behind when the save fails."""
     path = _path(path)
     prepared = _prepared(array, affine, dim_names, time, other_dims)
     if dtype is None and signed is None:
