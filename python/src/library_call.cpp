@@ -22,16 +22,20 @@ constexpr int warning_level = 30;
 constexpr int info_level = 20;
 
 // What the call in progress printed: its error text, and every piece of
-// text with its level in order. Only touched under library_mutex.
+// text with its level in order. Touched under library_mutex, and under
+// capture_mutex too, since a call may print from the threads it reads on.
+std::mutex capture_mutex;
 std::string captured_errors;
 std::vector<std::pair<int, std::string>> captured_pieces;
 
 void keep_error(const char *message) {
+    std::lock_guard<std::mutex> guard(capture_mutex);
     captured_errors += message;
     captured_pieces.emplace_back(warning_level, message);
 }
 
 void keep_output(const char *message) {
+    std::lock_guard<std::mutex> guard(capture_mutex);
     captured_pieces.emplace_back(info_level, message);
 }
 
