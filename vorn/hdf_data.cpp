@@ -35,8 +35,8 @@ static int select_hyperslab(const struct m2_var *var, const long *start, const l
     if (var->is_cmpd) {
         long last = var->ndims - 1;
         if (start[last] != 0 || count[last] != static_cast<long>(var->dims[last])) {
-            fprintf(stderr, is_put ? "ERROR: can't write subset of emulated vector dimension\n"
-                                   : "ERROR: can't read subset of emulated vector dimension\n");
+            vrlog_text(is_put ? "ERROR: can't write subset of emulated vector dimension\n"
+                              : "ERROR: can't read subset of emulated vector dimension\n");
             return -1;
         }
     }

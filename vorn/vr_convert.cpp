@@ -58,7 +58,8 @@ __attribute__((always_inline)) inline void convert_loop(long n, const unsigned c
         double value = load<In>(in + i * sizeof(In));
         double scaled = Scale ? value * scale + offset : value;
         if (Mode == fill_and_clamp)
-            scaled = value < fill_min || value > fill_max ? fill_value : scaled;
+            scaled =
+                vr_values::outside_valid_range(value, fill_min, fill_max) ? fill_value : scaled;
         if (Mode == in_range)
             vr_values::store(out + i * sizeof(Out), vr_values::to_value_in_range<Out>(scaled));
         else

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "hdf_internal.h"
 #include "vr_dispatch_table.h"
+#include "vr_log.h"
 
 namespace {
 
@@ -181,7 +183,7 @@ int VR2attdel(int fd, int varid, const char *attnm) {
 int VR2typelen(nc_type type) {
     size_t size = m2_nc_type_size(type);
     if (size == 0) {
-        fprintf(stderr, "Unknown type %d", static_cast<int>(type));
+        vrlog_text(("Unknown type " + std::to_string(static_cast<int>(type)) + "\n").c_str());
         return -1;
     }
     return static_cast<int>(size);

@@ -138,7 +138,7 @@ struct value_rules {
     double fill_low, fill_high, fill_value;
 
     bool out_of_range(double value) const {
-        return do_fill && (value < fill_low || value > fill_high);
+        return do_fill && vr_values::outside_valid_range(value, fill_low, fill_high);
     }
     // The mean of what was counted (0 for nothing), or the fill value.
     double finish(double sum, int64_t counted, bool filled) const {

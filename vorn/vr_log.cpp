@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "vr_config.h"
 
@@ -20,6 +21,8 @@ FILE *log_stream = nullptr;
 // TRUE when log_stream is a file the library opened itself.
 bool log_stream_is_own_file = false;
 char program_name[128] = "";
+// Receives the standard error lines when set.
+vrlog_sink_t error_sink = nullptr;
 
 void close_own_log_file() {
     if (log_stream_is_own_file && log_stream != nullptr) fclose(log_stream);
@@ -39,53 +42,69 @@ int VR_return(void) {
 }
 
 int VR_return_error(void) {
-    fprintf(stderr, "%s: ", vorn_routine_name);
-    fputs("VORN package entry point", stderr);
-    fputc('\n', stderr);
-    fflush(stderr);
+    std::string line = vorn_routine_name;
+    line += ": VORN package entry point\n";
+    vrlog_text(line.c_str());
     return TRUE;
 }
 
 void VR_log_pkg_error2(int, const char *p2) {
-    fprintf(stderr, "%s: ", vorn_routine_name);
-    fputs(p2 != nullptr ? p2 : "", stderr);
-    fputc('\n', stderr);
-    fflush(stderr);
+    std::string line = vorn_routine_name;
+    line += ": ";
+    line += p2 != nullptr ? p2 : "";
+    line += '\n';
+    vrlog_text(line.c_str());
 }
 
 // The caller's text is never handed to printf: only its first "%s" is
 // replaced (by p3) and "%%" shortened, everything else is written as it is.
 void VR_log_pkg_error3(int, const char *p2, const char *p3) {
-    fprintf(stderr, "%s: ", vorn_routine_name);
+    std::string line = vorn_routine_name;
+    line += ": ";
     bool substituted = false;
     for (const char *c = p2 != nullptr ? p2 : ""; *c != '\0'; ++c) {
         if (c[0] == '%' && c[1] == '%') {
-            fputc('%', stderr);
+            line += '%';
             ++c;
         } else if (c[0] == '%' && c[1] == 's' && !substituted) {
-            fputs(p3 != nullptr ? p3 : "(null)", stderr);
+            line += p3 != nullptr ? p3 : "(null)";
             substituted = true;
             ++c;
         } else {
-            fputc(*c, stderr);
+            line += *c;
         }
     }
-    fputc('\n', stderr);
-    fflush(stderr);
+    line += '\n';
+    vrlog_text(line.c_str());
 }
 
 void VR_log_sys_error1(const char *p1) {
     int saved_errno = errno;
-    fputs(vorn_routine_name, stderr);
-    fputs(p1 != nullptr ? p1 : "", stderr);
+    std::string line = vorn_routine_name;
+    line += p1 != nullptr ? p1 : "";
     if (saved_errno != 0) {
         const char *text = strerror(saved_errno);
-        fprintf(stderr, ": %s\n", text != nullptr ? text : "Unknown error");
-    } else {
-        fputc('\n', stderr);
+        line += ": ";
+        line += text != nullptr ? text : "Unknown error";
     }
-    fflush(stderr);
+    line += '\n';
+    vrlog_text(line.c_str());
     errno = saved_errno;
+}
+
+vrlog_sink_t vrlog_set_sink(vrlog_sink_t sink) {
+    vrlog_sink_t previous = error_sink;
+    error_sink = sink;
+    return previous;
+}
+
+void vrlog_text(const char *text) {
+    if (error_sink != nullptr) {
+        error_sink(text != nullptr ? text : "");
+        return;
+    }
+    fputs(text != nullptr ? text : "", stderr);
+    fflush(stderr);
 }
 
 void vrlog_init(const char *name) {
@@ -127,19 +146,35 @@ int vrlog_message(vrmsgcode_t code, ...) {
     int level = known ? vrerror_table[row].level : VR_LOG_ERROR;
     if (level > _VR_log && level != VR_LOG_FATAL) return VR_ERROR;
 
-    if (program_name[0] != '\0') fprintf(log_stream, "%s ", program_name);
-    fprintf(log_stream, "(from %s): ", vorn_routine_name);
+    std::string line;
+    if (program_name[0] != '\0') line = std::string(program_name) + " ";
+    line += "(from ";
+    line += vorn_routine_name;
+    line += "): ";
     if (known) {
-        va_list args;
+        va_list args, again;
         va_start(args, code);
-        vfprintf(log_stream, vrerror_table[row].msgfmt, args);
+        va_copy(again, args);
+        int length = vsnprintf(nullptr, 0, vrerror_table[row].msgfmt, args);
+        if (length > 0) {
+            std::string text(static_cast<size_t>(length) + 1, '\0');
+            vsnprintf(&text[0], text.size(), vrerror_table[row].msgfmt, again);
+            text.resize(static_cast<size_t>(length));
+            line += text;
+        }
+        va_end(again);
         va_end(args);
     } else {
         // A code without a row has no format to trust with the arguments.
-        fprintf(log_stream, "Unknown VORN message code %d", static_cast<int>(code));
+        line += "Unknown VORN message code " + std::to_string(static_cast<int>(code));
     }
-    fputc('\n', log_stream);
-    fflush(log_stream);
+    line += '\n';
+    if (log_stream == stderr) {
+        vrlog_text(line.c_str());
+    } else {
+        fputs(line.c_str(), log_stream);
+        fflush(log_stream);
+    }
 
     if (level == VR_LOG_FATAL) exit(-1);
     return VR_ERROR;

@@ -122,6 +122,16 @@ void VR_log_pkg_error3(int p1, const char *p2, const char *p3);
 // The routine name, p1, then ": " and the text of errno (or just a newline).
 void VR_log_sys_error1(const char *p1);
 
+// Where the lines meant for the standard error stream go: a sink is given
+// each report whole (its lines end with a newline) instead, so a program
+// that embeds the library (a Python module) can keep them with the call that
+// made them. Null gives the standard error stream back; the previous sink is
+// returned. Messages sent to a VORN_LOGFILE file still go to that file.
+typedef void (*vrlog_sink_t)(const char *text);
+vrlog_sink_t vrlog_set_sink(vrlog_sink_t sink);
+// Writes text where the standard error lines go (the sink, or stderr).
+void vrlog_text(const char *text);
+
 // Reads "VORN_LOGFILE" and "VORN_LOGLEVEL" (environment, then ~/.vornrc) and
 // sets name as the prefix of every numbered message.
 void vrlog_init(const char *name);

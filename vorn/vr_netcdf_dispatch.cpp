@@ -7,6 +7,7 @@
 
 #include "hdf_adaptor.h"
 #include "vr_dispatch_table.h"
+#include "vr_log.h"
 
 void VR_netcdf_defaults(void) {
     static bool done = false;
@@ -55,8 +56,9 @@ static int netcdf_attinq(int fd, int varid, const char *name, nc_type *type, int
         status = ncattinq(fd, varid, name, type, length);
     }
     if (status < 0 && (caller_options & NC_VERBOSE))
-        fprintf(stderr, "ncattinq: ncid %d: varid: %d: Attribute '%s' not found", fd, varid,
-                name != nullptr ? name : "");
+        vrlog_text(("ncattinq: ncid " + std::to_string(fd) + ": varid: " + std::to_string(varid) +
+                    ": Attribute '" + (name != nullptr ? name : "") + "' not found")
+                       .c_str());
     return status;
 }
 

@@ -29,15 +29,17 @@ template <typename T> inline void store(unsigned char *at, T value) {
 }
 
 // value as a T: integers clamped to T's range and rounded half away from
-// zero (NaN gives 0), floats clamped to the float range. Written without
+// zero (NaN gives 0), finite floats clamped to the float range (NaN and the
+// infinities stay what they are). Written without
 // branches on the value, whose signs seldom follow a pattern, and so that
 // loops of it can be vectorised.
 template <typename T> inline T to_value(double value) {
     if constexpr (std::is_same_v<T, double>) {
         return value;
     } else if constexpr (std::is_same_v<T, float>) {
-        return static_cast<float>(
-            std::min(std::max(value, -static_cast<double>(FLT_MAX)), static_cast<double>(FLT_MAX)));
+        double clamped =
+            std::min(std::max(value, -static_cast<double>(FLT_MAX)), static_cast<double>(FLT_MAX));
+        return static_cast<float>(std::fabs(value) == HUGE_VAL ? value : clamped);
     } else {
         value = value == value ? value : 0.0; // NaN
         value = std::min(std::max(value, static_cast<double>(std::numeric_limits<T>::min())),
@@ -64,6 +66,13 @@ template <typename T> inline T to_value_in_range(double value) {
         else
             return static_cast<T>(static_cast<int64_t>(value));
     }
+}
+
+// Whether a stored value is outside [low, high], so that a read fills it in:
+// NaN and the infinities of real-valued files are values of their own (a
+// statistics map's "no value", "beyond any bound"), never outside.
+inline bool outside_valid_range(double value, double low, double high) {
+    return (value < low && value != -HUGE_VAL) || (value > high && value != HUGE_VAL);
 }
 
 // Stores value as a T (see to_value).

@@ -18,8 +18,7 @@ SoBaseColor *add_color_nodes(SoGroup *root, Colour_flags zav_colour_flag, Colour
         binding->value = SoMaterialBinding::PER_VERTEX_INDEXED;
         break;
     default:
-        fprintf(stderr, "Unable to handle ZAV colour flag: %d\n", (int)zav_colour_flag);
-        fflush(stderr);
+        print_error("Unable to handle ZAV colour flag: %d\n", (int)zav_colour_flag);
         break;
     }
 

@@ -53,8 +53,7 @@ SoSeparator *zav_marker_to_iv(const marker_struct *marker) {
         break;
     }
     default:
-        fprintf(stderr, "Cannot handle marker type %d\n", (int)marker->type);
-        fflush(stderr);
+        print_error("Cannot handle marker type %d\n", (int)marker->type);
         break;
     }
     return group;

@@ -4,10 +4,10 @@
 
 namespace {
 
-// Notes about objects that are not converted go straight to standard error.
+// Notes about objects that are not converted go to standard error, through
+// print_error so a program that embeds the converter can keep them.
 SoSeparator *skip(const char *note) {
-    fprintf(stderr, "%s\n", note);
-    fflush(stderr);
+    print_error("%s\n", note);
     return nullptr;
 }
 
@@ -28,8 +28,7 @@ SoSeparator *convert_object(object_struct *object) {
     case TEXT:
         return zav_text_to_iv(get_text_ptr(object));
     default:
-        fprintf(stderr, "ZAV object type %d not handled.\n", (int)get_object_type(object));
-        fflush(stderr);
+        print_error("ZAV object type %d not handled.\n", (int)get_object_type(object));
         return nullptr;
     }
 }

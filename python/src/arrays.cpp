@@ -4,13 +4,20 @@
 
 namespace tarvex_python {
 
+py::array native_array(const py::handle &values, const char *what) {
+    py::array array = py::array::ensure(values);
+    char kind = array ? array.dtype().kind() : '\0';
+    if (kind != 'b' && kind != 'i' && kind != 'u' && kind != 'f')
+        throw ArgumentError(std::string(what) + " must be an array of numbers");
+    bool native = array.dtype().attr("isnative").cast<bool>();
+    if (native && (array.flags() & py::array::c_style)) return array;
+    py::object type = array.dtype().attr("newbyteorder")("=");
+    return py::module_::import("numpy").attr("ascontiguousarray")(array, type);
+}
+
 py::array_t<double, py::array::c_style> rows_of(const py::handle &values, py::ssize_t columns,
                                                 const char *what) {
-    py::array array = py::array::ensure(values);
-    if (!array ||
-        (array.dtype().kind() != 'f' && array.dtype().kind() != 'i' && array.dtype().kind() != 'u'))
-        throw ArgumentError(std::string(what) + " must be an array of numbers");
-    auto rows = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(array);
+    auto rows = native_as<double>(values, what);
     if (rows.ndim() == 1 && rows.shape(0) == columns)
         rows = rows.reshape({py::ssize_t(1), columns});
     if (rows.ndim() != 2 || rows.shape(1) != columns)

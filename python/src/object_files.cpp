@@ -1,6 +1,7 @@
 // Graphics object files to and from plain Python records whose arrays view
 // the objects read (no copies), and records back to objects for writing.
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -200,6 +201,9 @@ py::list read_objects(const std::string &path) {
     auto list = std::make_unique<ObjectList>();
     {
         LibraryCall call;
+        // A folder opens for reading and then reads as an empty file.
+        if (file_access_error(path, false) == EISDIR)
+            call.fail_reading(path, "cannot read object file '" + path + "'");
         File_formats format = ASCII_FORMAT;
         Status status =
             input_graphics_file(path.c_str(), &format, &list->n_objects_, &list->objects_);
@@ -207,7 +211,7 @@ py::list read_objects(const std::string &path) {
             std::string what = "cannot read object file '" + path + "'";
             delete_object_list(list->n_objects_, list->objects_);
             list->objects_ = nullptr;
-            call.fail_file(what);
+            call.fail_reading(path, what, "obj");
         }
     }
     py::object owner = py::cast(std::move(list));
@@ -237,7 +241,7 @@ void write_objects(const std::string &path, const py::list &records, bool binary
     Status status = output_graphics_file(path.c_str(), binary ? BINARY_FORMAT : ASCII_FORMAT,
                                          n_objects, objects);
     delete_object_list(n_objects, objects);
-    if (status != OK) call.fail_file("cannot write object file '" + path + "'");
+    if (status != OK) call.fail_writing(path, "cannot write object file '" + path + "'");
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "object_records.h"
 
+#include "arrays.h"
+
 #include <cstring>
 
 #include <pybind11/numpy.h>
@@ -13,12 +15,14 @@ namespace py = pybind11;
 
 namespace {
 
-template <typename T> const T *data_of(const py::dict &r, const char *key, py::ssize_t *n) {
+template <typename T>
+const T *data_of(const py::dict &r, const char *key, py::ssize_t *n, ObjectParts *parts) {
     if (!r.contains(key) || r[key].is_none()) {
         *n = 0;
         return nullptr;
     }
-    auto array = r[key].cast<py::array_t<T, py::array::c_style>>();
+    auto array = native_as<T>(r[key], key);
+    parts->kept.push_back(array);
     *n = array.size();
     return array.size() > 0 ? array.data() : nullptr;
 }
@@ -31,21 +35,21 @@ ObjectParts parts_of(const py::dict &r) {
     s.kind = r["kind"].cast<std::string>();
     if (r.contains("visibility")) s.visibility = r["visibility"].cast<bool>();
     if (r.contains("points")) {
-        s.points = data_of<float>(r, "points", &n);
+        s.points = data_of<float>(r, "points", &n, &s);
         s.n_points = int(n / 3);
     }
-    if (r.contains("normals")) s.normals = data_of<float>(r, "normals", &n);
+    if (r.contains("normals")) s.normals = data_of<float>(r, "normals", &n, &s);
     if (r.contains("end_indices")) {
-        s.end_indices = data_of<int32_t>(r, "end_indices", &n);
+        s.end_indices = data_of<int32_t>(r, "end_indices", &n, &s);
         s.n_items = int(n);
     }
     if (r.contains("indices")) {
-        s.indices = data_of<int32_t>(r, "indices", &n);
+        s.indices = data_of<int32_t>(r, "indices", &n, &s);
         s.n_indices = int(n);
     }
     if (r.contains("colour_flag")) s.colour_flag = r["colour_flag"].cast<int>();
     if (r.contains("colours")) {
-        s.colours = data_of<uint32_t>(r, "colours", &n);
+        s.colours = data_of<uint32_t>(r, "colours", &n, &s);
         s.n_colours = int(n);
     }
     if (r.contains("surfprop")) {
@@ -72,7 +76,11 @@ ObjectParts parts_of(const py::dict &r) {
         if (r.contains(key)) s.text = r[key].cast<std::string>();
     if (r.contains("x_size"))
         s.x_size = r["x_size"].cast<int>(), s.y_size = r["y_size"].cast<int>();
-    if (r.contains("pixels")) s.pixels = py::array(r["pixels"]).data();
+    if (r.contains("pixels")) {
+        py::array pixels = native_array(r["pixels"], "pixels");
+        s.kept.push_back(pixels);
+        s.pixels = pixels.data();
+    }
     if (r.contains("objects"))
         for (auto child : r["objects"])
             s.children.push_back(parts_of(child.cast<py::dict>()));

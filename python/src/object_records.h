@@ -40,9 +40,11 @@ struct ObjectParts {
     int x_size = 0, y_size = 0;
     const void *pixels = nullptr;
     std::vector<ObjectParts> children;
+    // The arrays the pointers above point into (converted copies included).
+    std::vector<pybind11::object> kept;
 };
 
-// Reads a record; needs the interpreter lock.
+// Reads a record; needs the interpreter lock, as does destroying the parts.
 ObjectParts parts_of(const pybind11::dict &record);
 
 // A new library object (null for an unknown kind); needs the library lock.

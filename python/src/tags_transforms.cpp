@@ -79,7 +79,7 @@ py::dict read_tags(const std::string &path) {
             names.push_back(labels[i] ? std::optional<std::string>(labels[i]) : std::nullopt);
         }
         free_tag_points(n_volumes, n, tags1, tags2, weights, structure_ids, patient_ids, labels);
-        if (status != OK) call.fail_file("cannot read tag file '" + path + "'");
+        if (status != OK) call.fail_reading(path, "cannot read tag file '" + path + "'", "tag");
     }
     auto rows = [](const std::vector<double> &values) {
         py::array_t<double> array({py::ssize_t(values.size() / 3), py::ssize_t(3)});
@@ -104,13 +104,22 @@ std::vector<Real *> row_pointers(py::array_t<double, py::array::c_style> &rows) 
     return pointers;
 }
 
-void write_tags(const std::string &path, py::array_t<double, py::array::c_style> points,
-                std::optional<py::array_t<double, py::array::c_style>> points2,
-                py::array_t<double, py::array::c_style> weights,
-                py::array_t<int, py::array::c_style> structure_ids,
-                py::array_t<int, py::array::c_style> patient_ids,
+void write_tags(const std::string &path, const py::object &point_rows,
+                const py::object &point_rows2, const py::object &weight_values,
+                const py::object &structure_values, const py::object &patient_values,
                 std::optional<std::vector<std::string>> labels,
                 std::optional<std::string> comments) {
+    auto points = rows_of(point_rows, 3, "points");
+    std::optional<py::array_t<double, py::array::c_style>> points2;
+    if (!point_rows2.is_none()) points2 = rows_of(point_rows2, 3, "points2");
+    auto weights = native_as<double>(weight_values, "weights");
+    auto structure_ids = native_as<int>(structure_values, "structure_ids");
+    auto patient_ids = native_as<int>(patient_values, "patient_ids");
+    py::ssize_t n_tags = points.shape(0);
+    if ((points2 && points2->shape(0) != n_tags) || weights.size() != n_tags ||
+        structure_ids.size() != n_tags || patient_ids.size() != n_tags ||
+        (labels && py::ssize_t(labels->size()) != n_tags))
+        throw ArgumentError("every tag needs its points, weight, ids and label");
     auto first = row_pointers(points);
     std::vector<Real *> second;
     if (points2) second = row_pointers(*points2);
@@ -125,7 +134,7 @@ void write_tags(const std::string &path, py::array_t<double, py::array::c_style>
                         n ? first.data() : nullptr, points2 && n ? second.data() : nullptr,
                         weights.mutable_data(), structure_ids.mutable_data(),
                         patient_ids.mutable_data(), labels ? label_pointers.data() : nullptr);
-    if (status != OK) call.fail_file("cannot write tag file '" + path + "'");
+    if (status != OK) call.fail_writing(path, "cannot write tag file '" + path + "'");
 }
 
 std::unique_ptr<TransformHandle> read_transform(const std::string &path) {
@@ -133,10 +142,10 @@ std::unique_ptr<TransformHandle> read_transform(const std::string &path) {
     LibraryCall call;
     FILE *file = nullptr;
     if (open_file_with_default_suffix(path.c_str(), "xfm", READ_FILE, ASCII_FORMAT, &file) != OK)
-        call.fail_file("cannot open transform file '" + path + "'");
+        call.fail_reading(path, "cannot open transform file '" + path + "'", "xfm");
     Status status = input_transform(file, path.c_str(), handle->get());
     close_file(file);
-    if (status != OK) call.fail_file("cannot read transform file '" + path + "'");
+    if (status != OK) call.fail_reading(path, "cannot read transform file '" + path + "'", "xfm");
     handle->mark_filled();
     return handle;
 }
@@ -146,15 +155,15 @@ void write_transform(const std::string &path, TransformHandle &handle,
     LibraryCall call;
     FILE *file = nullptr;
     if (open_file_with_default_suffix(path.c_str(), "xfm", WRITE_FILE, ASCII_FORMAT, &file) != OK)
-        call.fail_file("cannot create transform file '" + path + "'");
+        call.fail_writing(path, "cannot create transform file '" + path + "'");
     Status status = output_transform(file, path.c_str(), nullptr,
                                      comments ? comments->c_str() : nullptr, handle.get());
     if (close_file(file) != OK) status = ERROR;
-    if (status != OK) call.fail_file("cannot write transform file '" + path + "'");
+    if (status != OK) call.fail_writing(path, "cannot write transform file '" + path + "'");
 }
 
-std::unique_ptr<TransformHandle>
-linear_transform(py::array_t<double, py::array::c_style | py::array::forcecast> matrix) {
+std::unique_ptr<TransformHandle> linear_transform(const py::object &values) {
+    auto matrix = native_as<double>(values, "the matrix");
     if (matrix.ndim() != 2 || matrix.shape(0) != 4 || matrix.shape(1) != 4)
         throw ArgumentError("a linear transform is a 4 by 4 matrix");
     Transform linear;

@@ -46,6 +46,8 @@ py::dict geometry_of(const VolumeHandle &handle) {
     std::string space;
     // Rows of the affine: world x, y, z per array axis, then the origin.
     std::vector<std::array<Real, 3>> columns;
+    // Sample positions (and widths, or empty) of irregular dimensions.
+    std::vector<std::pair<std::vector<Real>, std::vector<Real>>> irregular(MAX_DIMENSIONS);
     {
         LibraryCall call;
         n = get_volume_n_dimensions(volume);
@@ -64,6 +66,14 @@ py::dict geometry_of(const VolumeHandle &handle) {
         space = space_type ? space_type : "";
         delete_string(space_type);
         columns = affine_columns(volume, n);
+        for (int d = 0; d < n; ++d) {
+            if (!is_volume_dimension_irregular(volume, d)) continue;
+            std::vector<Real> positions(size_t(sizes[d])), widths(size_t(sizes[d]));
+            positions.resize(
+                size_t(get_volume_irregular_starts(volume, d, sizes[d], positions.data())));
+            widths.resize(size_t(get_volume_irregular_widths(volume, d, sizes[d], widths.data())));
+            irregular[size_t(d)] = {positions, widths};
+        }
     }
     py::array_t<double> affine({4, n + 1});
     auto a = affine.mutable_unchecked<2>();
@@ -87,6 +97,16 @@ py::dict geometry_of(const VolumeHandle &handle) {
     geometry["direction_cosines"] = cosine_rows;
     geometry["affine"] = affine;
     geometry["spatial_axes"] = py::tuple(spatial);
+    py::dict samples;
+    for (int d = 0; d < n; ++d) {
+        const auto &[positions, widths] = irregular[size_t(d)];
+        if (positions.empty()) continue;
+        samples[py::int_(d)] = py::make_tuple(
+            py::array_t<double>(py::ssize_t(positions.size()), positions.data()),
+            widths.empty() ? py::object(py::none())
+                           : py::array_t<double>(py::ssize_t(widths.size()), widths.data()));
+    }
+    geometry["irregular"] = samples;
     geometry["real_range"] = py::make_tuple(real_range[0], real_range[1]);
     geometry["voxel_range"] = py::make_tuple(voxel_range[0], voxel_range[1]);
     geometry["space_type"] = space;

@@ -3,6 +3,7 @@
 // image through an image conversion variable.
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -59,13 +60,34 @@ std::string file_history(int cdfid) {
     return std::string(text.data());
 }
 
+// Why path could not be read as a volume: "is not a volume file" when it
+// starts as neither kind of volume file nor as a compressed file the library
+// unpacks, else "cannot read volume file". Under the library lock.
+std::string unreadable(const std::string &path) {
+    STRING expanded = expand_filename(path.c_str());
+    std::string name = expanded ? expanded : path;
+    delete_string(expanded);
+    unsigned char start[8] = {0};
+    FILE *file = fopen(name.c_str(), "rb");
+    if (file == nullptr) return "cannot read volume file '" + path + "'";
+    size_t n = fread(start, 1, sizeof(start), file);
+    fclose(file);
+    static const unsigned char hdf5[8] = {0x89, 'H', 'D', 'F', '\r', '\n', 0x1a, '\n'};
+    bool known = (n >= 4 && std::memcmp(start, "CDF", 3) == 0) ||
+                 (n == 8 && std::memcmp(start, hdf5, 8) == 0) ||
+                 (n >= 2 && start[0] == 0x1f && (start[1] == 0x8b || start[1] == 0x9d)) ||
+                 (n >= 3 && std::memcmp(start, "BZh", 3) == 0) ||
+                 (n >= 4 && std::memcmp(start, "PK\x03\x04", 4) == 0);
+    return known ? "cannot read volume file '" + path + "'" : "'" + path + "' is not a volume file";
+}
+
 // The names of the file's image dimensions as the volume input sees them: a
 // last vector dimension is averaged away.
 std::vector<std::string> volume_dimension_names(LibraryCall &call, const std::string &path) {
     int n = 0;
     STRING *names = nullptr;
     if (get_file_dimension_names(path.c_str(), &n, &names) != OK)
-        call.fail_file("cannot read volume file '" + path + "'");
+        call.fail_reading(path, unreadable(path));
     std::vector<std::string> result;
     for (int d = 0; d < n; ++d) {
         result.emplace_back(names[d] ? names[d] : "");
@@ -74,8 +96,8 @@ std::vector<std::string> volume_dimension_names(LibraryCall &call, const std::st
     FREE(names);
     if (!result.empty() && result.back() == vector_dimension_name) result.pop_back();
     if (result.empty() || result.size() > MAX_DIMENSIONS)
-        call.fail_file("volume file '" + path + "' has " + std::to_string(result.size()) +
-                       " image dimensions; 1 to 5 can be read");
+        call.fail_argument("volume file '" + path + "' has " + std::to_string(result.size()) +
+                           " image dimensions; 1 to 5 can be read");
     return result;
 }
 
@@ -102,7 +124,7 @@ void start_input(LibraryCall &call, const std::string &path, std::vector<std::st
     if (start_volume_input(path.c_str(), int(names.size()), names.data(), type,
                            is_signed ? TRUE : FALSE, 0.0, 0.0, TRUE, &started->volume, nullptr,
                            &started->input) != OK)
-        call.fail_file("cannot read volume file '" + path + "'");
+        call.fail_reading(path, unreadable(path));
     Vorn_file file = get_volume_input_vorn_file(&started->input);
     if (file != nullptr) {
         started->history = file_history(file->cdfid);
@@ -123,7 +145,7 @@ std::unique_ptr<VolumeHandle> read_volume(const std::string &path,
     if (volume_input_failed(&started.input) || !volume_is_alloced(started.volume) ||
         started.volume->is_cached_volume) {
         cancel_volume_input(started.volume, &started.input);
-        call.fail_file("cannot read the image of volume file '" + path + "'");
+        call.fail_reading(path, "cannot read the image of volume file '" + path + "'");
     }
     delete_volume_input(&started.input);
     return std::make_unique<VolumeHandle>(started.volume, started.history);
@@ -216,7 +238,7 @@ void read_block_into(const std::string &path, const std::vector<long> &start,
     std::string name = expanded ? expanded : path;
     delete_string(expanded);
     int fd = vropen(name.c_str(), NC_NOWRITE);
-    if (fd < 0) call.fail_file("cannot open volume file '" + path + "'");
+    if (fd < 0) call.fail_reading(path, unreadable(path));
     int icv = -1;
     auto close_all = [&]() {
         if (icv >= 0) vricv_free(icv);
@@ -230,7 +252,7 @@ void read_block_into(const std::string &path, const std::vector<long> &start,
     if (image < 0 || VR2varinq(fd, image, nullptr, nullptr, &ndims, dims, nullptr) < 0 ||
         ndims > VORN_MAX_FILE_DIMS) {
         close_all();
-        call.fail_file("volume file '" + path + "' has no readable image");
+        call.fail_reading(path, "volume file '" + path + "' has no readable image");
     }
     bool vector = false;
     if (ndims > 0) {
@@ -275,7 +297,7 @@ void read_block_into(const std::string &path, const std::vector<long> &start,
     }
     if (status != 0 || vricv_attach(icv, fd, image) < 0) {
         close_all();
-        call.fail_file("cannot set up the conversion of the image of '" + path + "'");
+        call.fail_reading(path, "cannot set up the conversion of the image of '" + path + "'");
     }
     // With the vector averaged away the conversion variable's coordinates
     // are those of the volume dimensions.
@@ -288,7 +310,7 @@ void read_block_into(const std::string &path, const std::vector<long> &start,
     if (!empty && vricv_get_fast(icv, file_start.data(), file_count.data(), values) != 1 &&
         vricv_get(icv, file_start.data(), file_count.data(), values) < 0) {
         close_all();
-        call.fail_file("cannot read the image of '" + path + "'");
+        call.fail_reading(path, "cannot read the image of '" + path + "'");
     }
     close_all();
 }

@@ -9,6 +9,7 @@
 
 #include <vorn.h>
 
+#include "arrays.h"
 #include "library_call.h"
 #include "volume_handle.h"
 
@@ -38,17 +39,19 @@ bool storage_of(const py::dtype &dtype, nc_type *type, bool *is_signed) {
     return true;
 }
 
-// A new library volume holding a copy of a C-contiguous array, its real
-// values the array's values; geometry from the affine (4 by dimensions + 1,
-// columns in the array's axis order, then the origin).
+// A new library volume holding a copy of an array (in the machine's byte
+// order), its voxel range mapped onto its real range; geometry from the
+// affine (4 by dimensions + 1, columns in the array's axis order, then the
+// origin).
 std::unique_ptr<VolumeHandle>
-make_volume(py::array array, const std::vector<std::string> &names,
-            py::array_t<double, py::array::c_style | py::array::forcecast> affine, double data_min,
-            double data_max, const std::string &space_type) {
+make_volume(const py::object &values, const std::vector<std::string> &names,
+            const py::object &affine_values, std::pair<double, double> voxel_range,
+            std::pair<double, double> real_range, const std::string &space_type) {
+    py::array array = native_array(values, "the array");
+    auto affine = native_as<double>(affine_values, "the affine");
     int n = int(array.ndim());
     if (n < 1 || n > MAX_DIMENSIONS)
         throw ArgumentError("a volume has 1 to 5 dimensions, the array " + std::to_string(n));
-    if (!(array.flags() & py::array::c_style)) throw ArgumentError("the array must be contiguous");
     if (int(names.size()) != n)
         throw ArgumentError("one dimension name is needed per array dimension");
     if (affine.ndim() != 2 || affine.shape(0) != 4 || affine.shape(1) != n + 1)
@@ -84,8 +87,8 @@ make_volume(py::array array, const std::vector<std::string> &names,
         call.fail_argument("cannot allocate a volume of this size");
     }
     std::memcpy(volume_voxels(volume), source, n_bytes);
-    set_volume_voxel_range(volume, data_min, data_max);
-    set_volume_real_range(volume, data_min, data_max);
+    set_volume_voxel_range(volume, voxel_range.first, voxel_range.second);
+    set_volume_real_range(volume, real_range.first, real_range.second);
 
     Real steps[MAX_DIMENSIONS], zeros[MAX_DIMENSIONS] = {0};
     get_volume_separations(volume, steps);
@@ -106,6 +109,40 @@ make_volume(py::array array, const std::vector<std::string> &names,
     set_volume_translation(volume, zeros, origin);
     if (!space_type.empty()) set_volume_space_type(volume, space_type.c_str());
     return std::make_unique<VolumeHandle>(volume, "");
+}
+
+// The sampling of a non-spatial dimension: its start and step, and for an
+// irregular one (a "time" dimension only) the position, and optionally the
+// width, of each sample.
+void set_sampling(const VolumeHandle &handle, int dimension, double start, double step,
+                  const py::object &position_values, const py::object &width_values) {
+    Volume volume = handle.volume();
+    int n = get_volume_n_dimensions(volume), sizes[MAX_DIMENSIONS];
+    get_volume_sizes(volume, sizes);
+    if (dimension < 0 || dimension >= n)
+        throw ArgumentError("no dimension " + std::to_string(dimension));
+    for (int c = 0; c < N_DIMENSIONS; ++c)
+        if (volume->spatial_axes[c] == dimension)
+            throw ArgumentError("the sampling of a spatial dimension is in the affine");
+    std::optional<py::array_t<double, py::array::c_style>> positions, widths;
+    if (!position_values.is_none()) positions = native_as<double>(position_values, "positions");
+    if (!width_values.is_none()) widths = native_as<double>(width_values, "widths");
+    if ((positions && positions->size() != sizes[dimension]) ||
+        (widths && widths->size() != sizes[dimension]))
+        throw ArgumentError("one position (and width) is needed per sample");
+    if (widths && !positions) throw ArgumentError("widths need positions");
+    LibraryCall call;
+    Real starts[MAX_DIMENSIONS], steps[MAX_DIMENSIONS];
+    get_volume_starts(volume, starts);
+    get_volume_separations(volume, steps);
+    starts[dimension] = start;
+    steps[dimension] = step;
+    set_volume_starts(volume, starts);
+    set_volume_separations(volume, steps);
+    set_volume_irregular_starts(volume, dimension, positions ? int(positions->size()) : 0,
+                                positions ? positions->data() : nullptr);
+    set_volume_irregular_widths(volume, dimension, widths ? int(widths->size()) : 0,
+                                widths ? widths->data() : nullptr);
 }
 
 // Sets an environment variable for a scope and puts back what was there.
@@ -134,6 +171,7 @@ class ScopedEnvironment {
 };
 
 void write_volume(const VolumeHandle &handle, const std::string &path, int type, bool is_signed,
+                  std::optional<std::pair<double, double>> voxel_range,
                   std::optional<std::pair<double, double>> real_range, int version,
                   std::optional<int> compress, std::optional<std::string> history) {
     if (version != 1 && version != 2) throw ArgumentError("version must be 1 or 2");
@@ -147,20 +185,27 @@ void write_volume(const VolumeHandle &handle, const std::string &path, int type,
     set_vorn_output_file_version(&options, version);
     std::optional<ScopedEnvironment> level;
     if (compress) level.emplace("VORN_COMPRESS", std::to_string(*compress));
-    Status status = output_volume(path.c_str(), nc_type(type), is_signed ? TRUE : FALSE, 0.0, 0.0,
-                                  handle.volume(), history ? history->c_str() : nullptr, &options);
+    // No voxel range: the whole range of the stored type.
+    double voxel_min = voxel_range ? voxel_range->first : 0.0;
+    double voxel_max = voxel_range ? voxel_range->second : 0.0;
+    Status status =
+        output_volume(path.c_str(), nc_type(type), is_signed ? TRUE : FALSE, voxel_min, voxel_max,
+                      handle.volume(), history ? history->c_str() : nullptr, &options);
     delete_vorn_output_options(&options);
-    if (status != OK) call.fail_file("cannot write volume file '" + path + "'");
+    if (status != OK) call.fail_writing(path, "cannot write volume file '" + path + "'");
 }
 
 } // namespace
 
 void register_volume_writing(py::module_ &module) {
     module.def("make_volume", &make_volume, py::arg("array"), py::arg("dim_names"),
-               py::arg("affine"), py::arg("data_min"), py::arg("data_max"), py::arg("space_type"));
+               py::arg("affine"), py::arg("voxel_range"), py::arg("real_range"),
+               py::arg("space_type"));
+    module.def("set_sampling", &set_sampling, py::arg("handle"), py::arg("dimension"),
+               py::arg("start"), py::arg("step"), py::arg("positions"), py::arg("widths"));
     module.def("write_volume", &write_volume, py::arg("handle"), py::arg("path"),
-               py::arg("nc_type"), py::arg("signed"), py::arg("real_range"), py::arg("version"),
-               py::arg("compress"), py::arg("history"));
+               py::arg("nc_type"), py::arg("signed"), py::arg("voxel_range"), py::arg("real_range"),
+               py::arg("version"), py::arg("compress"), py::arg("history"));
 }
 
 } // namespace tarvex_python

@@ -1,5 +1,16 @@
 """The tarvex toolkit from Python: volumes, object files, tags and
-transforms as NumPy arrays."""
+transforms as NumPy arrays.
+
+The libraries' messages go to the logger "tarvex" (errors as warnings);
+switch them on with logging.basicConfig() or a handler of your own."""
+
+import logging as _logging
+import os as _os
+
+from ._interpreter import check_extension as _check_extension
+
+_logging.getLogger("tarvex").addHandler(_logging.NullHandler())
+_check_extension(_os.path.dirname(__file__))
 
 from ._volumes import Volume, load_volume, save_volume, volume_info
 from ._proxy import VolumeProxy, open_volume

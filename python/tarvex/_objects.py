@@ -20,6 +20,10 @@ def _rows(values, columns, dtype, what):
     array = np.ascontiguousarray(array, dtype=dtype)
     if array.ndim != 2 or array.shape[1] != columns:
         raise ValueError("%s must have shape (n, %d), not %s" % (what, columns, array.shape))
+    if array.dtype.kind == "f" and not np.all(np.isfinite(array)):
+        row = int(np.argmax(~np.all(np.isfinite(array), axis=1)))
+        raise ValueError("%s hold values that are not finite, the first in row %d"
+                         % (what, row))
     return array
 
 
@@ -233,8 +237,8 @@ def _one_colour(colour):
 
 def _point(values, what):
     point = np.asarray(values, dtype=np.float64).ravel()
-    if point.shape != (3,):
-        raise ValueError("%s must be three numbers" % what)
+    if point.shape != (3,) or not np.all(np.isfinite(point)):
+        raise ValueError("%s must be three finite numbers" % what)
     return tuple(point)
 
 
@@ -339,7 +343,9 @@ def _object_of(record):
 def read_objects(path):
     """The objects of a graphics object file (ASCII or binary), as a list of
     Polygons, Lines, QuadMesh, Marker, Text, Pixels and Model objects whose
-    arrays share the memory the reader filled."""
+    arrays share the memory the reader filled (default suffix 'obj'). A file
+    that cannot be opened raises FileNotFoundError, IsADirectoryError or
+    PermissionError; one the reader refuses, ValueError with its lines."""
     return [_object_of(record) for record in _tarvex.read_objects(os.fspath(path))]
 
 
@@ -351,8 +357,10 @@ def _output_name(path):
 
 def write_objects(path, objects, binary=True):
     """Writes the objects to a graphics object file, binary by default.
-    Empty objects are skipped, as the library's writer does; nothing is left
-    behind when writing fails."""
+    Empty objects are skipped, as the library's writer does. Objects that
+    cannot be written (points that are not finite, indices out of range)
+    raise ValueError; a file that cannot be created, the OSError of why;
+    nothing is left behind when writing fails."""
     path = os.fspath(path)
     if isinstance(objects, GraphicsObject):
         objects = [objects]
@@ -370,11 +378,14 @@ def write_objects(path, objects, binary=True):
         raise
 
 
-def scan_objects(objects, like, label=1, max_distance=0.0):
+def scan_objects(objects, like, label=1, max_distance=None):
     """A label volume on the grid of the volume like (a Volume or a volume
     file), with like's geometry: label where the objects pass through a
     voxel (surfaces: every voxel whose centre lies within max_distance of
-    them), 0 elsewhere. Its data is uint8 for labels 0 to 255, else int32."""
+    them; by default half the smallest step of like, so a surface marks the
+    voxels it passes through; 0 marks only centres on the surface), 0
+    elsewhere. Its data is uint8 for labels 0 to 255, else int32, and its
+    voxels are the labels (voxel_range equals real_range)."""
     from ._volumes import Volume, load_volume
     if not isinstance(like, Volume):
         like = load_volume(like, dtype="stored")
@@ -382,8 +393,11 @@ def scan_objects(objects, like, label=1, max_distance=0.0):
         objects = [objects]
     if not isinstance(label, (int, np.integer)) or not -2**31 <= label < 2**31:
         raise ValueError("label must be a 32-bit integer")
-    if not np.isfinite(max_distance):
-        raise ValueError("max_distance must be a number")
+    if max_distance is None:
+        spatial = [d for d in like.spatial_axes if d >= 0]
+        max_distance = min(abs(like.steps[d]) for d in spatial) / 2 if spatial else 0.0
+    if not np.isfinite(max_distance) or max_distance < 0:
+        raise ValueError("max_distance must be a number of millimetres, at least 0")
     records = []
     for number, item in enumerate(objects):
         if not isinstance(item, GraphicsObject):

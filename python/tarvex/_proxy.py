@@ -106,5 +106,7 @@ class VolumeProxy:
 def open_volume(path, dtype=np.float32):
     """A lazy, picklable array proxy of the volume file at path: slicing
     (v[10:20, :, 5]) reads only that block, through the library's image
-    conversion, as real values of dtype (float32 or float64)."""
+    conversion, as real values of dtype (float32 or float64). Opening and
+    each block read fail as load_volume does (OSError subclasses for a file
+    that cannot be opened, ValueError for a damaged one)."""
     return VolumeProxy(path, dtype)

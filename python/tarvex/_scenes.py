@@ -1,10 +1,11 @@
 """Scenes and pictures: the converter in-process, and the headless renderer
 run as a program with an argument vector (never through a shell)."""
 
+import errno
+import logging
 import os
 import shutil
 import subprocess
-import sys
 
 from . import _tarvex
 
@@ -18,7 +19,9 @@ def _same_file(a, b):
 
 def convert(obj_path, iv_path):
     """Converts a graphics object file to an Inventor scene file, byte for
-    byte as the tarvex program writes it."""
+    byte as the tarvex program writes it. A file that cannot be opened or
+    created raises the OSError of why (FileNotFoundError, ...); an object
+    file the converter cannot read, ValueError; no scene is left behind."""
     obj_path, iv_path = os.fspath(obj_path), os.fspath(iv_path)
     if _same_file(obj_path, iv_path):
         raise ValueError("the scene would be written over its own input %r" % obj_path)
@@ -50,7 +53,10 @@ def _argument(path):
 def snapshot(iv_path, png_path, size=(800, 600), view=(45, 30), background=None):
     """Renders an Inventor scene to a PNG image of size (width, height),
     viewed from azimuth and elevation view (degrees), on background (a colour
-    name or red, green, blue from 0 to 1; default black)."""
+    name or red, green, blue from 0 to 1; default black). A missing scene
+    raises FileNotFoundError; a renderer that fails, OSError with its
+    message, and no picture is left behind. The renderer's messages go to
+    the logger "tarvex"."""
     iv_path, png_path = os.fspath(iv_path), os.fspath(png_path)
     try:
         width, height = (int(value) for value in size)
@@ -64,6 +70,9 @@ def snapshot(iv_path, png_path, size=(800, 600), view=(45, 30), background=None)
         raise ValueError("view is (azimuth, elevation) in degrees") from None
     if _same_file(iv_path, png_path):
         raise ValueError("the picture would be written over its own input %r" % iv_path)
+    if not os.path.isfile(iv_path):
+        code = errno.EISDIR if os.path.isdir(iv_path) else errno.ENOENT
+        raise OSError(code, "cannot picture '%s': %s" % (iv_path, os.strerror(code)), iv_path)
     arguments = [find_renderer(), "-out_file", _argument(png_path),
                  "-size", str(width), str(height), "-view", repr(azimuth), repr(elevation)]
     if background is not None:
@@ -74,8 +83,8 @@ def snapshot(iv_path, png_path, size=(800, 600), view=(45, 30), background=None)
     existed = os.path.lexists(png_path)
     result = subprocess.run(arguments, stdin=subprocess.DEVNULL, stderr=subprocess.PIPE)
     message = result.stderr.decode(errors="replace").strip()
-    if message:
-        print(message, file=sys.stderr)
+    for line in message.splitlines():
+        logging.getLogger("tarvex").warning("%s", line)
     if result.returncode != 0:
         if not existed and os.path.isfile(png_path):
             os.remove(png_path)

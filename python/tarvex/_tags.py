@@ -34,7 +34,9 @@ class TagPoints:
 
 
 def read_tags(path):
-    """The tags of a tag point file (default suffix 'tag')."""
+    """The tags of a tag point file (default suffix 'tag'). A file that
+    cannot be opened raises FileNotFoundError, IsADirectoryError or
+    PermissionError; one the reader refuses, ValueError with its lines."""
     record = _tarvex.read_tags(os.fspath(path))
     return TagPoints(record["points"], record["points2"], record["weights"],
                      record["structure_ids"], record["patient_ids"], record["labels"])
@@ -59,7 +61,8 @@ def _tag_rows(values, what):
 def write_tags(path, points, points2=None, weights=None, structure_ids=None, patient_ids=None,
                labels=None, comments=None):
     """Writes a tag point file; points may also be a TagPoints. Labels may
-    not hold a double quote or a line break."""
+    not hold a double quote or a line break. Refused arguments raise
+    ValueError; a file that cannot be created, the OSError of why."""
     if isinstance(points, TagPoints):
         tags = points
         points, points2, weights = tags.points, tags.points2, tags.weights

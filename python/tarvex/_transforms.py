@@ -55,7 +55,9 @@ def apply_transform(transform, points, inverse=False):
 
 
 def read_transform(path):
-    """The transform of a transform file (default suffix 'xfm')."""
+    """The transform of a transform file (default suffix 'xfm'). A file that
+    cannot be opened raises FileNotFoundError, IsADirectoryError or
+    PermissionError; one the reader refuses, ValueError with its lines."""
     return Transform(_tarvex.read_transform(os.fspath(path)))
 
 
@@ -65,7 +67,9 @@ def _output_name(path):
 
 def write_transform(path, transform, comments=None):
     """Writes a linear or thin-plate-spline transform (or a 4 by 4 matrix)
-    to a transform file; nothing is left behind when writing fails."""
+    to a transform file. A refused matrix raises ValueError; a file that
+    cannot be created, the OSError of why; nothing is left behind when
+    writing fails."""
     if not isinstance(transform, Transform):
         transform = Transform.from_matrix(transform)
     path = os.fspath(path)

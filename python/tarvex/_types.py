@@ -19,6 +19,13 @@ STORAGE_NAMES = {
 }
 _NAME_OF = {value: key for key, value in STORAGE_NAMES.items()}
 
+# The values each integer storage type holds, by (type, signed).
+STORAGE_RANGES = {
+    (NC_BYTE, False): (0, 255), (NC_BYTE, True): (-128, 127),
+    (NC_SHORT, False): (0, 65535), (NC_SHORT, True): (-32768, 32767),
+    (NC_INT, False): (0, 4294967295), (NC_INT, True): (-2147483648, 2147483647),
+}
+
 # Integer storage is unsigned by default only for bytes.
 _DEFAULT_SIGNED = {NC_BYTE: False, NC_SHORT: True, NC_INT: True,
                    NC_FLOAT: True, NC_DOUBLE: True}

@@ -6,17 +6,10 @@ import os
 import numpy as np
 
 from . import _tarvex
+from . import _volume_values as volume_values
+from ._dimensions import (SPATIAL_NAMES, Sampling, checked_affine, checked_dim_names,
+                          default_affine, time_sampling)
 from ._types import NC_FLOAT, NC_NAT, storage_of_dtype, storage_of_name_or_dtype
-
-SPATIAL_NAMES = ("xspace", "yspace", "zspace")
-
-# Names of the dimensions of an array saved without any, slowest first.
-_DEFAULT_NAMES = {
-    1: ("xspace",),
-    2: ("yspace", "xspace"),
-    3: ("zspace", "yspace", "xspace"),
-    4: ("time", "zspace", "yspace", "xspace"),
-}
 
 
 def _path(path):
@@ -36,7 +29,12 @@ class Volume:
     """A volume in memory: `data` (a NumPy array in the file's or the asked
     dimension order) with its geometry. `affine` maps array indices, in the
     array's own axis order, to world millimetres: world = affine @ (i0, ...,
-    i(n-1), 1); for a 3-D volume it is 4 by 4."""
+    i(n-1), 1); for a 3-D volume it is 4 by 4. `steps` and `starts` hold
+    every dimension's sampling, the non-spatial ones too; a volume with a
+    "time" dimension has `time` (start, step) in seconds and `time_points`
+    (one position per sample; irregular ones as the file gives them, with
+    `time_widths` when it has them). Integer data maps `voxel_range` onto
+    `real_range`: identical ranges mean the voxels are the real values."""
 
     def __init__(self, handle):
         # Made by load_volume, from_array and from_nibabel: the handle owns
@@ -54,15 +52,26 @@ class Volume:
         self.voxel_range = geometry["voxel_range"]
         self.space_type = geometry["space_type"]
         self.history = geometry["history"]
+        self._irregular = {int(d): (_read_only(positions),
+                                    None if widths is None else _read_only(widths))
+                           for d, (positions, widths) in geometry["irregular"].items()}
+        self.time = self.time_points = self.time_widths = None
+        if "time" in self.dim_names:
+            t = self.dim_names.index("time")
+            self.time = (float(self.starts[t]), float(self.steps[t]))
+            positions, self.time_widths = self._irregular.get(t, (None, None))
+            if positions is None:
+                positions = self.starts[t] + self.steps[t] * np.arange(self.shape[t])
+            self.time_points = _read_only(positions)
 
     @classmethod
-    def from_array(cls, array, affine=None, dim_names=None, space_type=None):
-        """A volume holding a copy of array (values as they are) with the
-        given geometry; the defaults of save_volume."""
-        array, dim_names, affine, low, high = _checked_volume_arguments(
-            array, affine, dim_names)
-        return cls(_tarvex.make_volume(array, list(dim_names), affine, low,
-                                       high, space_type or ""))
+    def from_array(cls, array, affine=None, dim_names=None, space_type=None, time=None,
+                   other_dims=()):
+        """A volume holding a copy of array (values as they are: integers
+        stay integers) with the given geometry; the arguments mean what they
+        mean for save_volume."""
+        prepared = _prepared(array, affine, dim_names, time, other_dims)
+        return cls(_handle_of(prepared, prepared.plan, space_type))
 
     # The volume reads as its array.
     shape = property(lambda self: self.data.shape)
@@ -71,9 +80,9 @@ class Volume:
 
     def real_values(self):
         """The real values of the voxels: data itself for real-valued
-        volumes, else the stored values mapped from voxel_range onto
-        real_range, as float64."""
-        if self.dtype.kind == "f":
+        volumes and integers that are their real values, else the stored
+        values mapped from voxel_range onto real_range, as float64."""
+        if self.dtype.kind == "f" or self.voxel_range == self.real_range:
             return self.data
         (voxel_min, voxel_max), (real_min, real_max) = self.voxel_range, self.real_range
         if voxel_max == voxel_min:
@@ -133,7 +142,10 @@ def load_volume(path, dtype=None, dim_order=None):
     float64 real values as float64; 'stored' the file's stored type; another
     integer type the voxels rescaled to that type's range (see
     Volume.real_range). dim_order names the dimensions in the order wanted
-    (default: the file's)."""
+    (default: the file's). A file that cannot be opened raises FileNotFoundError,
+    IsADirectoryError or PermissionError (errno and filename set); one that
+    is not a volume file, or a damaged one, ValueError; either carries the
+    library's lines."""
     path = _path(path)
     nc_type, is_signed = _read_type(dtype)
     order = []
@@ -151,103 +163,145 @@ def volume_info(path):
     dim_names, steps, starts, direction_cosines, affine, real_range,
     voxel_range, valid_range, stored type, space_type, history, the file's
     own dimensions (file_dim_names, file_shape), n_volumes, version (1 or 2)
-    and chunks (the storage chunk shape of a version 2 file, or None)."""
+    and chunks (the storage chunk shape of a version 2 file, or None).
+    A file that cannot be opened raises FileNotFoundError,
+    IsADirectoryError or PermissionError (errno and filename set); one that
+    is not a volume file, or a damaged one, ValueError; either carries the
+    library's lines."""
     info = _tarvex.volume_info(_path(path))
     for key in ("nc_type", "signed", "voxel_range"):
         info.pop(key, None)
     return info
 
 
-def _default_affine(dim_names):
-    n = len(dim_names)
-    affine = np.zeros((4, n + 1))
-    for d, name in enumerate(dim_names):
-        if name in SPATIAL_NAMES:
-            affine[SPATIAL_NAMES.index(name), d] = 1.0
-    affine[3, n] = 1.0
-    return affine
+class _Prepared:
+    """What save_volume and from_array make a volume of: the plan of its
+    values, its names, affine, the sampling of its non-spatial dimensions
+    (by index) and the space type of a volume it came from."""
+
+    def __init__(self, plan, names, affine, samplings, space_type=""):
+        self.plan, self.names, self.affine = plan, names, affine
+        self.samplings, self.space_type = samplings, space_type
 
 
-def _checked_affine(affine, dim_names):
-    n = len(dim_names)
-    affine = np.asarray(affine, dtype=float)
-    if affine.shape != (4, n + 1):
-        raise ValueError("the affine of a %d-D volume must be 4 by %d, not %s"
-                         % (n, n + 1, "x".join(map(str, affine.shape))))
-    if not np.all(np.isfinite(affine)):
-        raise ValueError("the affine holds values that are not finite")
-    if not np.allclose(affine[3], np.eye(n + 1)[n]):
-        raise ValueError("the last row of the affine must be 0 ... 0 1")
-    spatial = [d for d, name in enumerate(dim_names) if name in SPATIAL_NAMES]
-    columns = affine[:3, spatial]
-    if spatial and np.linalg.matrix_rank(columns) < len(spatial):
-        raise ValueError("the affine is singular")
-    return np.ascontiguousarray(affine)
-
-
-def _checked_dim_names(dim_names, n):
-    if dim_names is None:
-        if n not in _DEFAULT_NAMES:
-            raise ValueError("a %d-D array needs dim_names" % n)
-        return _DEFAULT_NAMES[n]
-    if isinstance(dim_names, str):
-        raise ValueError("dim_names must be a sequence of names")
-    names = tuple(dim_names)
-    if len(names) != n:
-        raise ValueError("%d dimension names for an array of %d dimensions"
-                         % (len(names), n))
-    for name in names:
-        if not isinstance(name, str) or not name or len(name) > 127:
-            raise ValueError("dimension names must be non-empty strings, not %r"
-                             % (name,))
-    if len(set(names)) != n:
-        raise ValueError("dimension names must differ: %s" % (names,))
-    return names
-
-
-def _checked_volume_arguments(array, affine, dim_names):
-    """The array as the library can copy it, with its names, affine and the
-    range of its values; ValueError for anything that does not fit."""
-    if isinstance(array, Volume):
-        if affine is None and dim_names is None:
-            affine = array.affine
-        if dim_names is None:
-            dim_names = array.dim_names
-        array = array.real_values()
+def _array_plan(array):
+    """The value plan of a plain array: integers as they are (bool as uint8,
+    64-bit ones as int32 when their values fit), reals as real values."""
     array = np.asarray(array)
     if array.dtype.kind == "b":
         array = array.astype(np.uint8)
     if array.dtype.kind not in "iuf":
         raise ValueError("volumes hold real or integer values, not %s" % array.dtype)
-    try:
-        storage_of_dtype(array.dtype)
-    except ValueError:
-        array = array.astype(np.float64)
     if not 1 <= array.ndim <= 5:
         raise ValueError("a volume has 1 to 5 dimensions, the array %d" % array.ndim)
     if array.size == 0:
         raise ValueError("the array is empty")
-    names = _checked_dim_names(dim_names, array.ndim)
-    affine = _default_affine(names) if affine is None else _checked_affine(affine, names)
-    low, high = float(np.min(array)), float(np.max(array))
-    if not (np.isfinite(low) and np.isfinite(high)):
-        raise ValueError("the array holds values that are not finite")
-    return np.ascontiguousarray(array), names, affine, low, high
+    try:
+        storage_of_dtype(array.dtype)
+    except ValueError:
+        fits = (array.dtype.kind in "iu" and -2**31 <= int(np.min(array))
+                and int(np.max(array)) < 2**31)
+        array = array.astype(np.int32 if fits else np.float64)
+    if array.dtype.kind in "iu":
+        return volume_values.identity(array)
+    return volume_values.real_values(array)
 
 
-def save_volume(path, array, affine=None, dim_names=None, dtype="short",
-                signed=None, real_range=None, version=2, compress=None,
-                history=None):
+def _prepared(array, affine, dim_names, time, other_dims):
+    """The checked arguments of save_volume and from_array; ValueError for
+    anything that does not fit. A Volume brings its values (integers with
+    their scaling), geometry and sampling."""
+    samplings_by_name, space_type = {}, ""
+    if isinstance(array, Volume):
+        source = array
+        if affine is None and dim_names is None:
+            affine = source.affine
+        if dim_names is None:
+            dim_names = source.dim_names
+        space_type = source.space_type
+        for d, name in enumerate(source.dim_names):
+            if d not in source.spatial_axes:
+                positions, widths = source._irregular.get(d, (None, None))
+                samplings_by_name[name] = Sampling(source.starts[d], source.steps[d],
+                                                   positions, widths)
+        if source.dtype.kind == "f":
+            plan = volume_values.real_values(source.data)
+        else:
+            plan = volume_values.ValuePlan(source.data, tuple(source.voxel_range),
+                                           tuple(source.real_range))
+        other_dims = tuple(other_dims) + tuple(
+            name for name in source.dim_names if name not in SPATIAL_NAMES)
+    else:
+        plan = _array_plan(array)
+    names = checked_dim_names(dim_names, plan.array.ndim, other_dims)
+    affine = default_affine(names) if affine is None else checked_affine(affine, names)
+    if time is not None:
+        if "time" not in names:
+            raise ValueError("time is given but no dimension is named 'time'")
+        samplings_by_name["time"] = time_sampling(time, plan.array.shape[names.index("time")])
+    samplings = {names.index(name): sampling for name, sampling in samplings_by_name.items()
+                 if name in names and not sampling.is_default}
+    for d, sampling in samplings.items():
+        if sampling.positions is not None and names[d] != "time":
+            sampling.positions = sampling.widths = None
+    plan.array = np.ascontiguousarray(plan.array)
+    return _Prepared(plan, names, affine, samplings, space_type)
+
+
+def _handle_of(prepared, plan, space_type=None):
+    """A new library volume of plan's values with prepared's geometry."""
+    handle = _tarvex.make_volume(plan.array, list(prepared.names), prepared.affine,
+                                 plan.voxel_range, plan.real_range,
+                                 prepared.space_type if space_type is None else space_type)
+    for d, sampling in prepared.samplings.items():
+        _tarvex.set_sampling(handle, d, sampling.start, sampling.step, sampling.positions,
+                             sampling.widths)
+    return handle
+
+
+def _default_storage(plan):
+    """save_volume's dtype None: the array's own type for integers, signed
+    short for real values."""
+    if plan.array.dtype.kind in "iu":
+        return storage_of_dtype(plan.array.dtype)
+    return storage_of_name_or_dtype("short", None)
+
+
+def save_volume(path, array, affine=None, dim_names=None, dtype=None, signed=None,
+                real_range=None, version=2, compress=None, history=None, time=None,
+                other_dims=()):
     """Writes array (any real or integer array, or a Volume) to a volume
-    file through the volume output: stored as dtype ('byte', 'short', 'int',
-    'float', 'double' or a NumPy type; signed overrides the sign), scaled to
-    real_range (default: the array's range). affine maps indices in the
-    array's axis order to world millimetres (4 by ndim + 1); dim_names
-    default to zspace, yspace, xspace. Nothing is left behind when the save
-    fails."""
+    file through the volume output.
+
+    dtype is the stored type ('byte', 'short', 'int', 'float', 'double' or a
+    NumPy type; signed overrides the sign); by default an integer array's
+    own type (64-bit integers as 'int' when they fit), a real array's
+    'short'. Integers stored in an integer type that holds them are stored
+    as they are (voxel value = real value; a Volume's integers keep their
+    scaling). real_range is the range of real values the stored type spans
+    (default: the array's range of finite values); for integers stored as
+    they are, two integers of the stored type that then bound the voxels.
+    Real storage ('float', 'double') keeps NaN and infinities as they are;
+    integer storage refuses them, naming the first.
+
+    affine maps indices in the array's axis order to world millimetres (4 by
+    ndim + 1); dim_names default to zspace, yspace, xspace (time first for
+    4-D). Names are xspace, yspace, zspace, time, vector_dimension and the
+    frequency dimensions, or names of your own listed in other_dims (a
+    non-spatial dimension); 3 or more dimensions include the three spatial
+    ones. time is the sampling of the "time" dimension: (start, step) in
+    seconds, or a NumPy array of one position per sample; a Volume keeps its
+    own. Refused arguments raise ValueError; a file that cannot be created
+    there raises FileNotFoundError, IsADirectoryError or PermissionError
+    (errno and filename set), another failure of the output OSError; nothing
+    is left behind when the save fails."""
     path = _path(path)
-    array, names, affine, low, high = _checked_volume_arguments(array, affine, dim_names)
-    nc_type, is_signed = storage_of_name_or_dtype(dtype, signed)
+    prepared = _prepared(array, affine, dim_names, time, other_dims)
+    if dtype is None and signed is None:
+        nc_type, is_signed = _default_storage(prepared.plan)
+    else:
+        nc_type, is_signed = storage_of_name_or_dtype("short" if dtype is None else dtype,
+                                                      signed)
     if real_range is not None:
         real_range = tuple(float(value) for value in real_range)
         if len(real_range) != 2 or not all(np.isfinite(real_range)):
@@ -264,11 +318,12 @@ def save_volume(path, array, affine=None, dim_names=None, dtype="short",
         compress = int(compress)
     if history is not None and not isinstance(history, str):
         raise ValueError("history must be a string")
+    plan = volume_values.plan_for_storage(prepared.plan, nc_type, is_signed, real_range)
     existed = os.path.lexists(path)
-    handle = _tarvex.make_volume(array, list(names), affine, low, high, "")
+    handle = _handle_of(prepared, plan)
     try:
-        _tarvex.write_volume(handle, path, nc_type, is_signed, real_range,
-                             version, compress, history)
+        _tarvex.write_volume(handle, path, nc_type, is_signed, plan.file_voxel_range,
+                             plan.file_real_range, version, compress, history)
     except BaseException:
         if not existed and os.path.lexists(path):
             os.remove(path)

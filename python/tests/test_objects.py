@@ -92,17 +92,11 @@ def test_models_read_their_sub_files(tmp_path):
     np.testing.assert_allclose([m.position for m in model.objects], [[1, 2, 3], [4, 5, 6]])
 
 
-def test_damaged_files_raise_with_the_library_message(tmp_path):
-    with pytest.raises(OSError, match="missing"):
-        tarvex.read_objects(tmp_path / "missing.obj")
-    bad = tmp_path / "bad.obj"
-    bad.write_text("M 0 1 1 1 1 1 1 2 3 -1 -1 \"a\"\nZ 1 2 3\n")
-    with pytest.raises(OSError, match="Unrecognized object type"):
-        tarvex.read_objects(bad)
+def test_a_cut_file_raises_value_error(tmp_path):
     tarvex.write_objects(tmp_path / "good.obj", every_kind()[:1])
     cut = tmp_path / "cut.obj"
     cut.write_bytes((tmp_path / "good.obj").read_bytes()[:70])
-    with pytest.raises(OSError):
+    with pytest.raises(ValueError, match="cut.obj"):
         tarvex.read_objects(cut)
 
 
@@ -122,4 +116,22 @@ points = [[0, 0, 0], [1, 0, 0], [0, 1, 0]]
 def test_bad_objects_write_nothing(tmp_path, make, message):
     with pytest.raises(ValueError, match=message):
         tarvex.write_objects(tmp_path / "bad.obj", [make()])
+    assert not (tmp_path / "bad.obj").exists()
+
+
+def test_points_of_either_byte_order_and_not_finite_ones(tmp_path):
+    points = np.array([[0, 0, 0], [1.5, 0, 0], [0, 1, -2.25]], ">f4")
+    tarvex.write_objects(tmp_path / "big.obj", [tarvex.Polygons(points, triangles=[[0, 1, 2]]),
+                                                tarvex.Lines(points.astype(">f8"))])
+    polygons, lines = tarvex.read_objects(tmp_path / "big.obj")
+    np.testing.assert_array_equal(polygons.points, points)
+    np.testing.assert_array_equal(lines.points, points)
+    for bad, row in [([[0, 0, 0], [1, np.nan, 0], [0, 1, 0]], 1),
+                     ([[0, 0, 0], [1, 0, 0], [0, 1, np.inf]], 2)]:
+        with pytest.raises(ValueError, match="not finite, the first in row %d" % row):
+            tarvex.write_objects(tmp_path / "bad.obj", [tarvex.Polygons(bad, triangles=[[0, 1, 2]])])
+        with pytest.raises(ValueError, match="not finite"):
+            tarvex.scan_objects(tarvex.Lines(bad), tarvex.Volume.from_array(np.zeros((2, 2, 2))))
+    with pytest.raises(ValueError, match="three finite numbers"):
+        tarvex.write_objects(tmp_path / "bad.obj", [tarvex.Marker([0, np.nan, 0])])
     assert not (tmp_path / "bad.obj").exists()

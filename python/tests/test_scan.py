@@ -45,3 +45,24 @@ def test_bad_scans(like):
     flat = tarvex.Volume.from_array(np.zeros((3, 4)))
     with pytest.raises(ValueError, match="xspace, yspace and zspace"):
         tarvex.scan_objects([tarvex.Marker([0, 0, 0])], flat)
+
+
+def test_surfaces_default_to_half_the_smallest_step(tmp_path):
+    # Slices 2 mm apart along z, 1 mm voxels within them: the default is
+    # 0.5 mm, so the plane z = 2.4 marks slice 1 (z = 2) and z = 2.7 none.
+    affine = np.array([[0, 0, 1.0, 0], [0, 1.0, 0, 0], [2.0, 0, 0, 0], [0, 0, 0, 1.0]])
+    tarvex.save_volume(tmp_path / "grid.vrn", np.zeros((6, 8, 10), np.uint8), affine=affine)
+    like = tarvex.load_volume(tmp_path / "grid.vrn")
+
+    def plane(z):
+        return tarvex.Polygons([[1, 1, z], [7, 1, z], [1, 6, z]], triangles=[[0, 1, 2]])
+
+    near = tarvex.scan_objects(plane(2.4), like)
+    assert set(np.argwhere(near)[:, 0]) == {1}
+    np.testing.assert_array_equal(near.data,
+                                  tarvex.scan_objects(plane(2.4), like, max_distance=0.5).data)
+    assert not np.any(tarvex.scan_objects(plane(2.4), like, max_distance=0).data)
+    assert not np.any(tarvex.scan_objects(plane(2.7), like).data)
+    assert np.any(tarvex.scan_objects(plane(2.7), like, max_distance=1.0).data)
+    with pytest.raises(ValueError, match="max_distance"):
+        tarvex.scan_objects(plane(2.4), like, max_distance=-1)

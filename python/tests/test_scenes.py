@@ -70,7 +70,7 @@ def test_convert_writes_the_programs_bytes(tmp_path):
 
 def test_convert_failures_leave_nothing(tmp_path):
     (tmp_path / "bad.obj").write_text("Z nonsense\n")
-    with pytest.raises(OSError, match="cannot convert"):
+    with pytest.raises(ValueError, match="cannot convert"):
         tarvex.convert(tmp_path / "bad.obj", tmp_path / "bad.iv")
     assert not (tmp_path / "bad.iv").exists()
     red_square(tmp_path / "square.obj")

@@ -46,9 +46,9 @@ def test_bad_tags(tmp_path):
         tarvex.write_tags(tmp_path / "w.tag", cloud(2), weights=[1.0])
     assert not list(tmp_path.glob("*.tag"))
     (tmp_path / "bad.tag").write_text("KEL Tag Point File\nVolumes = 3;\nPoints =\n;\n")
-    with pytest.raises(OSError, match="invalid # volumes: 3"):
+    with pytest.raises(ValueError, match="invalid # volumes: 3"):
         tarvex.read_tags(tmp_path / "bad.tag")
-    with pytest.raises(OSError):
+    with pytest.raises(FileNotFoundError):
         tarvex.read_tags(tmp_path / "missing.tag")
 
 
@@ -97,7 +97,7 @@ def test_bad_fits_and_transforms(tmp_path):
         tarvex.Transform.from_matrix(np.eye(3))
     assert not (tmp_path / "s.xfm").exists()
     (tmp_path / "bad.xfm").write_text("KEL Transform File\nTransform_Type = Linear;\n")
-    with pytest.raises(OSError, match="bad.xfm"):
+    with pytest.raises(ValueError, match="bad.xfm"):
         tarvex.read_transform(tmp_path / "bad.xfm")
     shift = tarvex.Transform.from_matrix(np.c_[np.eye(4, 3), [1, 2, 3, 1]])
     np.testing.assert_allclose(shift.apply([[0, 0, 0], [1, 1, 1]]), [[1, 2, 3], [2, 3, 4]])

@@ -165,7 +165,15 @@ def test_info_program(tmp_path, small_array, capsys):
     (dict(array=np.zeros((2, 2, 2)), affine=np.diag([1.0, 0.0, 1.0, 1.0])), "singular"),
     (dict(array=np.zeros((2, 2, 2)), dim_names=("zspace", "yspace")), "dimension names"),
     (dict(array=np.zeros((2, 2, 2)), dim_names=("xspace", "xspace", "zspace")), "differ"),
-    (dict(array=np.array([[1.0, np.nan]])), "not finite"),
+    (dict(array=np.array([[1.0, 2.0], [3.0, np.nan]])), r"NaN or infinity; the first is at \(1, 1\)"),
+    (dict(array=np.array([1.0, -np.inf]), dtype="byte"), r"the first is at \(1,\)"),
+    (dict(array=np.zeros((2, 2, 2)), dim_names=("z", "y", "x")), "unknown dimension names .*xspace"),
+    (dict(array=np.zeros((2, 2, 2)), dim_names=("time", "yspace", "xspace")), "lacks zspace"),
+    (dict(array=np.zeros((2, 2, 2, 2)), dim_names=("echo", "zspace", "yspace", "xspace")),
+     "'echo'.*other_dims"),
+    (dict(array=np.zeros((2, 2, 2, 2)), time=(0.0, 1.0),
+          dim_names=("vector_dimension", "zspace", "yspace", "xspace")), "no dimension .*time"),
+    (dict(array=np.zeros((3, 2, 2, 2)), time=np.array([0.0, 1.0])), "one position per sample"),
     (dict(array=np.zeros((2, 2)), dtype="quad"), "storage type"),
     (dict(array=np.zeros((2, 2)), real_range=(1.0, 0.0)), "real_range"),
     (dict(array=np.zeros((2, 2)), version=1, compress=3), "version 2"),
@@ -175,26 +183,6 @@ def test_bad_save_arguments_write_nothing(tmp_path, arguments, message):
     with pytest.raises(ValueError, match=message):
         tarvex.save_volume(path, **arguments)
     assert not path.exists()
-
-
-def test_bad_files_raise_os_errors(tmp_path, small_array):
-    with pytest.raises(OSError, match="missing.vrn"):
-        tarvex.load_volume(tmp_path / "missing.vrn")
-    damaged = tmp_path / "damaged.vrn"
-    damaged.write_bytes(b"\x89HDF\r\n\x1a\n" + bytes(200))
-    text = tmp_path / "text.vrn"
-    text.write_text("P 0.3 0.3 0.4 10 1 3\n")
-    good = tmp_path / "good.vrn"
-    tarvex.save_volume(good, small_array)
-    truncated = tmp_path / "truncated.vrn"
-    truncated.write_bytes(good.read_bytes()[:3000])
-    for path in (damaged, text, truncated):
-        for read in (tarvex.load_volume, tarvex.volume_info, tarvex.open_volume):
-            with pytest.raises(OSError):
-                read(path)
-    # A save that cannot create its file leaves nothing and says why.
-    with pytest.raises(OSError, match="cannot write"):
-        tarvex.save_volume(tmp_path / "no" / "such" / "dir.vrn", small_array)
 
 
 def test_two_threads_do_not_mix_files(tmp_path):
@@ -219,3 +207,123 @@ def test_two_threads_do_not_mix_files(tmp_path):
     for thread in threads:
         thread.join()
     assert errors == []
+
+
+@pytest.mark.parametrize("dtype", [">f4", ">f8", ">i2", ">u2", ">i4", "<i2", ">i1"])
+def test_arrays_of_either_byte_order_keep_their_values(tmp_path, dtype):
+    values = (np.arange(24) - 5).astype(dtype).reshape(2, 3, 4)
+    if np.dtype(dtype).kind == "u":
+        values = values + 5
+    storage = "double" if np.dtype(dtype).kind == "f" else None
+    tarvex.save_volume(tmp_path / "v.vrn", values, dtype=storage)
+    np.testing.assert_array_equal(tarvex.load_volume(tmp_path / "v.vrn", dtype="stored").data,
+                                  values)
+    np.testing.assert_array_equal(tarvex.Volume.from_array(values).data, values)
+    # Points of the other byte order land where native ones do.
+    volume = tarvex.Volume.from_array(values.astype(np.float64), affine=oblique_affine())
+    points = np.array([[1.0, 2.0, 3.0], [-4.0, 0.5, 2.0]])
+    np.testing.assert_array_equal(volume.world_to_voxel(points.astype(">f8")),
+                                  volume.world_to_voxel(points))
+    np.testing.assert_array_equal(volume.evaluate(points.astype(">f4")),
+                                  volume.evaluate(points.astype(np.float32)))
+
+
+LABELS = np.array([0, 1, 2, 4] * 15, np.uint8).reshape(3, 4, 5)
+
+
+@pytest.mark.parametrize("labels, options, stored_dtype", [
+    (LABELS, dict(dtype="byte"), np.uint8),
+    (LABELS, dict(dtype="byte", real_range=(0, 255)), np.uint8),
+    (LABELS, dict(dtype="short", real_range=(0, 10)), np.int16),
+    (LABELS, {}, np.uint8),
+    (LABELS.astype(np.int64) * 1000 - 2000, {}, np.int32),
+    (LABELS.astype(np.int16) - 3, dict(dtype="short"), np.int16),
+    (np.full((2, 3, 4), 7, np.int16), {}, np.int16),
+    (np.full((2, 3, 4), 255, np.uint8), {}, np.uint8),
+    (np.array([[[True, False], [False, True]]]), {}, np.uint8),
+])
+def test_integers_are_stored_as_they_are(tmp_path, labels, options, stored_dtype):
+    path = tmp_path / "labels.vrn"
+    tarvex.save_volume(path, labels, **options)
+    stored = tarvex.load_volume(path, dtype="stored")
+    assert stored.dtype == stored_dtype
+    np.testing.assert_array_equal(stored.data, labels)
+    assert stored.voxel_range == stored.real_range
+    real = tarvex.load_volume(path, dtype=np.float64)
+    np.testing.assert_array_equal(real.data, labels)
+    np.testing.assert_array_equal(np.unique(tarvex.load_volume(path).data), np.unique(labels))
+    # A volume of them saves as it is again.
+    tarvex.save_volume(tmp_path / "again.vrn", stored, dtype=stored_dtype)
+    np.testing.assert_array_equal(tarvex.load_volume(tmp_path / "again.vrn").data, labels)
+
+
+def test_integers_a_type_cannot_hold_are_scaled_and_a_real_range_bounds_them(tmp_path):
+    wide = np.array([0, 1, 2, 40000] * 6, np.int32).reshape(2, 3, 4)
+    tarvex.save_volume(tmp_path / "wide.vrn", wide, dtype="short")
+    np.testing.assert_allclose(tarvex.load_volume(tmp_path / "wide.vrn", dtype=np.float64).data,
+                               wide, atol=40000 / 65535)
+    # A real range holds the real values, as it does for reals: beyond it
+    # they are clipped, never relabelled.
+    tarvex.save_volume(tmp_path / "clipped.vrn", LABELS * 5, dtype="short", real_range=(0, 10))
+    np.testing.assert_array_equal(tarvex.load_volume(tmp_path / "clipped.vrn").data,
+                                  np.minimum(LABELS * 5, 10))
+    tarvex.save_volume(tmp_path / "real.vrn", LABELS, dtype="byte", real_range=(0.5, 4.5))
+    np.testing.assert_allclose(tarvex.load_volume(tmp_path / "real.vrn").data,
+                               np.clip(LABELS, 0.5, 4.5), atol=4 / 255)
+
+
+@pytest.mark.parametrize("version", [1, 2])
+@pytest.mark.parametrize("dtype", ["float", "double"])
+def test_real_storage_keeps_nan_and_infinities(tmp_path, version, dtype):
+    statistics = np.linspace(-3, 5, 60).reshape(3, 4, 5).astype(np.float32)
+    statistics[0, :2] = np.nan
+    statistics[1, 1, 1], statistics[2, 3, 4] = np.inf, -np.inf
+    path = tmp_path / "t.vrn"
+    tarvex.save_volume(path, statistics, dtype=dtype, version=version)
+    volume = tarvex.load_volume(path)
+    np.testing.assert_array_equal(volume.data, statistics)
+    finite = statistics[np.isfinite(statistics)]
+    assert volume.real_range == pytest.approx((finite.min(), finite.max()), rel=1e-7)
+    assert tarvex.volume_info(path)["valid_range"] == volume.real_range
+    np.testing.assert_array_equal(tarvex.open_volume(path)[:, 1:], statistics[:, 1:])
+    xyz = tarvex.load_volume(path, dim_order=("xspace", "yspace", "zspace"))
+    np.testing.assert_array_equal(xyz.data, statistics.transpose(2, 1, 0))
+    only_nan = np.full((2, 2, 2), np.nan)
+    tarvex.save_volume(tmp_path / "nan.vrn", only_nan, dtype=dtype, version=version)
+    assert np.all(np.isnan(tarvex.load_volume(tmp_path / "nan.vrn").data))
+
+
+def test_the_time_axis_is_carried(tmp_path):
+    series = np.random.default_rng(4).normal(size=(5, 2, 3, 4)).astype(np.float32)
+    path = tmp_path / "bold.vrn"
+    tarvex.save_volume(path, series, dtype="float", time=(2.5, 0.8))
+    volume = tarvex.load_volume(path)
+    assert volume.dim_names[0] == "time"
+    assert volume.time == (2.5, 0.8)
+    np.testing.assert_allclose(volume.time_points, 2.5 + 0.8 * np.arange(5))
+    assert (volume.starts[0], volume.steps[0]) == (2.5, 0.8)
+    # The volume saves with what it read, and from_array takes the axis too.
+    tarvex.save_volume(tmp_path / "again.vrn", volume, dtype="float")
+    assert tarvex.load_volume(tmp_path / "again.vrn").time == (2.5, 0.8)
+    assert tarvex.Volume.from_array(series, time=(1.0, 2.0)).time == (1.0, 2.0)
+    assert tarvex.Volume.from_array(series).time == (0.0, 1.0)
+    # Irregular samples are kept as the file has them.
+    when = np.array([0.0, 1.0, 3.0, 7.0, 7.5])
+    tarvex.save_volume(tmp_path / "irregular.vrn", series, dtype="float", time=when)
+    irregular = tarvex.load_volume(tmp_path / "irregular.vrn")
+    np.testing.assert_array_equal(irregular.time_points, when)
+    tarvex.save_volume(tmp_path / "irregular2.vrn", irregular, dtype="float")
+    np.testing.assert_array_equal(tarvex.load_volume(tmp_path / "irregular2.vrn").time_points,
+                                  when)
+    assert tarvex.load_volume(tmp_path / "again.vrn").time_widths is None
+
+
+def test_dimensions_of_ones_own_are_asked_for_by_name(tmp_path):
+    echoes = np.arange(2 * 3 * 4 * 5, dtype=np.float32).reshape(2, 3, 4, 5)
+    names = ("echo", "zspace", "yspace", "xspace")
+    tarvex.save_volume(tmp_path / "e.vrn", echoes, dim_names=names, other_dims=("echo",),
+                       dtype="float")
+    volume = tarvex.load_volume(tmp_path / "e.vrn")
+    assert volume.dim_names == names
+    np.testing.assert_array_equal(volume.data, echoes)
+    assert volume.spatial_axes == (3, 2, 1)

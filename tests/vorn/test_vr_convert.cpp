@@ -133,6 +133,27 @@ TEST(VornConvert, IcvScalesAndFillsOutOfRangeValues) {
     EXPECT_EQ(out[3], 11.0);
 }
 
+TEST(VornConvert, NanAndInfinitiesAreNeitherFilledNorClamped) {
+    vr_icv_type icv;
+    memset(&icv, 0, sizeof(icv));
+    icv.do_fillvalue = TRUE;
+    icv.fill_valid_min = 3.0;
+    icv.fill_valid_max = 23.0;
+    icv.user_fillvalue = 0.0;
+    const double inf = HUGE_VAL;
+    for (nc_type type : {NC_FLOAT, NC_DOUBLE}) {
+        std::vector<double> out = convert({NAN, inf, -inf, 2.0, 5.0}, type, 0, &icv);
+        ASSERT_EQ(out.size(), 5u);
+        EXPECT_TRUE(std::isnan(out[0])) << type;
+        EXPECT_EQ(out[1], inf) << type;
+        EXPECT_EQ(out[2], -inf) << type;
+        EXPECT_EQ(out[3], 0.0) << type; // a finite value outside is filled
+        EXPECT_EQ(out[4], 5.0) << type;
+    }
+    EXPECT_EQ(convert({inf, -inf, 1e40}, NC_FLOAT, VR_PRIV_SIGNED),
+              (std::vector<double>{inf, -inf, FLT_MAX}));
+}
+
 // Long runs of narrow integers scaled into floats take a vectorised path
 // that stores past the caches from the first aligned float on; a value
 // converted alone takes the plain loop. Both must agree bit for bit at

@@ -408,3 +408,46 @@ TEST_F(VornLogTest, SystemErrorAddsTheTextOfErrno) {
     EXPECT_EQ(err.finish(), "vrfooVR_icv_get_dim_conversion: No such file or directory\n"
                             "vrfooVR_icv_get_dim_conversion\n");
 }
+
+// ---- the sink ----
+
+std::string sunk;
+
+void keep_text(const char *text) {
+    sunk += text;
+}
+
+TEST_F(VornLogTest, SinkTakesEveryStandardErrorLineAndNothingReachesTheStream) {
+    sunk.clear();
+    StreamCapture err(STDERR_FILENO);
+    EXPECT_EQ(vrlog_set_sink(keep_text), nullptr);
+    vrlog_message(VR_MSG_OPENFILE, "a.mnc");
+    EXPECT_EQ(outer_routine(true), VR_ERROR);
+    VR_save_routine_name("vrfoo");
+    VR_log_pkg_error3(0, "Can't read %s", "image-max");
+    errno = ENOENT;
+    VR_log_sys_error1("open");
+    EXPECT_EQ(VR2typelen(static_cast<nc_type>(99)), -1);
+    EXPECT_EQ(vrlog_set_sink(nullptr), keep_text);
+    vrlog_message(VR_MSG_CLOSEFILE);
+    EXPECT_EQ(sunk, "(from VORN): Unable to open file 'a.mnc'\n"
+                    "(from outer_routine): Can't read variable ID# 7\n"
+                    "outer_routine: VORN package entry point\n"
+                    "vrfoo: Can't read image-max\n"
+                    "vrfooopen: No such file or directory\n"
+                    "Unknown type 99\n");
+    // With the sink gone, messages reach standard error again.
+    EXPECT_EQ(err.finish(), "(from vrfoo): Error closing file\n");
+}
+
+TEST_F(VornLogTest, SinkLeavesALogFileItsMessages) {
+    sunk.clear();
+    const std::string log_path = home.file("vorn.log");
+    ScopedEnv logfile("VORN_LOGFILE", log_path.c_str());
+    vrlog_init("");
+    vrlog_set_sink(keep_text);
+    vrlog_message(VR_MSG_OPENFILE, "b.mnc");
+    vrlog_set_sink(nullptr);
+    EXPECT_EQ(tarvex_test::read_file(log_path), "(from VORN): Unable to open file 'b.mnc'\n");
+    EXPECT_EQ(sunk, "");
+}

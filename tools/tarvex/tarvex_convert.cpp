@@ -58,8 +58,7 @@ int write_to_file(SoNode *root, const char *output_filename) {
     // our own line when the file cannot be opened.
     FILE *file = fopen(output_filename, "w");
     if (file == nullptr) {
-        fprintf(stderr, "cannot open file: %s\n", output_filename);
-        fflush(stderr);
+        print_error("cannot open file: %s\n", output_filename);
         return 1;
     }
     bool written = write_scene(root, file);
@@ -68,10 +67,7 @@ int write_to_file(SoNode *root, const char *output_filename) {
         written = false;
         unlink(output_filename);
     }
-    if (!written) {
-        fprintf(stderr, "error writing file: %s\n", output_filename);
-        fflush(stderr);
-    }
+    if (!written) print_error("error writing file: %s\n", output_filename);
     return written ? 0 : 1;
 }
 
@@ -90,8 +86,7 @@ int convert_graphics_file_to_inventor(const char *input_filename, const char *ou
     if (output_filename != nullptr) {
         status = write_to_file(root, output_filename);
     } else if (!write_scene(root, stdout)) {
-        fputs("error writing the scene to standard output\n", stderr);
-        fflush(stderr);
+        print_error("error writing the scene to standard output\n");
         status = 1;
     }
     // Callers that convert many files in one process get the scene's memory back.

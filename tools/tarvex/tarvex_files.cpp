@@ -32,9 +32,11 @@ std::string choose_input_name(const std::string &expanded) {
     return expanded;
 }
 
+// Through print_error, so a program that embeds the converter keeps the line.
 void refuse(const char *format, const std::string &first, const char *second = "") {
-    fprintf(stderr, format, first.c_str(), second);
-    fflush(stderr);
+    char line[4096];
+    snprintf(line, sizeof(line), format, first.c_str(), second);
+    print_error("%s", line);
 }
 
 // The name of the file the object reader will read for input_filename; empty

@@ -1,0 +1,26 @@
+"""The example of the README's "From Python" section is the file
+python/examples/round_trips.py, quoted whole, and it runs."""
+
+import os
+import runpy
+
+import pytest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+EXAMPLE = os.path.join(HERE, "..", "examples", "round_trips.py")
+README = os.path.join(HERE, "..", "..", "README.md")
+
+
+def test_the_readme_quotes_the_example_whole():
+    with open(README, encoding="utf-8") as file:
+        readme = file.read()
+    section = readme.split("## From Python", 1)[1].split("\n## ", 1)[0]
+    with open(EXAMPLE, encoding="utf-8") as file:
+        assert "```python\n" + file.read() + "```\n" in section
+
+
+def test_the_example_runs():
+    pytest.importorskip("nibabel")
+    runpy.run_path(EXAMPLE, run_name="__main__")
+    for name in ("labels.vrn", "labels.nii", "bold.vrn", "bold.nii", "t.vrn", "t.nii"):
+        assert os.path.isfile(name)
