@@ -87,8 +87,8 @@ std::vector<unsigned> decode_utf8(const std::string &text) {
         }
         // Overlong forms, surrogates and values beyond Unicode are malformed.
         static const unsigned least[4] = {0, 0x80, 0x800, 0x10000};
-        if (good && (point < least[extra] || (point >= 0xd800 && point <= 0xdfff) ||
-                     point > 0x10ffff))
+        if (good &&
+            (point < least[extra] || (point >= 0xd800 && point <= 0xdfff) || point > 0x10ffff))
             good = false;
         points.push_back(good ? point : 0xfffd);
         i += good ? extra + 1 : 1;

@@ -15,8 +15,7 @@
 // (the rest of the line, trailing blanks dropped); blank lines and lines
 // starting with '#' are skipped. False with *why on one line for a file
 // that cannot be read, a line of another shape, or a label named twice.
-bool read_label_names(const std::string &path, std::map<int, std::string> *names,
-                      std::string *why);
+bool read_label_names(const std::string &path, std::map<int, std::string> *names, std::string *why);
 
 struct LegendEntry {
     int label;

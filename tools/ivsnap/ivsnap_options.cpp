@@ -325,16 +325,16 @@ int parse_snap_options(int argc, char *argv[], SnapOptions *options) {
                 stat_range[0], stat_range[1]);
         return 1;
     }
-    const char *alone = needing(stat != nullptr,
-                                {{"-threshold", options->threshold_given},
-                                 {"-two_sided", two_sided != 0},
-                                 {"-stat_colour_coding", stat_colour_coding != default_stat_colour_coding},
-                                 {"-stat_range", options->stat_range_given}});
+    const char *alone = needing(
+        stat != nullptr, {{"-threshold", options->threshold_given},
+                          {"-two_sided", two_sided != 0},
+                          {"-stat_colour_coding", stat_colour_coding != default_stat_colour_coding},
+                          {"-stat_range", options->stat_range_given}});
     if (*alone != '\0') return fail("%s needs -stat", alone);
-    if (label_names != nullptr && labels == nullptr) return fail("%s needs -labels", "-label_names");
+    if (label_names != nullptr && labels == nullptr)
+        return fail("%s needs -labels", "-label_names");
     if (crosshair != 0 && montage > 0)
-        return fail("-crosshair marks the cut point of the three panels; %s",
-                    "a montage has none");
+        return fail("-crosshair marks the cut point of the three panels; %s", "a montage has none");
     if (colour_bar.given && no_colour_bar != 0)
         return fail("-colour_bar and -no_colour_bar %s", "contradict each other");
     if (no_annotations != 0) {

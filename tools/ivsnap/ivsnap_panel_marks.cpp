@@ -6,26 +6,6 @@
 #include "ivsnap_text_draw.h"
 #include "ivsnap_ticks.h"
 
-char orientation_letter(const double direction[3]) {
-    int axis = 0;
-    for (int c = 1; c < 3; ++c)
-        if (std::fabs(direction[c]) > std::fabs(direction[axis])) axis = c;
-    static const char positive[3] = {'R', 'A', 'S'}, negative[3] = {'L', 'P', 'I'};
-    return direction[axis] >= 0 ? positive[axis] : negative[axis];
-}
-
-void edge_letters(const double rightwards[3], const double upwards[3], char letters[4]) {
-    double leftwards[3], downwards[3];
-    for (int c = 0; c < 3; ++c) {
-        leftwards[c] = -rightwards[c];
-        downwards[c] = -upwards[c];
-    }
-    letters[0] = orientation_letter(leftwards);
-    letters[1] = orientation_letter(rightwards);
-    letters[2] = orientation_letter(upwards);
-    letters[3] = orientation_letter(downwards);
-}
-
 std::string slice_position_text(const SliceGrid &grid) {
     static const char *const names[3] = {"x", "y", "z"};
     return std::string(names[grid.axis]) + " = " + position_text(grid.position);
@@ -52,8 +32,8 @@ void mark_panel(const SliceGrid &grid, const PanelPlace &place, const TextFont &
     draw_text(right, place.left + place.width - margin - right.width, middle_y - right.height / 2,
               colours, clip, picture);
     draw_text(top, middle_x - top.width / 2, place.top + margin, colours, clip, picture);
-    draw_text(bottom, middle_x - bottom.width / 2, place.top + place.height - margin - bottom.height,
-              colours, clip, picture);
+    draw_text(bottom, middle_x - bottom.width / 2,
+              place.top + place.height - margin - bottom.height, colours, clip, picture);
     TextMask position = font.render(slice_position_text(grid), text_pixels);
     draw_text(position, place.left + margin, place.top + place.height - margin - position.height,
               colours, clip, picture);

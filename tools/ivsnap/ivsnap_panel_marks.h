@@ -8,17 +8,10 @@
 #include <string>
 
 #include "ivsnap_font.h"
+#include "ivsnap_orientation.h"
 #include "ivsnap_render.h"
 #include "ivsnap_slices_layout.h"
 #include "ivsnap_slices_plane.h"
-
-// The letter of a world direction by its nearest world axis: R or L (+x or
-// -x), A or P (+y, -y), S or I (+z, -z).
-char orientation_letter(const double direction[3]);
-
-// The letters of a panel's left, right, top and bottom edges, from the
-// world directions of its rows (rightwards) and columns (upwards).
-void edge_letters(const double rightwards[3], const double upwards[3], char letters[4]);
 
 // "x = −12.5" for a panel of constant x at -12.5 mm.
 std::string slice_position_text(const SliceGrid &grid);

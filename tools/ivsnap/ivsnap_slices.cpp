@@ -156,8 +156,8 @@ void lay_out(const SnapOptions &options, const std::vector<SliceGrid> &grids,
     const int columns = options.montage > 0 ? montage_columns(options.montage) : 3;
     const PanelBlock block = panel_block(grids, columns);
     bool fit = options.size_given;
-    double scale = options.scale > 0 ? options.scale
-                                     : scale_for_height(grids, IVSNAP_DEFAULT_PANEL_HEIGHT);
+    double scale =
+        options.scale > 0 ? options.scale : scale_for_height(grids, IVSNAP_DEFAULT_PANEL_HEIGHT);
     if (fit) scale = fit_scale(block, options.width, options.height);
     // Text as large as the panels allow, before the frame takes its room.
     const int text_pixels = text_pixels_for((int)std::lround(block.cell_h * scale));
@@ -195,8 +195,7 @@ bool render_volume_slices(const SnapOptions &options, RgbImage *picture, std::st
     double cut[3];
     for (int c = 0; c < 3; ++c)
         cut[c] = options.cut_given ? options.cut[c] : (in.image.lo[c] + in.image.hi[c]) / 2;
-    if (options.cut_given && options.montage == 0 &&
-        !world_point_in_volume(in.image.volume, cut)) {
+    if (options.cut_given && options.montage == 0 && !world_point_in_volume(in.image.volume, cut)) {
         *why = "cut point " + point_text(cut) + " is outside the volume " + options.input_filename;
         return false;
     }
@@ -221,7 +220,8 @@ bool render_volume_slices(const SnapOptions &options, RgbImage *picture, std::st
         content.title = options.title;
         if (!options.label_names.empty()) content.legend = legend_entries(present, in.label_names);
         content.bar = colour_bar_shown(options);
-        if (content.bar && in.stat.volume != nullptr) content.bar_scale = in.stat_colours.bar_scale();
+        if (content.bar && in.stat.volume != nullptr)
+            content.bar_scale = in.stat_colours.bar_scale();
     }
 
     // A grey bar of the default range has its ticks only once the slices

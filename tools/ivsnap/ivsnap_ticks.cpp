@@ -8,8 +8,8 @@ namespace {
 
 std::string fixed_text(double value, int decimals) {
     char text[400];
-    auto result = std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed,
-                                decimals);
+    auto result =
+        std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed, decimals);
     if (result.ec != std::errc()) return "?";
     return with_true_minus(std::string(text, result.ptr));
 }
@@ -45,25 +45,36 @@ std::vector<double> nice_ticks(double low, double high, std::vector<std::string>
         texts->push_back(short_text(low));
         return {low};
     }
+    // Of the spacings that give three to five values, the one whose values
+    // reach furthest across the range, the wider of two that reach as far.
     const int top = (int)std::floor(std::log10(high - low)) + 1;
     const double multiples[4] = {5, 2.5, 2, 1};
+    double best_step = 0, best_first = 0, best_last = 0, best_reach = -1;
+    int best_decimals = 0;
     for (int e = top; e >= top - 3; --e)
         for (double m : multiples) {
             const double step = m * std::pow(10.0, e);
             // A hair of slack keeps an end that is a multiple of the step.
-            const double first = std::ceil(low / step - 1e-9), last = std::floor(high / step + 1e-9);
-            const double count = last - first + 1;
-            if (count < 3 || count > 5) continue;
-            const int decimals = std::max(0, -e + (m == 2.5 ? 1 : 0));
-            const bool plain = decimals <= 6 && std::fabs(high) < 1e7 && std::fabs(low) < 1e7;
-            std::vector<double> ticks;
-            for (double k = first; k <= last; ++k) {
-                double value = k == 0 ? 0.0 : k * step;
-                ticks.push_back(value);
-                texts->push_back(plain ? fixed_text(value, decimals) : short_text(value));
-            }
-            return ticks;
+            const double first = std::ceil(low / step - 1e-9),
+                         last = std::floor(high / step + 1e-9);
+            const double count = last - first + 1, reach = (last - first) * step;
+            if (count < 3 || count > 5 || reach <= best_reach * (1 + 1e-9)) continue;
+            best_step = step;
+            best_first = first;
+            best_last = last;
+            best_reach = reach;
+            best_decimals = std::max(0, -e + (m == 2.5 ? 1 : 0));
         }
+    if (best_reach >= 0) {
+        const bool plain = best_decimals <= 6 && std::fabs(high) < 1e7 && std::fabs(low) < 1e7;
+        std::vector<double> ticks;
+        for (double k = best_first; k <= best_last; ++k) {
+            double value = k == 0 ? 0.0 : k * best_step;
+            ticks.push_back(value);
+            texts->push_back(plain ? fixed_text(value, best_decimals) : short_text(value));
+        }
+        return ticks;
+    }
     // Not reached for finite ranges; the ends and the middle otherwise.
     std::vector<double> ticks = {low, (low + high) / 2, high};
     for (double value : ticks)
