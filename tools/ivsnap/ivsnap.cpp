@@ -44,10 +44,13 @@ int main(int argc, char *argv[]) {
 
     RgbImage image;
     std::string why;
-    bool drawn = sniff_input(options.input_filename.c_str()) == SnapInputKind::SCENE
-                     ? render_framed_scene(options, &image, &why)
-                     : render_volume_slices(options, &image, &why);
+    // Volume pictures, flat colours mostly, often fit in a byte a pixel.
+    bool scene = sniff_input(options.input_filename.c_str()) == SnapInputKind::SCENE;
+    bool drawn = scene ? render_framed_scene(options, &image, &why)
+                       : render_volume_slices(options, &image, &why);
     if (!drawn) return fail(why);
-    if (!write_png_file(options.output_filename.c_str(), image, &why)) return fail(why);
+    if (!write_png_file(options.output_filename.c_str(), image,
+                        scene ? PngColours::RGB : PngColours::FEWEST, &why))
+        return fail(why);
     return 0;
 }

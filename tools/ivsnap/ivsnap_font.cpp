@@ -63,13 +63,6 @@ bool match_font(FcConfig *config, const char *name, const char *family, std::str
     return found;
 }
 
-// A glyph's coverage placed on the line.
-struct PlacedGlyph {
-    int left, top; // from the pen's start and the baseline, y down
-    int width, rows;
-    std::vector<unsigned char> coverage;
-};
-
 } // namespace
 
 std::vector<unsigned> decode_utf8(const std::string &text) {
@@ -98,12 +91,25 @@ std::vector<unsigned> decode_utf8(const std::string &text) {
 
 bool find_font_file(std::string *file, int *index, std::string *why) {
     QuietLibraries quiet;
-    FcConfig *config = FcInitLoadConfigAndFonts();
     bool same = false, found = false;
-    if (config != nullptr) {
+    // First with a fixed configuration: the system's font folders and
+    // cache, no aliases, no user's fonts or settings, so that the same
+    // installed font is found whoever runs the program. It reads no
+    // configuration files, which also makes it quick.
+    FcConfig *config = FcConfigCreate();
+    static const char fixed[] = "<?xml version=\"1.0\"?><fontconfig>"
+                                "<dir>/usr/share/fonts</dir><dir>/usr/local/share/fonts</dir>"
+                                "<cachedir>/var/cache/fontconfig</cachedir></fontconfig>";
+    if (config != nullptr &&
+        FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8 *>(fixed), FcFalse) &&
+        FcConfigBuildFonts(config))
         found = match_font(config, "DejaVu Sans:style=Book", "DejaVu Sans", file, index, &same);
-        if (!found || !same) found = match_font(config, "sans-serif", nullptr, file, index, &same);
-        FcConfigDestroy(config);
+    if (config != nullptr) FcConfigDestroy(config);
+    // Else whatever sans-serif font the full configuration offers.
+    if (!found || !same) {
+        config = FcInitLoadConfigAndFonts();
+        found = config != nullptr && match_font(config, "sans-serif", nullptr, file, index, &same);
+        if (config != nullptr) FcConfigDestroy(config);
     }
     std::string said = first_line(quiet.finish());
     if (!found) {
@@ -141,42 +147,61 @@ bool TextFont::open(std::string *why) {
     return true;
 }
 
+const TextFont::Glyph *TextFont::glyph(unsigned point, int pixels) const {
+    auto known = glyphs_.find({pixels, point});
+    if (known != glyphs_.end()) return &known->second;
+    FT_Face face = face_of(face_);
+    if (size_ != pixels) {
+        FT_Set_Pixel_Sizes(face, 0, (FT_UInt)pixels);
+        size_ = pixels;
+    }
+    Glyph &made = glyphs_[{pixels, point}];
+    if (FT_Load_Glyph(face, FT_Get_Char_Index(face, point),
+                      FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
+        return &made; // drawn as nothing
+    const FT_GlyphSlot slot = face->glyph;
+    const FT_Bitmap &bitmap = slot->bitmap;
+    made.left = slot->bitmap_left;
+    made.top = -slot->bitmap_top;
+    made.width = (int)bitmap.width;
+    made.rows = (int)bitmap.rows;
+    made.advance = slot->advance.x;
+    made.coverage.resize((size_t)made.width * made.rows);
+    const unsigned char *top = bitmap.pitch >= 0
+                                   ? bitmap.buffer
+                                   : bitmap.buffer + (ptrdiff_t)(made.rows - 1) * -bitmap.pitch;
+    for (int r = 0; r < made.rows; ++r)
+        memcpy(&made.coverage[(size_t)r * made.width], top + (ptrdiff_t)r * bitmap.pitch,
+               (size_t)made.width);
+    return &made;
+}
+
 TextMask TextFont::render(const std::string &utf8, int pixels) const {
     TextMask mask;
     if (face_ == nullptr) return mask;
+    pixels = std::max(1, pixels);
     FT_Face face = face_of(face_);
-    FT_Set_Pixel_Sizes(face, 0, (FT_UInt)std::max(1, pixels));
+    if (size_ != pixels) {
+        FT_Set_Pixel_Sizes(face, 0, (FT_UInt)pixels);
+        size_ = pixels;
+    }
     const int ascent = (int)((face->size->metrics.ascender + 63) >> 6);
     const int descent = (int)((-face->size->metrics.descender + 63) >> 6);
 
     // The pen moves by the unhinted advances, in 64ths of a pixel; each
     // glyph sits at the whole pixel nearest its pen position.
-    std::vector<PlacedGlyph> glyphs;
+    std::vector<std::pair<int, const Glyph *>> placed;
     long pen = 0;
     int lo = 0, hi = 0;
     for (unsigned point : decode_utf8(utf8)) {
-        FT_UInt glyph_index = FT_Get_Char_Index(face, point);
-        if (FT_Load_Glyph(face, glyph_index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
-            FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
-            continue;
-        const FT_GlyphSlot slot = face->glyph;
-        const FT_Bitmap &bitmap = slot->bitmap;
-        PlacedGlyph glyph;
-        glyph.left = (int)((pen + 32) >> 6) + slot->bitmap_left;
-        glyph.top = -slot->bitmap_top;
-        glyph.width = (int)bitmap.width;
-        glyph.rows = (int)bitmap.rows;
-        glyph.coverage.resize((size_t)glyph.width * glyph.rows);
-        const unsigned char *top =
-            bitmap.pitch >= 0 ? bitmap.buffer
-                              : bitmap.buffer + (ptrdiff_t)(glyph.rows - 1) * -bitmap.pitch;
-        for (int r = 0; r < glyph.rows; ++r)
-            memcpy(&glyph.coverage[(size_t)r * glyph.width], top + (ptrdiff_t)r * bitmap.pitch,
-                   (size_t)glyph.width);
-        pen += slot->advance.x;
-        lo = std::min(lo, glyph.left);
-        hi = std::max(hi, glyph.left + glyph.width);
-        glyphs.push_back(std::move(glyph));
+        const Glyph *g = glyph(point, pixels);
+        int left = (int)((pen + 32) >> 6) + g->left;
+        pen += g->advance;
+        if (g->width == 0) continue;
+        lo = std::min(lo, left);
+        hi = std::max(hi, left + g->width);
+        placed.emplace_back(left, g);
     }
     hi = std::max(hi, (int)((pen + 63) >> 6));
 
@@ -184,13 +209,13 @@ TextMask TextFont::render(const std::string &utf8, int pixels) const {
     mask.height = ascent + descent;
     mask.baseline = ascent;
     mask.coverage.assign((size_t)mask.width * mask.height, 0);
-    for (const PlacedGlyph &glyph : glyphs)
-        for (int r = 0; r < glyph.rows; ++r) {
-            int y = mask.baseline + glyph.top + r;
+    for (const auto &[left, g] : placed)
+        for (int r = 0; r < g->rows; ++r) {
+            int y = mask.baseline + g->top + r;
             if (y < 0 || y >= mask.height) continue;
-            for (int c = 0; c < glyph.width; ++c) {
-                unsigned char &out = mask.coverage[(size_t)y * mask.width + glyph.left - lo + c];
-                out = std::max(out, glyph.coverage[(size_t)r * glyph.width + c]);
+            for (int c = 0; c < g->width; ++c) {
+                unsigned char &out = mask.coverage[(size_t)y * mask.width + left - lo + c];
+                out = std::max(out, g->coverage[(size_t)r * g->width + c]);
             }
         }
     return mask;

@@ -6,7 +6,9 @@
 // defaults are not taken from the environment, so that the same text gives
 // the same pixels on every run.
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A line of text as coverage from 0 (none) to 255 (full), one byte a pixel,
@@ -20,10 +22,12 @@ struct TextMask {
     unsigned char at(int x, int y) const { return coverage[(size_t)y * width + x]; }
 };
 
-// The font file the pictures use: the file fontconfig matches to DejaVu
-// Sans (Book); when that match is of another family (DejaVu not installed,
-// or a user's configuration sending it elsewhere), the file it matches to
-// sans-serif. False with *why on one line when there is none.
+// The font file the pictures use: DejaVu Sans (Book), as fontconfig finds
+// it in the system's font folders (/usr/share/fonts, /usr/local/share/fonts)
+// with no configuration but those folders, so that neither a user's fonts
+// nor settings change a picture; when it is not installed there, the font
+// the full configuration matches to sans-serif. False with *why on one
+// line when there is none.
 bool find_font_file(std::string *file, int *index, std::string *why);
 
 class TextFont {
@@ -44,8 +48,20 @@ class TextFont {
     int width(const std::string &utf8, int pixels) const;
 
   private:
+    // A glyph drawn once at a size: its coverage, placed from the pen and
+    // the baseline (y down), and how far it moves the pen (64ths).
+    struct Glyph {
+        int left = 0, top = 0, width = 0, rows = 0;
+        long advance = 0;
+        std::vector<unsigned char> coverage;
+    };
+    const Glyph *glyph(unsigned point, int pixels) const;
+
     void *library_ = nullptr; // FT_Library
     void *face_ = nullptr;    // FT_Face
+    // Pictures repeat a few glyphs many times: each is drawn once.
+    mutable std::map<std::pair<int, unsigned>, Glyph> glyphs_;
+    mutable int size_ = 0; // the face's pixel size now
 };
 
 // The code points of UTF-8 text; malformed bytes become U+FFFD.
