@@ -8,8 +8,18 @@ import subprocess
 import numpy as np
 import pytest
 
+import skimage.io
+
 import tarvex
-from test_scenes import read_png_rgb
+
+
+def read_png_rgb(path):
+    """The pixels of a PNG file, whether stored as RGB, grey levels or a
+    palette, as (height, width, 3) uint8."""
+    pixels = skimage.io.imread(str(path))
+    if pixels.ndim == 2:
+        pixels = np.repeat(pixels[..., None], 3, axis=2)
+    return pixels[..., :3].astype(np.uint8)
 
 
 def centred_affine(step, n):

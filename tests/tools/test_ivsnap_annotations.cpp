@@ -374,14 +374,14 @@ TEST_F(AnnotatedSnap, StatisticsMapShowsWhereItPassesTheThreshold) {
                               "-stat_range", "0", "10", "-threshold", "2.5"});
     ASSERT_GT(image.width, 3 * 320);
     // Yellow near 7.5, and its swapped twin, cyan, near -7.5.
-    PixelSet yellow = pixels_where(image, 960, 0, image.width - 1, image.height - 1,
-                                   [](const uint8_t *p) {
-                                       return p[0] == 255 && p[1] > 200 && p[1] < 255 && p[2] == 0;
-                                   });
-    PixelSet cyan = pixels_where(image, 960, 0, image.width - 1, image.height - 1,
-                                 [](const uint8_t *p) {
-                                     return p[2] == 255 && p[1] > 200 && p[1] < 255 && p[0] == 0;
-                                 });
+    PixelSet yellow =
+        pixels_where(image, 960, 0, image.width - 1, image.height - 1, [](const uint8_t *p) {
+            return p[0] == 255 && p[1] > 200 && p[1] < 255 && p[2] == 0;
+        });
+    PixelSet cyan =
+        pixels_where(image, 960, 0, image.width - 1, image.height - 1, [](const uint8_t *p) {
+            return p[2] == 255 && p[1] > 200 && p[1] < 255 && p[0] == 0;
+        });
     ASSERT_GT(yellow.box.count, 0);
     ASSERT_GT(cyan.box.count, 0);
     EXPECT_LT(yellow.mean_y, image.height / 2);
@@ -502,6 +502,40 @@ TEST_F(AnnotatedSnap, SceneCarriesAColourBarAndATitle) {
     const int pixels = (int)std::lround(text_pixels(200) * 1.3);
     EXPECT_EQ(find_block(image, 0, 0, 319, 40, text_block("Values", pixels, black)).size(), 1u);
     EXPECT_GT(sphere.box.top, 10);
+}
+
+} // namespace
+
+namespace {
+
+// The colour type a PNG file's header gives.
+int png_colour_type(const std::string &path) {
+    std::string bytes = tarvex_test::read_file(path);
+    return bytes.size() > 25 ? (unsigned char)bytes[25] : -1;
+}
+
+// Grey pictures take a byte a pixel of grey levels, pictures of up to 256
+// colours a byte a pixel of a palette, others three; all read back the same.
+TEST_F(AnnotatedSnap, PicturesTakeOneBytePerPixelWhenTheyCan) {
+    // 101 values, as many greys or colours at nearest neighbour; many more
+    // when cubic interpolation blends them.
+    TestVolume layout = centred_cube(40, 0);
+    layout.value = [](int x, int y, int z) { return (x * 7 + y * 13 + z * 29) % 101 * 8.0; };
+    std::string volume = dir.file("pattern.vrn");
+    ASSERT_TRUE(write_test_volume(volume, layout, 1));
+    struct Case {
+        std::vector<std::string> options;
+        int colour_type; // 0 grey, 2 RGB, 3 palette
+    } cases[] = {
+        {{"-range", "0", "800", "-interpolation", "nearest"}, 0},
+        {{"-range", "0", "800", "-interpolation", "nearest", "-colour_coding", "hot_metal"}, 3},
+        {{"-range", "0", "800", "-colour_coding", "spectral", "-cut", "0.3", "0.3", "0.3"}, 2},
+    };
+    for (const Case &c : cases) {
+        PngImage image = render(volume, c.options);
+        EXPECT_EQ(png_colour_type(dir.file("out.png")), c.colour_type);
+        EXPECT_GT(image.width, 0);
+    }
 }
 
 } // namespace
