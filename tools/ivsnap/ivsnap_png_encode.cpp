@@ -1,6 +1,8 @@
 #include "ivsnap_png_encode.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -22,37 +24,70 @@ struct StoredRows {
     size_t row_bytes = 0;
 };
 
+// At most 256 colours, each with its place in the order they were added:
+// open addressing on the colour.
+class ColourSet {
+  public:
+    // The colour's place; -1 when it is new and the set is full.
+    int place(uint32_t colour) {
+        uint32_t slot = (colour * 2654435761u) >> 22;
+        while (keys_[slot] != empty && keys_[slot] != colour)
+            slot = (slot + 1) & 1023;
+        if (keys_[slot] == empty) {
+            if (colours.size() == 256) return -1;
+            keys_[slot] = colour;
+            places_[slot] = (unsigned char)colours.size();
+            colours.push_back(colour);
+        }
+        return places_[slot];
+    }
+
+    std::vector<uint32_t> colours; // in the order added
+
+  private:
+    static constexpr uint32_t empty = 0xffffffffu;
+    std::vector<uint32_t> keys_ = std::vector<uint32_t>(1024, empty);
+    std::vector<unsigned char> places_ = std::vector<unsigned char>(1024, 0);
+};
+
+uint32_t colour_at(const unsigned char *p) {
+    return (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
+}
+
+// Whether every 16th row has at most 256 colours: most pictures with more
+// show it there, at a sixteenth of the cost of looking at every pixel.
+bool few_colours_likely(const RgbImage &image) {
+    ColourSet seen;
+    for (int y = 0; y < image.height; y += 16) {
+        const unsigned char *p = &image.pixels[3 * (size_t)y * image.width];
+        for (int x = 0; x < image.width; ++x, p += 3)
+            if (seen.place(colour_at(p)) < 0) return false;
+    }
+    return true;
+}
+
 // One byte a pixel for a picture of at most 256 colours: a palette in the
 // order the colours first appear, or the grey level itself when every
 // colour is a grey. False, having set nothing, for more colours.
 bool index_colours(const RgbImage &image, StoredRows *out) {
-    // Open addressing on the colour; most pixels repeat the one before.
-    constexpr uint32_t empty = 0xffffffffu;
-    std::vector<uint32_t> keys(1024, empty);
-    std::vector<unsigned char> slots(1024, 0);
-    std::vector<uint32_t> colours;
+    if (!few_colours_likely(image)) return false;
+    ColourSet set;
     const size_t n = (size_t)image.width * image.height;
     std::vector<unsigned char> indices(n);
     const unsigned char *p = image.pixels.data();
-    uint32_t last = empty;
-    unsigned char last_index = 0;
+    // Most pixels repeat the one before.
+    uint32_t last = 0xffffffffu;
+    int last_place = 0;
     for (size_t i = 0; i < n; ++i, p += 3) {
-        uint32_t colour = (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
+        uint32_t colour = colour_at(p);
         if (colour != last) {
-            uint32_t slot = (colour * 2654435761u) >> 22;
-            while (keys[slot] != empty && keys[slot] != colour)
-                slot = (slot + 1) & 1023;
-            if (keys[slot] == empty) {
-                if (colours.size() == 256) return false;
-                keys[slot] = colour;
-                slots[slot] = (unsigned char)colours.size();
-                colours.push_back(colour);
-            }
+            last_place = set.place(colour);
+            if (last_place < 0) return false;
             last = colour;
-            last_index = slots[slot];
         }
-        indices[i] = last_index;
+        indices[i] = (unsigned char)last_place;
     }
+    const std::vector<uint32_t> &colours = set.colours;
     bool grey = true;
     for (uint32_t colour : colours)
         grey =
@@ -76,11 +111,24 @@ bool index_colours(const RgbImage &image, StoredRows *out) {
 struct Piece {
     int first = 0, last = 0; // rows, last excluded
     bool finish = false;
-    std::string deflated;
+    std::unique_ptr<Bytef[]> deflated;
+    size_t deflated_size = 0;
     uLong adler = 1;
     uLong length = 0; // bytes before deflating
     bool ok = false;
 };
+
+// A row filtered "up": each byte less the one above it (none above the
+// first row).
+void filter_up(const unsigned char *row, const unsigned char *above, size_t n, unsigned char *out) {
+    out[0] = 2;
+    if (above == nullptr) {
+        memcpy(out + 1, row, n);
+        return;
+    }
+    for (size_t k = 0; k < n; ++k)
+        out[k + 1] = (unsigned char)(row[k] - above[k]);
+}
 
 void deflate_piece(const StoredRows &rows, Piece *piece) {
     z_stream stream;
@@ -88,17 +136,15 @@ void deflate_piece(const StoredRows &rows, Piece *piece) {
     if (deflateInit2(&stream, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
     const size_t line = rows.row_bytes + 1;
     piece->length = (uLong)(line * (piece->last - piece->first));
-    piece->deflated.resize(deflateBound(&stream, piece->length) + 64);
-    stream.next_out = reinterpret_cast<Bytef *>(&piece->deflated[0]);
-    stream.avail_out = (uInt)piece->deflated.size();
+    const size_t room = deflateBound(&stream, piece->length) + 64;
+    piece->deflated.reset(new Bytef[room]);
+    stream.next_out = piece->deflated.get();
+    stream.avail_out = (uInt)room;
     std::vector<unsigned char> filtered(line);
     bool ok = true;
     for (int r = piece->first; r < piece->last && ok; ++r) {
         const unsigned char *row = rows.data + rows.row_bytes * r;
-        const unsigned char *above = r > 0 ? row - rows.row_bytes : nullptr;
-        filtered[0] = 2; // up
-        for (size_t k = 0; k < rows.row_bytes; ++k)
-            filtered[k + 1] = (unsigned char)(row[k] - (above != nullptr ? above[k] : 0));
+        filter_up(row, r > 0 ? row - rows.row_bytes : nullptr, rows.row_bytes, filtered.data());
         piece->adler = adler32(piece->adler, filtered.data(), (uInt)line);
         stream.next_in = filtered.data();
         stream.avail_in = (uInt)line;
@@ -107,7 +153,7 @@ void deflate_piece(const StoredRows &rows, Piece *piece) {
         int status = deflate(&stream, flush);
         ok = stream.avail_in == 0 && status == (flush == Z_FINISH ? Z_STREAM_END : Z_OK);
     }
-    piece->deflated.resize(stream.total_out);
+    piece->deflated_size = stream.total_out;
     deflateEnd(&stream);
     piece->ok = ok;
 }
@@ -176,9 +222,11 @@ std::string encode_png(const RgbImage &image, PngColours colours) {
     // and the checksum of everything they deflated.
     std::string stream("\x78\x01", 2);
     uLong adler = pieces[0].adler;
-    stream += pieces[0].deflated;
+    stream.append(reinterpret_cast<const char *>(pieces[0].deflated.get()),
+                  pieces[0].deflated_size);
     if (halves) {
-        stream += pieces[1].deflated;
+        stream.append(reinterpret_cast<const char *>(pieces[1].deflated.get()),
+                      pieces[1].deflated_size);
         adler = adler32_combine(adler, pieces[1].adler, (z_off_t)pieces[1].length);
     }
     put_u32(&stream, (uint32_t)adler);

@@ -18,6 +18,7 @@
 #include "ivsnap_slices_sampling.h"
 #include "ivsnap_slices_stat.h"
 #include "ivsnap_slices_volume.h"
+#include "ivsnap_two_threads.h"
 
 namespace {
 
@@ -138,6 +139,18 @@ struct SliceLayout {
     int width = 1, height = 1;
     int text_pixels = 9;
 };
+
+// Whether any two panels share a pixel.
+bool places_overlap(const std::vector<PanelPlace> &places) {
+    for (size_t a = 0; a < places.size(); ++a)
+        for (size_t b = a + 1; b < places.size(); ++b) {
+            const PanelPlace &p = places[a], &q = places[b];
+            if (p.left < q.left + q.width && q.left < p.left + p.width &&
+                p.top < q.top + q.height && q.top < p.top + p.height)
+                return true;
+        }
+    return false;
+}
 
 bool same_places(const std::vector<PanelPlace> &a, const std::vector<PanelPlace> &b) {
     if (a.size() != b.size()) return false;
@@ -268,16 +281,27 @@ bool render_volume_slices(const SnapOptions &options, RgbImage *picture, std::st
         background[c] = (unsigned char)std::lround(options.background[c] * 255.0);
     picture->width = layout.width;
     picture->height = layout.height;
-    picture->pixels.assign((size_t)layout.width * layout.height * 3, 0);
+    picture->pixels.resize((size_t)layout.width * layout.height * 3);
     fill_picture(background, picture);
-    // One buffer for all panels: fresh pages cost more than the painting.
-    std::vector<unsigned char> rgb;
-    for (size_t k = 0; k < grids.size(); ++k) {
-        in.colours.paint(samples[k], background, &rgb);
-        if (in.stat.volume != nullptr) in.stat_colours.draw(stat_values[k], &rgb);
+    // Each panel on either thread; in order on this one when panels share
+    // pixels, as touching ones may, so that the later one shows.
+    auto colour_panel = [&](size_t k, std::vector<unsigned char> *rgb) {
+        in.colours.paint(samples[k], background, rgb);
+        if (in.stat.volume != nullptr) in.stat_colours.draw(stat_values[k], rgb);
         if (in.labels.volume != nullptr)
-            blend_labels(label_values[k], grids[k].nh, grids[k].nv, options.label_opacity, &rgb);
-        paint_panel(rgb, grids[k], layout.places[k], picture);
+            blend_labels(label_values[k], grids[k].nh, grids[k].nv, options.label_opacity, rgb);
+        paint_panel(*rgb, grids[k], layout.places[k], picture);
+    };
+    if (places_overlap(layout.places)) {
+        std::vector<unsigned char> rgb;
+        for (size_t k = 0; k < grids.size(); ++k)
+            colour_panel(k, &rgb);
+    } else {
+        on_two_threads(grids.size(), [&](size_t k) {
+            // One buffer a thread: fresh pages cost more than the painting.
+            thread_local std::vector<unsigned char> rgb;
+            colour_panel(k, &rgb);
+        });
     }
     apply_pixel_writes(overlay_pixels, picture);
     for (size_t k = 0; k < grids.size() && options.crosshair; ++k)

@@ -50,7 +50,8 @@ inline Real blend_inside(const T *c, int64_t s0, int64_t s1, Real u, Real v, Rea
 // a fraction are blended, in the same order, so the value is the very
 // one blend_inside gives.
 template <typename T>
-[[gnu::always_inline]] inline Real blend_inside_sparse(const T *c, int64_t s0, int64_t s1, Real u, Real v, Real w) {
+[[gnu::always_inline]] inline Real blend_inside_sparse(const T *c, int64_t s0, int64_t s1, Real u,
+                                                       Real v, Real w) {
     static_assert(std::is_integral<T>::value, "finite voxels only");
     const Real c0 = (Real)c[0];
     if (v == 0 && w == 0) return u == 0 ? c0 : c0 + u * ((Real)c[s0] - c0);
@@ -61,7 +62,8 @@ template <typename T>
 
 // blend_inside, or its sparse form where that is the same.
 template <typename T>
-[[gnu::always_inline]] inline Real blend_any(const T *c, int64_t s0, int64_t s1, Real u, Real v, Real w) {
+[[gnu::always_inline]] inline Real blend_any(const T *c, int64_t s0, int64_t s1, Real u, Real v,
+                                             Real w) {
     if constexpr (std::is_integral<T>::value)
         return blend_inside_sparse(c, s0, s1, u, v, w);
     else
