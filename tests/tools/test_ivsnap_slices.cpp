@@ -464,6 +464,15 @@ TEST_F(VolumeSnap, FarVerticesAndHugeMarkersAreClippedToThePanels) {
         EXPECT_EQ(axial.box.right, margin_x + 119);
         EXPECT_EQ(axial.box.height(), 1);
         EXPECT_EQ(all, sagittal.box.count + axial.box.count);
+        // The huge marker fills the panels and nothing else.
+        options = cut;
+        options.insert(options.end(), {"-overlay", big, "-size", std::to_string(120 + 2 * margin_x),
+                                       std::to_string(40 + 2 * margin_y)});
+        image = render(volume, options);
+        PixelSet green = pixels_where(image, 0, 0, image.width - 1, image.height - 1, is_green);
+        EXPECT_EQ(green.box.count, 120 * 40);
+        EXPECT_EQ(green.box.left, margin_x);
+        EXPECT_EQ(green.box.top, margin_y);
     }
 }
 
