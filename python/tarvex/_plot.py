@@ -73,8 +73,6 @@ def _readable(path):
     path = os.fspath(path)
     if not isinstance(path, str) or not path:
         raise ValueError("a file name is needed")
-    if os.path.isdir(path):
-        raise IsADirectoryError(21, os.strerror(21), path)
     with open(path, "rb"):
         pass
     return path

@@ -182,6 +182,10 @@ def test_picture_saves_whole_or_not_at_all(tmp_path):
     assert (picture.width, picture.height) == (30, 10)
     with pytest.raises(FileNotFoundError):
         picture.save(tmp_path / "no" / "such" / "folder.png")
+    (tmp_path / "folder").mkdir()
+    with pytest.raises(IsADirectoryError):
+        picture.save(tmp_path / "folder")
+    assert leftovers(tmp_path) == []
     picture.save(tmp_path / "saved.png")
     assert (tmp_path / "saved.png").read_bytes() == picture.png
     assert leftovers(tmp_path) == []
