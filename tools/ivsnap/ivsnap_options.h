@@ -18,8 +18,8 @@ struct SnapOptions {
     std::string output_filename; // "-": standard output
     int width = 800;
     int height = 600;
-    // False when -size was not given: a volume's picture then takes one
-    // pixel per step of the volume.
+    // False when -size was not given: a volume's picture then takes the
+    // same whole number of pixels per step of the volume throughout.
     bool size_given = false;
     // Degrees: azimuth about the z axis from the -y side, elevation above
     // the x-y plane. Used only when the scene brings no camera of its own.

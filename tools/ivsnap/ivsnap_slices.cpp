@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "ivsnap_frame.h"
@@ -131,6 +132,20 @@ ColourBarScale image_bar_scale(const ValueColours &colours) {
     return scale;
 }
 
+// The non-zero labels of the grids, each once.
+std::vector<int> labels_present(const std::vector<std::vector<int>> &grid_labels) {
+    std::set<int> present;
+    for (const std::vector<int> &labels : grid_labels) {
+        int last = 0;
+        for (int label : labels)
+            if (label != last) {
+                if (label != 0) present.insert(label);
+                last = label;
+            }
+    }
+    return std::vector<int>(present.begin(), present.end());
+}
+
 // How the picture is laid out: its size, the panels' places and what
 // surrounds them.
 struct SliceLayout {
@@ -192,6 +207,35 @@ void lay_out(const SnapOptions &options, const std::vector<SliceGrid> &grids,
     layout->places = place_panels(grids, block, scale, area);
 }
 
+// Colours each panel (the image, the map over it, the labels over both)
+// and copies it into its place: on either thread, or in order on this one
+// when panels share pixels, as touching ones may, so that the later shows.
+void paint_panels(const SnapOptions &options, const SliceInputs &in,
+                  const std::vector<SliceGrid> &grids, const std::vector<SliceSamples> &samples,
+                  const std::vector<std::vector<int>> &label_values,
+                  const std::vector<std::vector<double>> &stat_values,
+                  const std::vector<PanelPlace> &places, const unsigned char background[3],
+                  RgbImage *picture) {
+    auto colour_panel = [&](size_t k, std::vector<unsigned char> *rgb) {
+        in.colours.paint(samples[k], background, rgb);
+        if (in.stat.volume != nullptr) in.stat_colours.draw(stat_values[k], rgb);
+        if (in.labels.volume != nullptr)
+            blend_labels(label_values[k], grids[k].nh, grids[k].nv, options.label_opacity, rgb);
+        paint_panel(*rgb, grids[k], places[k], picture);
+    };
+    if (places_overlap(places)) {
+        std::vector<unsigned char> rgb;
+        for (size_t k = 0; k < grids.size(); ++k)
+            colour_panel(k, &rgb);
+    } else {
+        on_two_threads(grids.size(), [&](size_t k) {
+            // One buffer a thread: fresh pages cost more than the painting.
+            thread_local std::vector<unsigned char> rgb;
+            colour_panel(k, &rgb);
+        });
+    }
+}
+
 } // namespace
 
 bool render_volume_slices(const SnapOptions &options, RgbImage *picture, std::string *why) {
@@ -218,20 +262,17 @@ bool render_volume_slices(const SnapOptions &options, RgbImage *picture, std::st
     // The labels and the map, sampled first: the legend lists the labels
     // the panels show.
     std::vector<std::vector<int>> label_values(grids.size());
-    std::vector<int> present;
     std::vector<std::vector<double>> stat_values(grids.size());
     for (size_t k = 0; k < grids.size(); ++k) {
-        if (in.labels.volume != nullptr) {
+        if (in.labels.volume != nullptr)
             sample_labels(in.labels.volume, grids[k], &label_values[k]);
-            for (int label : label_values[k])
-                if (label != 0) present.push_back(label);
-        }
         if (in.stat.volume != nullptr) sample_nearest(in.stat.volume, grids[k], &stat_values[k]);
     }
     FrameContent content;
     if (options.annotations) {
         content.title = options.title;
-        if (!options.label_names.empty()) content.legend = legend_entries(present, in.label_names);
+        if (!options.label_names.empty())
+            content.legend = legend_entries(labels_present(label_values), in.label_names);
         content.bar = colour_bar_shown(options);
         if (content.bar && in.stat.volume != nullptr)
             content.bar_scale = in.stat_colours.bar_scale();
@@ -283,26 +324,8 @@ bool render_volume_slices(const SnapOptions &options, RgbImage *picture, std::st
     picture->height = layout.height;
     picture->pixels.resize((size_t)layout.width * layout.height * 3);
     fill_picture(background, picture);
-    // Each panel on either thread; in order on this one when panels share
-    // pixels, as touching ones may, so that the later one shows.
-    auto colour_panel = [&](size_t k, std::vector<unsigned char> *rgb) {
-        in.colours.paint(samples[k], background, rgb);
-        if (in.stat.volume != nullptr) in.stat_colours.draw(stat_values[k], rgb);
-        if (in.labels.volume != nullptr)
-            blend_labels(label_values[k], grids[k].nh, grids[k].nv, options.label_opacity, rgb);
-        paint_panel(*rgb, grids[k], layout.places[k], picture);
-    };
-    if (places_overlap(layout.places)) {
-        std::vector<unsigned char> rgb;
-        for (size_t k = 0; k < grids.size(); ++k)
-            colour_panel(k, &rgb);
-    } else {
-        on_two_threads(grids.size(), [&](size_t k) {
-            // One buffer a thread: fresh pages cost more than the painting.
-            thread_local std::vector<unsigned char> rgb;
-            colour_panel(k, &rgb);
-        });
-    }
+    paint_panels(options, in, grids, samples, label_values, stat_values, layout.places, background,
+                 picture);
     apply_pixel_writes(overlay_pixels, picture);
     for (size_t k = 0; k < grids.size() && options.crosshair; ++k)
         draw_crosshair(grids[k], layout.places[k], cut, crosshair_rgb, picture);
