@@ -72,12 +72,8 @@ bool render_framed_scene(const SnapOptions &options, RgbImage *picture, std::str
     if (!render_scene_file(inside, &scene, why)) return false;
 
     unsigned char background[3];
-    for (int c = 0; c < 3; ++c)
-        background[c] = (unsigned char)std::lround(options.background[c] * 255.0);
-    picture->width = options.width;
-    picture->height = options.height;
-    picture->pixels.resize((size_t)options.width * options.height * 3);
-    fill_rect(whole_picture(*picture), background, whole_picture(*picture), picture);
+    colour_bytes(options.background, background);
+    start_picture(options.width, options.height, background, picture);
     const size_t row_bytes = 3 * (size_t)scene.width;
     for (int y = 0; y < scene.height && inner.top + y < picture->height; ++y)
         memcpy(&picture->pixels[3 * ((size_t)(inner.top + y) * picture->width + inner.left)],

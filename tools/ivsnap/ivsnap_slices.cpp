@@ -19,6 +19,7 @@
 #include "ivsnap_slices_sampling.h"
 #include "ivsnap_slices_stat.h"
 #include "ivsnap_slices_volume.h"
+#include "ivsnap_text_draw.h"
 #include "ivsnap_two_threads.h"
 
 namespace {
@@ -53,18 +54,6 @@ std::string point_text(const double p[3]) {
     char text[100];
     snprintf(text, sizeof(text), "%g %g %g", p[0], p[1], p[2]);
     return text;
-}
-
-// The background everywhere: the first row pixel by pixel, the others
-// copies of it.
-void fill_picture(const unsigned char background[3], RgbImage *picture) {
-    size_t row_bytes = 3 * (size_t)picture->width;
-    if (picture->pixels.empty() || row_bytes == 0) return;
-    unsigned char *first = picture->pixels.data();
-    for (size_t i = 0; i < row_bytes; i += 3)
-        std::copy(background, background + 3, first + i);
-    for (size_t at = row_bytes; at < picture->pixels.size(); at += row_bytes)
-        memcpy(first + at, first, row_bytes);
 }
 
 // Everything read before drawing, so that a bad input costs little.
@@ -318,12 +307,8 @@ bool render_volume_slices(const SnapOptions &options, RgbImage *picture, std::st
     }
 
     unsigned char background[3];
-    for (int c = 0; c < 3; ++c)
-        background[c] = (unsigned char)std::lround(options.background[c] * 255.0);
-    picture->width = layout.width;
-    picture->height = layout.height;
-    picture->pixels.resize((size_t)layout.width * layout.height * 3);
-    fill_picture(background, picture);
+    colour_bytes(options.background, background);
+    start_picture(layout.width, layout.height, background, picture);
     paint_panels(options, in, grids, samples, label_values, stat_values, layout.places, background,
                  picture);
     apply_pixel_writes(overlay_pixels, picture);

@@ -1,6 +1,8 @@
 #include "ivsnap_text_draw.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -71,4 +73,23 @@ void fill_rect(const PixelRect &rect, const unsigned char rgb[3], const PixelRec
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
             std::copy(rgb, rgb + 3, &picture->pixels[3 * ((size_t)y * picture->width + x)]);
+}
+
+void colour_bytes(const float rgb[3], unsigned char bytes[3]) {
+    for (int c = 0; c < 3; ++c)
+        bytes[c] = (unsigned char)std::lround(rgb[c] * 255.0);
+}
+
+void start_picture(int width, int height, const unsigned char background[3], RgbImage *picture) {
+    picture->width = width;
+    picture->height = height;
+    picture->pixels.resize((size_t)width * height * 3);
+    // The first row pixel by pixel, the others copies of it.
+    const size_t row_bytes = 3 * (size_t)width;
+    if (picture->pixels.empty()) return;
+    unsigned char *first = picture->pixels.data();
+    for (size_t i = 0; i < row_bytes; i += 3)
+        std::copy(background, background + 3, first + i);
+    for (size_t at = row_bytes; at < picture->pixels.size(); at += row_bytes)
+        memcpy(first + at, first, row_bytes);
 }

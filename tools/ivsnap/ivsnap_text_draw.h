@@ -27,4 +27,10 @@ void fill_rect(const PixelRect &rect, const unsigned char rgb[3], const PixelRec
 // The whole picture as a rectangle.
 PixelRect whole_picture(const RgbImage &picture);
 
+// A colour of components from 0 to 1 in bytes.
+void colour_bytes(const float rgb[3], unsigned char bytes[3]);
+
+// Makes the picture width by height pixels, all of the background colour.
+void start_picture(int width, int height, const unsigned char background[3], RgbImage *picture);
+
 #endif
