@@ -284,6 +284,42 @@ TEST_F(AnnotatedSnap, LegendNamesTheLabelsShown) {
     EXPECT_GT(numbered[0].y, named[0].y);
 }
 
+// A legend longer than the strip is high: the lines that fit, the last
+// saying how many more labels there are.
+TEST_F(AnnotatedSnap, LegendSaysHowManyLabelsItLeavesOut) {
+    std::string volume = dir.file("grey.vrn");
+    ASSERT_TRUE(write_test_volume(volume, centred_cube(20, 100), 2));
+    TestVolume label_spec = centred_cube(20, 0);
+    label_spec.type = NC_BYTE;
+    label_spec.real_max = 255;
+    label_spec.value = [](int x, int, int) { return x + 1.0; }; // labels 1 to 20 across
+    std::string labels = dir.file("labels.vrn");
+    ASSERT_TRUE(write_test_volume(labels, label_spec, 1));
+    std::string names = dir.file("names.txt");
+    tarvex_test::write_file(names, "1 first\n");
+
+    const int side = 20 * 8, pixels = text_pixels(side);
+    PngImage image = render_as_is(
+        volume, {"-scale", "8", "-labels", labels, "-label_names", names, "-label_opacity", "1"});
+    ASSERT_GT(image.width, 3 * side);
+    // The swatches drawn: one colour each, labels 1 to 20 having twenty.
+    std::vector<std::string> swatches;
+    for (int y = 0; y < image.height; ++y) {
+        const uint8_t *p = image.at(3 * side + 12, y);
+        std::string colour = rgb_text(p);
+        bool grey = p[0] == p[1] && p[1] == p[2];
+        if (!grey && std::find(swatches.begin(), swatches.end(), colour) == swatches.end())
+            swatches.push_back(colour);
+    }
+    ASSERT_GT(swatches.size(), 1u);
+    ASSERT_LT(swatches.size(), 20u);
+    PixelRect strip{3 * side, 0, image.width - 3 * side, image.height};
+    EXPECT_EQ(count_text(image, strip, "first", pixels, black), 1u);
+    EXPECT_EQ(count_text(image, strip, "+ " + std::to_string(20 - swatches.size()) + " more",
+                         pixels, black),
+              1u);
+}
+
 // A statistics map on its own grid: a block of 5 and one of -5 in noise
 // below the threshold, a ring of values exactly at it, and NaN outside a
 // mask. Coloured pixels show exactly where the nearest voxel of the map

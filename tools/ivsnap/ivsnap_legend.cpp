@@ -88,7 +88,10 @@ int Legend::line_height() const {
 }
 
 int Legend::width() const {
-    return part(pixels_, 1.0) + 2 + part(pixels_, 0.4) + name_width_;
+    // The widest name beside its swatch, or the line saying how many more
+    // there are, should only one fit.
+    int more = font_.width("+ " + std::to_string(entries_.size()) + " more", pixels_);
+    return std::max(part(pixels_, 1.0) + 2 + part(pixels_, 0.4) + name_width_, 1 + more);
 }
 
 PixelRect Legend::swatch(const PixelRect &rect, int k) const {
