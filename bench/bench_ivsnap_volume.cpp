@@ -1,7 +1,9 @@
 // links: zavInventor
 // Draws a 256 by 256 by 256 16-bit volume with the 327,680-triangle sphere
-// over it with the ivsnap program, as the three panels and as a montage of
-// 16 axial slices, and reports the wall time of each next to reading the
+// over it with the ivsnap program, as the three panels (with their letters
+// and positions, and without any text, whose difference is what the text
+// costs) and as a montage of 16 axial slices, and reports the wall time of
+// each next to reading the
 // same volume file with input_volume plus reading the object file with
 // input_graphics_file, all in one run: in this process (the strict floor),
 // and in a child process that only reads them and exits (this program run
@@ -127,14 +129,18 @@ int main(int argc, char *argv[]) {
             std::vector<std::string> options;
         } modes[] = {
             {"three panels", {}},
+            {"without text", {"-no_annotations"}},
             {"montage of 16", {"-montage", "16"}},
         };
+        const int n_modes = sizeof(modes) / sizeof(modes[0]);
         // The runs take turns (floor, reading child, each mode), so that
         // changes in the load of a shared machine fall on all alike.
         const int runs = 7;
         Seconds read{1e30, 1e30}, reader{1e30, 1e30};
-        Seconds best[2] = {{1e30, 1e30}, {1e30, 1e30}};
-        long peak_kib[2] = {0, 0};
+        Seconds best[n_modes];
+        long peak_kib[n_modes] = {};
+        for (Seconds &b : best)
+            b = {1e30, 1e30};
         bool ok = true;
         for (int run = 0; run < runs && ok; ++run) {
             Seconds once = read_inputs(volume_file, object_file);
@@ -144,7 +150,7 @@ int main(int argc, char *argv[]) {
             read.cpu = std::min(read.cpu, once.cpu);
             reader.wall = std::min(reader.wall, child.wall_seconds);
             reader.cpu = std::min(reader.cpu, child.cpu_seconds);
-            for (int m = 0; m < 2 && ok; ++m) {
+            for (int m = 0; m < n_modes && ok; ++m) {
                 std::vector<std::string> args{volume_file, "-overlay", object_file, "-out_file",
                                               image};
                 args.insert(args.end(), modes[m].options.begin(), modes[m].options.end());
@@ -165,10 +171,15 @@ int main(int argc, char *argv[]) {
                read.wall, read.cpu, reader.wall, reader.cpu);
         printf("%16s %8s %8s %8s %10s %10s %10s %8s\n", "mode", "wall s", "CPU s", "peak MiB",
                "wall/in", "CPU/in", "wall/proc", "CPU/proc");
-        for (int m = 0; m < 2 && ok; ++m)
+        for (int m = 0; m < n_modes && ok; ++m)
             printf("%16s %8.3f %8.3f %8.1f %10.2f %10.2f %10.2f %8.2f\n", modes[m].name,
                    best[m].wall, best[m].cpu, peak_kib[m] / 1024.0, best[m].wall / read.wall,
                    best[m].cpu / read.cpu, best[m].wall / reader.wall, best[m].cpu / reader.cpu);
+        if (ok)
+            printf("the text costs %.1f%% of the three panels' wall time, %.1f%% of their CPU "
+                   "time\n",
+                   100 * (best[0].wall - best[1].wall) / best[0].wall,
+                   100 * (best[0].cpu - best[1].cpu) / best[0].cpu);
         if (!ok)
             fprintf(stderr, "reading or drawing %s failed\n", volume_file.c_str());
         else

@@ -2,8 +2,8 @@
 # Installs what is missing, makes a Release build in build/, shows tarvex
 # converting the project's own sample object file to an Inventor scene,
 # ivsnap rendering that scene to a picture, and ivsnap drawing slices of the
-# project's sample volume with its sphere's surface and its label volume (the
-# pictures the README shows, as in docs/).
+# project's sample volume with its sphere's surface, its label volume and a
+# statistics map (the pictures the README shows, as in docs/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,22 +35,9 @@ else
   "$tarvex" || true
 fi
 
-# The sample volume, its sphere's surface and label volume, written by the
-# project's own writers, and one picture of each way ivsnap draws a volume.
-sample_dir=build/sample
-mkdir -p "$sample_dir"
-echo "== build/bin/make_sample_volume $sample_dir"
-build/bin/make_sample_volume "$sample_dir"
-ivsnap=build/bin/ivsnap
-head="$sample_dir/sample_head.vrn"
-show() {
-  local image=$1
-  shift
-  echo "== $ivsnap $head $* -out_file $image"
-  "$ivsnap" "$head" "$@" -out_file "$image"
-}
-show build/sample_head.png -cut -30 10 20 -overlay "$sample_dir/sample_sphere.obj" -size 900 320
-show build/sample_head_montage.png -montage 16 -colour_coding hot_metal -size 640 768
-show build/sample_head_labels.png -cut -30 10 20 -labels "$sample_dir/sample_labels.vrn" \
-  -size 900 320
+# The sample volume, its sphere's surface, label volume and statistics map,
+# written by the project's own writers, and the pictures of them the README
+# shows, checked against docs/ byte for byte.
+scripts/sample_pictures.sh build/bin build --check docs ||
+  echo "(drawn here with other versions of the font or compression libraries than docs/ was)"
 echo "Wrote the pictures of the sample volume to build/sample_head*.png"

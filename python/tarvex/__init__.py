@@ -21,6 +21,7 @@ from ._transforms import (Transform, apply_transform, fit_transform, read_transf
                           write_transform)
 from ._scenes import convert, snapshot
 from ._nibabel import from_nibabel
+from ._plot import Picture, plot_volume
 
 __all__ = [
     "Volume", "load_volume", "save_volume", "volume_info",

@@ -81,6 +81,20 @@ PixelSet pixels_where(const PngImage &image, int left, int top, int right, int b
     return set;
 }
 
+std::vector<Spot> find_block(const PngImage &image, int left, int top, int right, int bottom,
+                             const PixelBlock &block) {
+    std::vector<Spot> spots;
+    const size_t row_bytes = 3 * (size_t)block.width;
+    for (int y = std::max(0, top); y <= std::min(bottom, image.height - block.height); ++y)
+        for (int x = std::max(0, left); x <= std::min(right, image.width - block.width); ++x) {
+            bool same = true;
+            for (int r = 0; r < block.height && same; ++r)
+                same = memcmp(image.at(x, y + r), &block.pixels[row_bytes * r], row_bytes) == 0;
+            if (same) spots.push_back({x, y});
+        }
+    return spots;
+}
+
 void TestVolume::world(double x, double y, double z, double point[3]) const {
     const double index[3] = {x, y, z};
     for (int j = 0; j < 3; ++j) {
@@ -92,7 +106,7 @@ void TestVolume::world(double x, double y, double z, double point[3]) const {
 
 bool write_test_volume(const std::string &path, const TestVolume &layout, int version) {
     const char *names[3] = {"zspace", "yspace", "xspace"};
-    Volume volume = create_volume(3, names, layout.type, FALSE, 0.0, layout.real_max);
+    Volume volume = create_volume(3, names, layout.type, FALSE, layout.real_min, layout.real_max);
     int sizes[3] = {layout.nz, layout.ny, layout.nx};
     set_volume_sizes(volume, sizes);
     Real steps[3] = {layout.steps[2], layout.steps[1], layout.steps[0]};
@@ -104,15 +118,15 @@ bool write_test_volume(const std::string &path, const TestVolume &layout, int ve
                           layout.cosines[2 - d][2]};
         set_volume_direction_cosine(volume, d, cosine);
     }
-    set_volume_real_range(volume, 0.0, layout.real_max);
+    set_volume_real_range(volume, layout.real_min, layout.real_max);
     EXPECT_EQ(alloc_volume_data(volume), OK);
     for (int z = 0; z < layout.nz; ++z)
         for (int y = 0; y < layout.ny; ++y)
             for (int x = 0; x < layout.nx; ++x)
                 set_volume_real_value(volume, z, y, x, 0, 0, layout.value(x, y, z));
     tarvex_test::ScopedEnv force("VORN_FORCE_V2", version == 2 ? "1" : nullptr);
-    Status status = output_volume(path.c_str(), layout.type, FALSE, 0.0, layout.real_max, volume,
-                                  "made by a test\n", nullptr);
+    Status status = output_volume(path.c_str(), layout.type, FALSE, layout.real_min,
+                                  layout.real_max, volume, "made by a test\n", nullptr);
     delete_volume(volume);
     std::string head = tarvex_test::read_file(path).substr(0, 4);
     bool right_version = version == 1 ? head == std::string("CDF\x01", 4) : head == "\x89HDF";

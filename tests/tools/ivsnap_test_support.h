@@ -46,6 +46,20 @@ struct PixelSet {
 PixelSet pixels_where(const PngImage &image, int left, int top, int right, int bottom,
                       const std::function<bool(const uint8_t *)> &keep);
 
+// Pixels of a block, three bytes each, the top row first.
+struct PixelBlock {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+// The top left corners, within left..right and top..bottom (inclusive), at
+// which the block appears in the image exactly.
+struct Spot {
+    int x, y;
+};
+std::vector<Spot> find_block(const PngImage &image, int left, int top, int right, int bottom,
+                             const PixelBlock &block);
+
 // A volume for the renderer's tests, written by the project's volume
 // output with dimensions "zspace", "yspace", "xspace". Voxel (x, y, z) lies
 // at world sum over the axes c of (starts[c] + steps[c] * index_c) *
@@ -57,7 +71,7 @@ struct TestVolume {
     double starts[3] = {0, 0, 0};
     double cosines[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     nc_type type = NC_SHORT;
-    double real_max = 1000;
+    double real_min = 0, real_max = 1000;
     std::function<double(int, int, int)> value = [](int, int, int) { return 0.0; };
 
     void world(double x, double y, double z, double point[3]) const;

@@ -14,23 +14,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include <zavpl.h>
-
-#include "../oozavpl/volume_files.h"
-#include "ivsnap_test_support.h"
-#include "test_helpers.h"
-
-// This file runs the renderer: run_tarvex.h spawns the program this names.
-#define TARVEX_PROGRAM IVSNAP_PROGRAM
-#include "run_tarvex.h"
+#include "ivsnap_volume_snap.h"
 
 namespace {
-
-using tarvex_test::ScopedEnv;
 
 // Where the three panels of a volume go at one pixel per step, from its
 // world box: the rule the README gives.
@@ -89,95 +78,6 @@ struct ThreePanels {
     int width(int axis) const { return count(h_axis(axis)); }
     int height(int axis) const { return count(v_axis(axis)); }
 };
-
-bool is_bright(const uint8_t *p) {
-    return p[0] > 200 && p[1] > 200 && p[2] > 200;
-}
-bool is_red(const uint8_t *p) {
-    return p[0] > 200 && p[1] < 60 && p[2] < 60;
-}
-bool is_green(const uint8_t *p) {
-    return p[1] > 200 && p[0] < 60 && p[2] < 60;
-}
-bool is_blue(const uint8_t *p) {
-    return p[2] > 200 && p[0] < 60 && p[1] < 60;
-}
-
-std::string rgb_text(const uint8_t *p) {
-    return std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
-}
-
-std::string number(double value) {
-    char text[64];
-    snprintf(text, sizeof(text), "%.17g", value);
-    return text;
-}
-
-std::vector<std::string> cut_at(const double world[3]) {
-    return {"-cut", number(world[0]), number(world[1]), number(world[2])};
-}
-
-// A fresh HOME and TMPDIR with the volume file options cleared, as for the
-// library's volume file tests; nor a cache threshold or a display.
-class VolumeSnap : public tarvex_test::VolumeFileTest {
-  protected:
-    void SetUp() override {
-        VolumeFileTest::SetUp();
-        for (const char *name : {"VOLUME_CACHE_THRESHOLD", "DISPLAY"})
-            env_.emplace_back(new ScopedEnv(name, nullptr));
-    }
-
-    RunResult run(const std::vector<std::string> &args) { return run_tarvex(dir, "ivsnap", args); }
-
-    // Renders input with the options into dir/png_name and reads it back;
-    // the run must succeed silently.
-    PngImage render(const std::string &input, const std::vector<std::string> &options,
-                    const std::string &png_name = "out.png") {
-        std::string png = dir.file(png_name);
-        std::vector<std::string> args{input, "-out_file", png};
-        args.insert(args.end(), options.begin(), options.end());
-        RunResult result = run(args);
-        EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(result.err, "");
-        EXPECT_EQ(result.out, "");
-        PngImage image = read_png(png);
-        EXPECT_TRUE(image.ok) << image.error;
-        return image;
-    }
-
-    std::string write_objects(const std::string &name, std::vector<object_struct *> objects) {
-        int n_objects = 0;
-        object_struct **list = nullptr;
-        for (object_struct *object : objects)
-            add_object_to_list(&n_objects, &list, object);
-        std::string path = dir.file(name);
-        EXPECT_EQ(output_graphics_file(path.c_str(), ASCII_FORMAT, n_objects, list), OK);
-        delete_object_list(n_objects, list);
-        return path;
-    }
-
-  private:
-    std::vector<std::unique_ptr<ScopedEnv>> env_;
-};
-
-object_struct *marker_at(double x, double y, double z, Colour colour) {
-    object_struct *object = create_object(MARKER);
-    marker_struct *marker = get_marker_ptr(object);
-    initialize_marker(marker, SPHERE_MARKER, colour);
-    fill_Point(marker->position, x, y, z);
-    marker->size = 1;
-    return object;
-}
-
-// An n by n by n volume of 1 mm voxels centred on the world origin, every
-// voxel value.
-TestVolume centred_cube(int n, double value) {
-    TestVolume layout;
-    layout.nx = layout.ny = layout.nz = n;
-    layout.starts[0] = layout.starts[1] = layout.starts[2] = -(n - 1) / 2.0;
-    layout.value = [value](int, int, int) { return value; };
-    return layout;
-}
 
 // A 20 by 24 by 16 volume of 1 mm voxels with a bright 4 by 4 by 3 cube.
 TestVolume cube_volume() {
@@ -530,6 +430,50 @@ TEST_F(VolumeSnap, FarVerticesAndHugeMarkersAreClippedToThePanels) {
     options.insert(options.end(), {"-overlay", big});
     image = render(volume, options);
     EXPECT_EQ(pixels_where(image, 0, 0, 119, 39, is_green).box.count, 120 * 40);
+
+    // Fitted to a picture five pixels wider on each side, or taller, the
+    // panels keep one pixel a step, centred with a margin round them: the
+    // cut of a triangle reaching 1000 mm each way runs to the panels' last
+    // column and row, and never into the margin.
+    object_struct *wide = triangle(0);
+    const double corners[3][3] = {{-1000, 0, -1000}, {1000, 0, -1000}, {0, 0, 1000}};
+    polygons_struct *polygons = get_polygons_ptr(wide);
+    for (int k = 0; k < 3; ++k)
+        fill_Point(polygons->points[k], corners[k][0], corners[k][1], corners[k][2]);
+    std::string reaching = write_objects("wide.obj", {wide});
+    for (int margin_x : {5, 0}) {
+        const int margin_y = 5 - margin_x;
+        SCOPED_TRACE("margins " + std::to_string(margin_x) + " and " + std::to_string(margin_y));
+        options = cut;
+        options.insert(options.end(),
+                       {"-overlay", reaching, "-size", std::to_string(120 + 2 * margin_x),
+                        std::to_string(40 + 2 * margin_y)});
+        image = render(volume, options);
+        const long all =
+            pixels_where(image, 0, 0, image.width - 1, image.height - 1, is_red).box.count;
+        // Sagittal: the column of y = 0, the panel's whole height.
+        PixelSet sagittal =
+            pixels_where(image, margin_x, margin_y, margin_x + 39, margin_y + 39, is_red);
+        EXPECT_EQ(sagittal.box.left, margin_x + 20);
+        EXPECT_EQ(sagittal.box.top, margin_y);
+        EXPECT_EQ(sagittal.box.bottom, margin_y + 39);
+        // Axial: the row of y = 0, the panel's whole width.
+        PixelSet axial =
+            pixels_where(image, margin_x + 80, margin_y, margin_x + 119, margin_y + 39, is_red);
+        EXPECT_EQ(axial.box.left, margin_x + 80);
+        EXPECT_EQ(axial.box.right, margin_x + 119);
+        EXPECT_EQ(axial.box.height(), 1);
+        EXPECT_EQ(all, sagittal.box.count + axial.box.count);
+        // The huge marker fills the panels and nothing else.
+        options = cut;
+        options.insert(options.end(), {"-overlay", big, "-size", std::to_string(120 + 2 * margin_x),
+                                       std::to_string(40 + 2 * margin_y)});
+        image = render(volume, options);
+        PixelSet green = pixels_where(image, 0, 0, image.width - 1, image.height - 1, is_green);
+        EXPECT_EQ(green.box.count, 120 * 40);
+        EXPECT_EQ(green.box.left, margin_x);
+        EXPECT_EQ(green.box.top, margin_y);
+    }
 }
 
 // A label volume on a coarser grid than the image: label 3 over a cube,
@@ -774,6 +718,13 @@ TEST_F(VolumeSnap, RefusalsSayWhyOnOneLineAndKeepTheOldPicture) {
     std::string link = dir.file("link.vrn");
     ASSERT_EQ(symlink(volume.c_str(), link.c_str()), 0);
     const std::string volume_bytes = tarvex_test::read_file(volume);
+    std::string missing_names = dir.file("missing.txt");
+    std::string bad_names = dir.file("bad_names.txt");
+    tarvex_test::write_file(bad_names, "1 first\n2\n");
+    std::string twice = dir.file("twice.txt");
+    tarvex_test::write_file(twice, "1 first\n\n1 again\n");
+    std::string scene = dir.file("scene.iv");
+    tarvex_test::write_file(scene, "#Inventor V2.1 ascii\n\nSeparator { Sphere {} }\n");
 
     const Refusal cases[] = {
         {"not a volume or scene", {words, "-o", png}, words + " is not an Inventor file"},
@@ -837,6 +788,86 @@ TEST_F(VolumeSnap, RefusalsSayWhyOnOneLineAndKeepTheOldPicture) {
         {"output is the overlay",
          {volume, "-o", bad_obj, "-overlay", bad_obj},
          "will not write the picture over the input file " + bad_obj},
+        {"output is the map",
+         {volume, "-o", bad_names, "-stat", bad_names},
+         "will not write the picture over the input file " + bad_names},
+        {"output is the label names",
+         {volume, "-o", twice, "-labels", volume, "-label_names", twice},
+         "will not write the picture over the input file " + twice},
+        {"missing label names",
+         {volume, "-o", png, "-labels", volume, "-label_names", missing_names},
+         "cannot read label names " + missing_names + ": No such file or directory"},
+        {"label names line without a name",
+         {volume, "-o", png, "-labels", volume, "-label_names", bad_names},
+         "label names " + bad_names + " line 2 is not a label value and a name"},
+        {"label named twice",
+         {volume, "-o", png, "-labels", volume, "-label_names", twice},
+         "label names " + twice + " line 3 names label 1 again"},
+        {"label names without labels",
+         {volume, "-o", png, "-label_names", twice},
+         "-label_names needs -labels"},
+        {"map of two dimensions",
+         {volume, "-o", png, "-stat", flat},
+         flat + " has fewer than three spatial dimensions"},
+        {"map not a volume",
+         {volume, "-o", png, "-stat", words},
+         "cannot read statistics map " + words,
+         true},
+        {"threshold not a number",
+         {volume, "-o", png, "-stat", volume, "-threshold", "abc"},
+         "threshold \"abc\" is not a number"},
+        {"threshold negative",
+         {volume, "-o", png, "-stat", volume, "-threshold", "-1"},
+         "threshold -1 is not a finite value of 0 or more"},
+        {"threshold not finite",
+         {volume, "-o", png, "-stat", volume, "-threshold", "nan"},
+         "threshold nan is not a finite value of 0 or more"},
+        {"threshold without a map",
+         {volume, "-o", png, "-threshold", "2"},
+         "-threshold needs -stat"},
+        {"two-sided without a map", {volume, "-o", png, "-two_sided"}, "-two_sided needs -stat"},
+        {"map range without a map",
+         {volume, "-o", png, "-stat_range", "0", "1"},
+         "-stat_range needs -stat"},
+        {"map range",
+         {volume, "-o", png, "-stat", volume, "-stat_range", "5", "1"},
+         "statistics range 5 to 1 is not an increasing pair of finite values of 0 or more"},
+        {"unknown map scale",
+         {volume, "-o", png, "-stat", volume, "-stat_colour_coding", "plaid"},
+         "\"plaid\" is neither a colour-coding scale nor a colour-coding file",
+         true},
+        {"crosshair in a montage",
+         {volume, "-o", png, "-montage", "4", "-crosshair"},
+         "-crosshair marks the cut point of the three panels; a montage has none"},
+        {"scale and size",
+         {volume, "-o", png, "-scale", "2", "-size", "10", "10"},
+         "-scale and -size both set the size"},
+        {"scale",
+         {volume, "-o", png, "-scale", "-3"},
+         "scale of -3 pixels per step is outside 1 to 8192"},
+        {"no annotations and a title",
+         {volume, "-o", png, "-no_annotations", "-title", "t"},
+         "-no_annotations draws no text: leave out -title"},
+        {"no annotations and a legend",
+         {volume, "-o", png, "-labels", volume, "-label_names", twice, "-no_annotations"},
+         "-no_annotations draws no text: leave out -label_names"},
+        {"bar and no bar",
+         {volume, "-o", png, "-colour_bar", "-no_colour_bar"},
+         "-colour_bar and -no_colour_bar contradict each other"},
+        {"a scene's bar for a volume",
+         {volume, "-o", png, "-colour_bar", "hot", "0", "5"},
+         "-colour_bar SCALE LOW HIGH is for scenes; a volume's bar shows its own colour coding and "
+         "range"},
+        {"bar range",
+         {scene, "-o", png, "-colour_bar", "hot", "5", "0"},
+         "colour bar range 5 to 0 is not an increasing pair of finite values"},
+        {"scene bar without its range",
+         {scene, "-o", png, "-colour_bar"},
+         "a scene's colour bar needs its scale and range: -colour_bar SCALE LOW HIGH"},
+        {"scene bar of an unknown scale",
+         {scene, "-o", png, "-colour_bar", "plaid", "0", "1"},
+         "\"plaid\" is neither a colour-coding scale nor a colour-coding file",
+         true},
     };
     for (const Refusal &c : cases) {
         SCOPED_TRACE(c.name);
@@ -877,18 +908,17 @@ TEST_F(VolumeSnap, DashWritesThePictureToStandardOutput) {
     EXPECT_EQ(result.err, "");
     PngImage image = read_png(dir.file("stdout"));
     ASSERT_TRUE(image.ok) << image.error;
-    EXPECT_EQ(image.width, 72);
-    EXPECT_EQ(image.height, 24);
+    // The default size: the lowest panels, 16 steps high, take 16 pixels a
+    // step to be 256 high; the widest, 24 steps, then take 384.
+    EXPECT_EQ(image.width, 3 * 384);
+    EXPECT_EQ(image.height, 384);
 }
 
-// A value that is not a number ends its message with a line break before
-// the usage.
-TEST_F(VolumeSnap, BadNumberMessageEndsItsLineBeforeTheUsage) {
+// A value that is not a number is one line, without the usage after it.
+TEST_F(VolumeSnap, BadNumberIsOneLine) {
     RunResult result = run({"scene.iv", "-size", "abc", "10"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(
-        result.err.rfind("expected integer argument for \"-size\" but got \"abc\"\nusage: ", 0), 0u)
-        << result.err;
+    EXPECT_EQ(result.err, "expected integer argument for \"-size\" but got \"abc\"\n");
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include "ivsnap_options.h"
 #include "ivsnap_png.h"
 #include "ivsnap_render.h"
-#include "ivsnap_scene_picture.h"
+#include "ivsnap_scene_framed.h"
 #include "ivsnap_slices.h"
 
 namespace {
@@ -31,7 +31,8 @@ int main(int argc, char *argv[]) {
     // Checked before anything is opened for writing.
     std::vector<std::string> inputs{options.input_filename};
     inputs.insert(inputs.end(), options.overlays.begin(), options.overlays.end());
-    if (!options.labels.empty()) inputs.push_back(options.labels);
+    for (const std::string *input : {&options.labels, &options.label_names, &options.stat})
+        if (!input->empty()) inputs.push_back(*input);
     if (!options.colour_coding.empty()) inputs.push_back(options.colour_coding);
     for (const std::string &input : inputs)
         if (names_same_file(input, options.output_filename))
@@ -43,10 +44,13 @@ int main(int argc, char *argv[]) {
 
     RgbImage image;
     std::string why;
-    bool drawn = sniff_input(options.input_filename.c_str()) == SnapInputKind::SCENE
-                     ? render_scene_file(options, &image, &why)
-                     : render_volume_slices(options, &image, &why);
+    // Volume pictures, flat colours mostly, often fit in a byte a pixel.
+    bool scene = sniff_input(options.input_filename.c_str()) == SnapInputKind::SCENE;
+    bool drawn = scene ? render_framed_scene(options, &image, &why)
+                       : render_volume_slices(options, &image, &why);
     if (!drawn) return fail(why);
-    if (!write_png_file(options.output_filename.c_str(), image, &why)) return fail(why);
+    if (!write_png_file(options.output_filename.c_str(), image,
+                        scene ? PngColours::RGB : PngColours::FEWEST, &why))
+        return fail(why);
     return 0;
 }

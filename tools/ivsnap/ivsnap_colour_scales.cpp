@@ -70,6 +70,7 @@ std::string lower(const std::string &text) {
 const NamedScale *find_scale(const std::string &name) {
     std::string key = lower(name);
     if (key == "grey" || key == "grey_scale") key = "gray";
+    if (key == "hot") key = "hot_metal";
     for (const NamedScale &scale : named_scales())
         if (key == scale.name || key == scale.type_name) return &scale;
     return nullptr;

@@ -10,8 +10,8 @@
 
 #include <zavpl.h>
 
-// Fills *coding from a scale name (gray, hot_metal, spectral, red, green,
-// blue, contour; the type names, such as HOT_METAL, too) or else from the
+// Fills *coding from a scale name (gray, hot_metal or hot, spectral, red,
+// green, blue, contour; the type names, such as HOT_METAL, too) or else from the
 // colour-coding file of that name. False with *why on one line when it is
 // neither. The caller releases the record with delete_colour_coding.
 bool load_colour_scale(const std::string &name, colour_coding_struct *coding, std::string *why);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 #include <zavpl.h>
 
@@ -29,6 +31,47 @@ std::vector<std::string> overlays;
 char *overlay_colour = nullptr;
 char *labels = nullptr;
 double label_opacity = 0.5;
+char *label_names = nullptr;
+int scale = 0;
+int crosshair = 0;
+char *stat = nullptr;
+char *threshold = nullptr;
+int two_sided = 0;
+char default_stat_colour_coding[] = "hot_metal";
+char *stat_colour_coding = default_stat_colour_coding;
+double stat_range[2] = {NAN, NAN};
+int no_annotations = 0;
+char *title = nullptr;
+int no_colour_bar = 0;
+
+// -colour_bar alone asks for a volume's bar; followed by a scale and two
+// numbers it gives a scene's.
+struct ColourBarRequest {
+    bool given = false;
+    char *scale = nullptr;
+    double range[2] = {0, 0};
+} colour_bar;
+
+bool is_number_text(const char *text, double *value) {
+    char *end = nullptr;
+    *value = strtod(text, &end);
+    return end != text && *end == '\0';
+}
+
+int take_colour_bar(void *dst, const char *, int argc, char **argv) {
+    ColourBarRequest *request = static_cast<ColourBarRequest *>(dst);
+    request->given = true;
+    double range[2];
+    if (argc < 3 || argv[0][0] == '-' || !is_number_text(argv[1], &range[0]) ||
+        !is_number_text(argv[2], &range[1]))
+        return argc;
+    request->scale = argv[0];
+    request->range[0] = range[0];
+    request->range[1] = range[1];
+    for (int i = 3; i < argc; ++i)
+        argv[i - 3] = argv[i];
+    return argc - 3;
+}
 
 // -overlay may be given more than once: each adds a file.
 int add_overlay(void *dst, const char *, char *next) {
@@ -44,7 +87,7 @@ const ArgvInfo argTable[] = {
     {"-out_file", OPT_STRING, (void *)1, &output_filename,
      "write the image to this file (- for standard output) instead of the input's name with .png"},
     {"-size", OPT_INT, (void *)2, size,
-     "width and height of the image in pixels (volumes: one pixel per step when not given)"},
+     "width and height of the image in pixels (volumes: see -scale when not given)"},
     {"-background", OPT_STRING, (void *)1, &background,
      "background colour: a name or three numbers from 0 to 1"},
     {nullptr, OPT_HELP, nullptr, nullptr, "Scenes:"},
@@ -68,6 +111,30 @@ const ArgvInfo argTable[] = {
     {"-labels", OPT_STRING, (void *)1, &labels,
      "label volume drawn over the slices, a colour per label"},
     {"-label_opacity", OPT_FLOAT, (void *)1, &label_opacity, "opacity of the labels, 0 to 1"},
+    {"-label_names", OPT_STRING, (void *)1, &label_names,
+     "file of lines \"value name\": a legend of the labels the slices show"},
+    // Kept before the other -stat options, so that -stat itself is exact.
+    {"-stat", OPT_STRING, (void *)1, &stat,
+     "statistics map drawn over the slices where its values pass the threshold"},
+    {"-threshold", OPT_STRING, (void *)1, &threshold,
+     "draw the map where |value| >= this (default: where it is not 0)"},
+    {"-two_sided", OPT_CONSTANT, (void *)1, &two_sided,
+     "negative values too, in the scale with red and blue swapped"},
+    {"-stat_colour_coding", OPT_STRING, (void *)1, &stat_colour_coding,
+     "colour-coding scale or file of the map"},
+    {"-stat_range", OPT_FLOAT, (void *)2, stat_range,
+     "|values| shown as the ends of the map's scale; default 0 and the map's largest"},
+    {"-scale", OPT_INT, (void *)1, &scale,
+     "pixels per step of the volume (0: the fewest that make every panel 256 pixels high)"},
+    {"-crosshair", OPT_CONSTANT, (void *)1, &crosshair, "lines through the cut point"},
+    {nullptr, OPT_HELP, nullptr, nullptr, "Text:"},
+    {"-title", OPT_STRING, (void *)1, &title, "a title above the picture"},
+    {"-colour_bar", OPT_HANDLER_REST, (void *)take_colour_bar, &colour_bar,
+     "a colour bar (volumes: on with a colour coding or a map); for scenes: -colour_bar SCALE "
+     "LOW HIGH"},
+    {"-no_colour_bar", OPT_CONSTANT, (void *)1, &no_colour_bar, "no colour bar"},
+    {"-no_annotations", OPT_CONSTANT, (void *)1, &no_annotations,
+     "no text: no orientation letters, slice positions, title, colour bar or legend"},
     {nullptr, OPT_END, nullptr, nullptr, nullptr},
 };
 
@@ -115,7 +182,17 @@ bool size_option_given(int argc, char *argv[]) {
     size[0] = saved[0];
     size[1] = saved[1];
     overlays = saved_overlays;
+    colour_bar = ColourBarRequest();
     return given;
+}
+
+// The volume options that only mean something beside another; the first
+// given without it, or "" when none is.
+const char *needing(bool present, std::initializer_list<std::pair<const char *, bool>> options) {
+    if (present) return "";
+    for (const auto &option : options)
+        if (option.second) return option.first;
+    return "";
 }
 
 bool all_finite(const double *values, int n) {
@@ -166,8 +243,9 @@ bool parse_colour_text(const char *text, float rgb[3]) {
 int parse_snap_options(int argc, char *argv[], SnapOptions *options) {
     bool size_given = size_option_given(argc, argv);
     bool help = false;
+    // A bad value is one line; the usage follows only the option summary.
     if (!parse_with_whole_lines(&argc, argv, &help)) {
-        usage(argv[0]);
+        if (help) usage(argv[0]);
         return help ? 0 : 1;
     }
     if (argc < 2) {
@@ -222,6 +300,56 @@ int parse_snap_options(int argc, char *argv[], SnapOptions *options) {
         fprintf(stderr, "ivsnap: label opacity %g is outside 0 to 1\n", label_opacity);
         return 1;
     }
+    if (scale != 0 && (scale < 1 || scale > IVSNAP_MAX_SIZE)) {
+        fprintf(stderr, "ivsnap: scale of %d pixels per step is outside 1 to %d\n", scale,
+                IVSNAP_MAX_SIZE);
+        return 1;
+    }
+    if (scale != 0 && size_given) return fail("-scale and -size %s", "both set the size");
+    options->threshold_given = threshold != nullptr;
+    if (options->threshold_given) {
+        if (!is_number_text(threshold, &options->threshold))
+            return fail("threshold \"%s\" is not a number", threshold);
+        if (!(std::isfinite(options->threshold) && options->threshold >= 0)) {
+            fprintf(stderr, "ivsnap: threshold %g is not a finite value of 0 or more\n",
+                    options->threshold);
+            return 1;
+        }
+    }
+    options->stat_range_given = !std::isnan(stat_range[0]) || !std::isnan(stat_range[1]);
+    if (options->stat_range_given &&
+        !(all_finite(stat_range, 2) && stat_range[0] >= 0 && stat_range[0] < stat_range[1])) {
+        fprintf(stderr,
+                "ivsnap: statistics range %g to %g is not an increasing pair of finite values "
+                "of 0 or more\n",
+                stat_range[0], stat_range[1]);
+        return 1;
+    }
+    const char *alone = needing(
+        stat != nullptr, {{"-threshold", options->threshold_given},
+                          {"-two_sided", two_sided != 0},
+                          {"-stat_colour_coding", stat_colour_coding != default_stat_colour_coding},
+                          {"-stat_range", options->stat_range_given}});
+    if (*alone != '\0') return fail("%s needs -stat", alone);
+    if (label_names != nullptr && labels == nullptr)
+        return fail("%s needs -labels", "-label_names");
+    if (crosshair != 0 && montage > 0)
+        return fail("-crosshair marks the cut point of the three panels; %s", "a montage has none");
+    if (colour_bar.given && no_colour_bar != 0)
+        return fail("-colour_bar and -no_colour_bar %s", "contradict each other");
+    if (no_annotations != 0) {
+        alone = needing(false, {{"-title", title != nullptr},
+                                {"-colour_bar", colour_bar.given},
+                                {"-label_names", label_names != nullptr}});
+        if (*alone != '\0') return fail("-no_annotations draws no text: leave out %s", alone);
+    }
+    if (colour_bar.scale != nullptr &&
+        !(all_finite(colour_bar.range, 2) && colour_bar.range[0] < colour_bar.range[1])) {
+        fprintf(stderr,
+                "ivsnap: colour bar range %g to %g is not an increasing pair of finite values\n",
+                colour_bar.range[0], colour_bar.range[1]);
+        return 1;
+    }
 
     options->input_filename = argv[1];
     options->output_filename =
@@ -240,5 +368,25 @@ int parse_snap_options(int argc, char *argv[], SnapOptions *options) {
     options->overlays = overlays;
     options->labels = labels != nullptr ? labels : "";
     options->label_opacity = label_opacity;
+    options->label_names = label_names != nullptr ? label_names : "";
+    options->scale = scale;
+    options->crosshair = crosshair != 0;
+    options->stat = stat != nullptr ? stat : "";
+    options->two_sided = two_sided != 0;
+    options->stat_colour_coding = stat_colour_coding;
+    if (options->stat_range_given) {
+        options->stat_range[0] = stat_range[0];
+        options->stat_range[1] = stat_range[1];
+    }
+    options->annotations = no_annotations == 0;
+    options->title = title != nullptr ? title : "";
+    options->colour_bar = no_colour_bar != 0 ? SnapOptions::ColourBar::OFF
+                          : colour_bar.given ? SnapOptions::ColourBar::ON
+                                             : SnapOptions::ColourBar::DEFAULT;
+    if (colour_bar.scale != nullptr) {
+        options->bar_scale = colour_bar.scale;
+        options->bar_range[0] = colour_bar.range[0];
+        options->bar_range[1] = colour_bar.range[1];
+    }
     return -1;
 }

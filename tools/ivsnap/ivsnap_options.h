@@ -18,8 +18,8 @@ struct SnapOptions {
     std::string output_filename; // "-": standard output
     int width = 800;
     int height = 600;
-    // False when -size was not given: a volume's picture then takes one
-    // pixel per step of the volume.
+    // False when -size was not given: a volume's picture then takes the
+    // same whole number of pixels per step of the volume throughout.
     bool size_given = false;
     // Degrees: azimuth about the z axis from the -y side, elevation above
     // the x-y plane. Used only when the scene brings no camera of its own.
@@ -41,7 +41,30 @@ struct SnapOptions {
     float overlay_colour[3] = {0, 0, 0};
     std::string labels;
     double label_opacity = 0.5;
+    std::string label_names; // lines of a label value and its name: the legend
+    int scale = 0;           // pixels per step; 0: panels at least 256 pixels high
+    bool crosshair = false;  // lines through the cut point
+
+    // A statistics map laid over the image.
+    std::string stat;
+    bool threshold_given = false;
+    double threshold = 0; // drawn where |value| >= threshold; else where not 0
+    bool two_sided = false;
+    std::string stat_colour_coding = "hot_metal";
+    bool stat_range_given = false;
+    double stat_range[2] = {0, 0};
+
+    // Text and what carries it.
+    bool annotations = true; // false: no letters, positions, title, bar or legend
+    std::string title;
+    enum class ColourBar { DEFAULT, ON, OFF } colour_bar = ColourBar::DEFAULT;
+    // A scene's colour bar: a scale and the values at its ends.
+    std::string bar_scale;
+    double bar_range[2] = {0, 1};
 };
+
+// Pixels high that the lowest panel is at least, without -size or -scale.
+constexpr int IVSNAP_DEFAULT_PANEL_HEIGHT = 256;
 
 // Parses argv into *options. Returns -1 when the command line is good, else
 // the exit status to end with (0 after the option summary asked for by

@@ -8,6 +8,14 @@
 
 class SoNode;
 
+// A rectangle of a picture, in pixels from its left and top edges.
+struct PixelRect {
+    int left = 0, top = 0, width = 0, height = 0;
+
+    int right() const { return left + width; } // exclusive
+    int bottom() const { return top + height; }
+};
+
 struct RgbImage {
     int width = 0;
     int height = 0;

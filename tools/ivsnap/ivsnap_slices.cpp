@@ -4,17 +4,28 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <set>
 #include <vector>
 
+#include "ivsnap_frame.h"
+#include "ivsnap_panel_marks.h"
 #include "ivsnap_slices_colour.h"
 #include "ivsnap_slices_labels.h"
 #include "ivsnap_slices_layout.h"
 #include "ivsnap_slices_overlay.h"
 #include "ivsnap_slices_plane.h"
 #include "ivsnap_slices_sampling.h"
+#include "ivsnap_slices_stat.h"
 #include "ivsnap_slices_volume.h"
+#include "ivsnap_text_draw.h"
+#include "ivsnap_two_threads.h"
 
 namespace {
+
+// The crosshair's colour.
+const unsigned char crosshair_rgb[3] = {0, 255, 0};
 
 // Sagittal, coronal and axial through the cut point, or the montage's axial
 // slices evenly spread through the volume's height, lowest first.
@@ -45,97 +56,269 @@ std::string point_text(const double p[3]) {
     return text;
 }
 
-// The background everywhere: the first row pixel by pixel, the others
-// copies of it.
-void fill_picture(const unsigned char background[3], RgbImage *picture) {
-    size_t row_bytes = 3 * (size_t)picture->width;
-    if (picture->pixels.empty() || row_bytes == 0) return;
-    unsigned char *first = picture->pixels.data();
-    for (size_t i = 0; i < row_bytes; i += 3)
-        std::copy(background, background + 3, first + i);
-    for (size_t at = row_bytes; at < picture->pixels.size(); at += row_bytes)
-        memcpy(first + at, first, row_bytes);
-}
-
-} // namespace
-
-bool render_volume_slices(const SnapOptions &options, RgbImage *picture, std::string *why) {
-    // Every input is read before any drawing, so that a bad one costs little.
-    // Set in the environment, every sample takes the library's evaluation of
-    // the whole volume: the path the faster ones are compared with.
-    const bool general = getenv("IVSNAP_GENERAL_SAMPLING") != nullptr;
+// Everything read before drawing, so that a bad input costs little.
+struct SliceInputs {
     SnapVolume image;
-    if (!open_snap_volume(options.input_filename, "volume", &image, why)) return false;
-    double cut[3];
-    for (int c = 0; c < 3; ++c)
-        cut[c] = options.cut_given ? options.cut[c] : (image.lo[c] + image.hi[c]) / 2;
-    if (options.cut_given && options.montage == 0 && !world_point_in_volume(image.volume, cut)) {
-        *why = "cut point " + point_text(cut) + " is outside the volume " + options.input_filename;
-        return false;
-    }
-    std::vector<SliceGrid> grids = plan_grids(options, image, cut);
+    std::vector<VoxelBlock> blocks;
+    SnapVolume labels;
+    std::map<int, std::string> label_names;
+    SnapVolume stat;
+    SliceOverlays overlays;
+    ValueColours colours;
+    StatColours stat_colours;
+    TextFont font;
+};
+
+bool read_inputs(const SnapOptions &options, const std::vector<SliceGrid> &grids, bool general,
+                 SliceInputs *in, std::string *why) {
     // Linear sampling needs only the voxels around the planes, read as
     // blocks of their own; the other degrees read those voxels into the
     // volume, and evaluate it.
     std::vector<VoxelBox> boxes;
     if (!general)
         for (const SliceGrid &grid : grids)
-            boxes.push_back(grid_voxel_box(image.volume, grid, options.degrees_continuity));
-    std::vector<VoxelBlock> blocks;
+            boxes.push_back(grid_voxel_box(in->image.volume, grid, options.degrees_continuity));
     why->clear();
     if (!(options.degrees_continuity == 0 &&
-          read_snap_blocks(&image, "volume", boxes, &blocks, why))) {
+          read_snap_blocks(&in->image, "volume", boxes, &in->blocks, why))) {
         if (!why->empty()) return false;
-        blocks.clear();
-        if (!read_snap_voxels(&image, "volume", boxes, why)) return false;
+        in->blocks.clear();
+        if (!read_snap_voxels(&in->image, "volume", boxes, why)) return false;
     }
-    SnapVolume labels;
-    if (!options.labels.empty() && !read_snap_volume(options.labels, "label volume", &labels, why))
+    if (!options.labels.empty() &&
+        !read_snap_volume(options.labels, "label volume", &in->labels, why))
         return false;
-    SliceOverlays overlays;
+    if (!options.label_names.empty() &&
+        !read_label_names(options.label_names, &in->label_names, why))
+        return false;
+    if (!options.stat.empty()) {
+        if (!read_snap_volume(options.stat, "statistics map", &in->stat, why)) return false;
+        if (!in->stat_colours.set(options, largest_magnitude(in->stat.volume), why)) return false;
+    }
     for (const std::string &path : options.overlays)
-        if (!overlays.add_file(path, why)) return false;
-    if (options.overlay_colour_given) overlays.set_colour(options.overlay_colour);
-    ValueColours colours;
-    if (!colours.set_scale(options.colour_coding, why)) return false;
+        if (!in->overlays.add_file(path, why)) return false;
+    if (options.overlay_colour_given) in->overlays.set_colour(options.overlay_colour);
+    if (!in->colours.set_scale(options.colour_coding, why)) return false;
+    return !options.annotations || in->font.open(why);
+}
 
-    unsigned char background[3];
+// Whether the colour bar shows, and what it shows: the map's scale over
+// the image's.
+bool colour_bar_shown(const SnapOptions &options) {
+    if (!options.annotations || options.colour_bar == SnapOptions::ColourBar::OFF) return false;
+    return options.colour_bar == SnapOptions::ColourBar::ON || !options.colour_coding.empty() ||
+           !options.stat.empty();
+}
+
+ColourBarScale image_bar_scale(const ValueColours &colours) {
+    ColourBarScale scale;
+    scale.low = colours.low();
+    scale.high = colours.high();
+    scale.colour = [&colours](double value, unsigned char rgb[3]) {
+        colours.colour_of(value, rgb);
+        return true;
+    };
+    return scale;
+}
+
+// The non-zero labels of the grids, each once.
+std::vector<int> labels_present(const std::vector<std::vector<int>> &grid_labels) {
+    std::set<int> present;
+    for (const std::vector<int> &labels : grid_labels) {
+        int last = 0;
+        for (int label : labels)
+            if (label != last) {
+                if (label != 0) present.insert(label);
+                last = label;
+            }
+    }
+    return std::vector<int>(present.begin(), present.end());
+}
+
+// How the picture is laid out: its size, the panels' places and what
+// surrounds them.
+struct SliceLayout {
+    std::vector<PanelPlace> places;
+    std::unique_ptr<PictureFrame> frame;
+    int width = 1, height = 1;
+    int text_pixels = 9;
+};
+
+// Whether any two panels share a pixel.
+bool places_overlap(const std::vector<PanelPlace> &places) {
+    for (size_t a = 0; a < places.size(); ++a)
+        for (size_t b = a + 1; b < places.size(); ++b) {
+            const PanelPlace &p = places[a], &q = places[b];
+            if (p.left < q.left + q.width && q.left < p.left + p.width &&
+                p.top < q.top + q.height && q.top < p.top + p.height)
+                return true;
+        }
+    return false;
+}
+
+bool same_places(const std::vector<PanelPlace> &a, const std::vector<PanelPlace> &b) {
+    if (a.size() != b.size()) return false;
+    for (size_t k = 0; k < a.size(); ++k)
+        if (a[k].left != b[k].left || a[k].top != b[k].top || a[k].width != b[k].width ||
+            a[k].height != b[k].height || a[k].scale != b[k].scale)
+            return false;
+    return true;
+}
+
+// Lays out the panels inside the frame: at the scale the options give (or
+// the default one), the picture growing to hold the frame; or fitted to
+// -size, or to the largest picture allowed.
+void lay_out(const SnapOptions &options, const std::vector<SliceGrid> &grids,
+             const FrameContent &content, const TextFont &font, SliceLayout *layout) {
+    const int columns = options.montage > 0 ? montage_columns(options.montage) : 3;
+    const PanelBlock block = panel_block(grids, columns);
+    bool fit = options.size_given;
+    double scale =
+        options.scale > 0 ? options.scale : scale_for_height(grids, IVSNAP_DEFAULT_PANEL_HEIGHT);
+    if (fit) scale = fit_scale(block, options.width, options.height);
+    // Text as large as the panels allow, before the frame takes its room.
+    const int text_pixels = text_pixels_for((int)std::lround(block.cell_h * scale));
+    layout->text_pixels = text_pixels;
+    layout->frame.reset(new PictureFrame(content, font, text_pixels));
+    const PictureFrame &frame = *layout->frame;
+    int width = options.width, height = options.height;
+    if (!fit) {
+        double natural_w = block.natural_width() * scale + frame.right();
+        double natural_h = block.natural_height() * scale + frame.top();
+        fit = natural_w > IVSNAP_MAX_SIZE || natural_h > IVSNAP_MAX_SIZE;
+        width = (int)std::min<double>(natural_w, IVSNAP_MAX_SIZE);
+        height = (int)std::min<double>(natural_h, IVSNAP_MAX_SIZE);
+    }
+    PixelRect area = frame.inner(width, height);
+    if (fit) scale = fit_scale(block, area.width, area.height);
+    layout->width = width;
+    layout->height = height;
+    layout->places = place_panels(grids, block, scale, area);
+}
+
+// Colours each panel (the image, the map over it, the labels over both)
+// and copies it into its place: on either thread, or in order on this one
+// when panels share pixels, as touching ones may, so that the later shows.
+void paint_panels(const SnapOptions &options, const SliceInputs &in,
+                  const std::vector<SliceGrid> &grids, const std::vector<SliceSamples> &samples,
+                  const std::vector<std::vector<int>> &label_values,
+                  const std::vector<std::vector<double>> &stat_values,
+                  const std::vector<PanelPlace> &places, const unsigned char background[3],
+                  RgbImage *picture) {
+    auto colour_panel = [&](size_t k, std::vector<unsigned char> *rgb) {
+        in.colours.paint(samples[k], background, rgb);
+        if (in.stat.volume != nullptr) in.stat_colours.draw(stat_values[k], rgb);
+        if (in.labels.volume != nullptr)
+            blend_labels(label_values[k], grids[k].nh, grids[k].nv, options.label_opacity, rgb);
+        paint_panel(*rgb, grids[k], places[k], picture);
+    };
+    if (places_overlap(places)) {
+        std::vector<unsigned char> rgb;
+        for (size_t k = 0; k < grids.size(); ++k)
+            colour_panel(k, &rgb);
+    } else {
+        on_two_threads(grids.size(), [&](size_t k) {
+            // One buffer a thread: fresh pages cost more than the painting.
+            thread_local std::vector<unsigned char> rgb;
+            colour_panel(k, &rgb);
+        });
+    }
+}
+
+} // namespace
+
+bool render_volume_slices(const SnapOptions &options, RgbImage *picture, std::string *why) {
+    // Set in the environment, every sample takes the library's evaluation of
+    // the whole volume: the path the faster ones are compared with.
+    const bool general = getenv("IVSNAP_GENERAL_SAMPLING") != nullptr;
+    if (!options.bar_scale.empty()) {
+        *why = "-colour_bar SCALE LOW HIGH is for scenes; a volume's bar shows its own colour "
+               "coding and range";
+        return false;
+    }
+    SliceInputs in;
+    if (!open_snap_volume(options.input_filename, "volume", &in.image, why)) return false;
+    double cut[3];
     for (int c = 0; c < 3; ++c)
-        background[c] = (unsigned char)std::lround(options.background[c] * 255.0);
-    int columns = options.montage > 0 ? montage_columns(options.montage) : 3;
-    std::vector<PanelPlace> places = place_panels(grids, columns, options.size_given, options.width,
-                                                  options.height, IVSNAP_MAX_SIZE, picture);
+        cut[c] = options.cut_given ? options.cut[c] : (in.image.lo[c] + in.image.hi[c]) / 2;
+    if (options.cut_given && options.montage == 0 && !world_point_in_volume(in.image.volume, cut)) {
+        *why = "cut point " + point_text(cut) + " is outside the volume " + options.input_filename;
+        return false;
+    }
+    std::vector<SliceGrid> grids = plan_grids(options, in.image, cut);
+    if (!read_inputs(options, grids, general, &in, why)) return false;
 
+    // The labels and the map, sampled first: the legend lists the labels
+    // the panels show.
+    std::vector<std::vector<int>> label_values(grids.size());
+    std::vector<std::vector<double>> stat_values(grids.size());
+    for (size_t k = 0; k < grids.size(); ++k) {
+        if (in.labels.volume != nullptr)
+            sample_labels(in.labels.volume, grids[k], &label_values[k]);
+        if (in.stat.volume != nullptr) sample_nearest(in.stat.volume, grids[k], &stat_values[k]);
+    }
+    FrameContent content;
+    if (options.annotations) {
+        content.title = options.title;
+        if (!options.label_names.empty())
+            content.legend = legend_entries(labels_present(label_values), in.label_names);
+        content.bar = colour_bar_shown(options);
+        if (content.bar && in.stat.volume != nullptr)
+            content.bar_scale = in.stat_colours.bar_scale();
+    }
+
+    // A grey bar of the default range has its ticks only once the slices
+    // are sampled, and its width may move the panels: they are laid out
+    // again then, and the overlays drawn again if they moved (at once when
+    // they are fitted to -size, whose scale the bar's width changes).
+    const bool bar_of_image = content.bar && in.stat.volume == nullptr;
+    const bool range_pending = bar_of_image && !options.range_given;
+    if (bar_of_image) {
+        in.colours.set_range(options.range_given ? options.range[0] : 0,
+                             options.range_given ? options.range[1] : 1);
+        content.bar_scale = image_bar_scale(in.colours);
+    }
+    SliceLayout layout;
+    lay_out(options, grids, content, in.font, &layout);
     SliceWork work;
-    work.volume = image.volume;
+    work.volume = in.image.volume;
     work.grids = &grids;
-    work.blocks = &blocks;
+    work.blocks = &in.blocks;
     work.degrees_continuity = options.degrees_continuity;
     work.general = general;
-    work.overlays = &overlays;
-    work.places = &places;
-    work.width = picture->width;
-    work.height = picture->height;
+    work.places = &layout.places;
+    work.overlays = range_pending && options.size_given ? nullptr : &in.overlays;
     std::vector<SliceSamples> samples;
     ValueHistogram histogram;
     std::vector<PixelWrite> overlay_pixels;
     sample_and_draw(work, &samples, &histogram, &overlay_pixels);
     double low = options.range[0], high = options.range[1];
     if (!options.range_given) percentile_range(samples, histogram, &low, &high);
-    colours.set_range(low, high);
-
-    fill_picture(background, picture);
-    // One buffer for all panels: fresh pages cost more than the painting.
-    std::vector<unsigned char> rgb;
-    std::vector<int> values;
-    for (size_t k = 0; k < grids.size(); ++k) {
-        colours.paint(samples[k], background, &rgb);
-        if (labels.volume != nullptr) {
-            sample_labels(labels.volume, grids[k], &values);
-            blend_labels(values, grids[k].nh, grids[k].nv, options.label_opacity, &rgb);
+    in.colours.set_range(low, high);
+    if (range_pending) {
+        content.bar_scale = image_bar_scale(in.colours);
+        SliceLayout final_layout;
+        lay_out(options, grids, content, in.font, &final_layout);
+        if (work.overlays == nullptr || !same_places(layout.places, final_layout.places)) {
+            overlay_pixels.clear();
+            in.overlays.draw(grids, final_layout.places, &overlay_pixels);
         }
-        paint_panel(rgb, grids[k], places[k], picture);
+        layout = std::move(final_layout);
     }
+
+    unsigned char background[3];
+    colour_bytes(options.background, background);
+    start_picture(layout.width, layout.height, background, picture);
+    paint_panels(options, in, grids, samples, label_values, stat_values, layout.places, background,
+                 picture);
     apply_pixel_writes(overlay_pixels, picture);
+    for (size_t k = 0; k < grids.size() && options.crosshair; ++k)
+        draw_crosshair(grids[k], layout.places[k], cut, crosshair_rgb, picture);
+    if (options.annotations) {
+        for (size_t k = 0; k < grids.size(); ++k)
+            mark_panel(grids[k], layout.places[k], in.font, layout.text_pixels, background,
+                       picture);
+        layout.frame->draw(background, picture);
+    }
     return true;
 }

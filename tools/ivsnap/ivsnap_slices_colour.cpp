@@ -106,29 +106,44 @@ void ValueColours::set_range(double low, double high) {
     high_ = high;
 }
 
+namespace {
+
+// The place of a value on the range, 0 to 1; an empty range shows what
+// reaches it as the top of the scale.
+inline double place_on(double value, double low, double high) {
+    double t = high > low ? (value - low) / (high - low) : (value >= high ? 1.0 : 0.0);
+    return std::clamp(t, 0.0, 1.0);
+}
+
+inline unsigned char grey_at(double t) {
+    return (unsigned char)(t * 255.0 + 0.5); // t is 0 to 1
+}
+
+} // namespace
+
+void ValueColours::colour_of(double value, unsigned char rgb[3]) const {
+    double t = place_on(value, low_, high_);
+    if (coded_) {
+        colour_scale_at(coding_, t, rgb);
+    } else {
+        rgb[0] = rgb[1] = rgb[2] = grey_at(t);
+    }
+}
+
 void ValueColours::paint(const SliceSamples &samples, const unsigned char background[3],
                          std::vector<unsigned char> *rgb) const {
     size_t n = samples.values.size();
     rgb->resize(3 * n);
     const float *values = samples.values.data();
-    unsigned char *pixels = rgb->data();
-    // An empty range shows what reaches it as the top of the scale.
-    const bool spread = high_ > low_;
-    const double low = low_, high = high_, width = high_ - low_;
-    for (size_t i = 0; i < n; ++i) {
-        unsigned char *pixel = pixels + 3 * i;
+    unsigned char *pixel = rgb->data();
+    const double low = low_, high = high_;
+    for (size_t i = 0; i < n; ++i, pixel += 3) {
         if (std::isnan(values[i])) {
             std::copy(background, background + 3, pixel);
-            continue;
-        }
-        double value = values[i];
-        double t = spread ? (value - low) / width : (value >= high ? 1.0 : 0.0);
-        t = std::clamp(t, 0.0, 1.0);
-        if (coded_) {
-            colour_scale_at(coding_, t, pixel);
+        } else if (coded_) {
+            colour_scale_at(coding_, place_on(values[i], low, high), pixel);
         } else {
-            unsigned char grey = (unsigned char)(t * 255.0 + 0.5); // t is 0 to 1
-            pixel[0] = pixel[1] = pixel[2] = grey;
+            pixel[0] = pixel[1] = pixel[2] = grey_at(place_on(values[i], low, high));
         }
     }
 }

@@ -40,6 +40,12 @@ class ValueColours {
     bool set_scale(const std::string &scale, std::string *why);
     void set_range(double low, double high);
 
+    // The colour of a value inside the volume.
+    void colour_of(double value, unsigned char rgb[3]) const;
+    bool coded() const { return coded_; }
+    double low() const { return low_; }
+    double high() const { return high_; }
+
     // Three bytes a sample, top row first; background where outside.
     void paint(const SliceSamples &samples, const unsigned char background[3],
                std::vector<unsigned char> *rgb) const;

@@ -15,23 +15,14 @@ constexpr int palette_size = sizeof(palette) / sizeof(palette[0]);
 } // namespace
 
 void sample_labels(Volume labels, const SliceGrid &grid, std::vector<int> *values) {
-    int sizes[MAX_DIMENSIONS];
-    get_volume_sizes(labels, sizes);
-    values->assign((size_t)grid.nh * grid.nv, 0);
-    for (int r = 0; r < grid.nv; ++r) {
-        for (int i = 0; i < grid.nh; ++i) {
-            double world[3];
-            grid.world(i, r, world);
-            Real voxel[MAX_DIMENSIONS] = {0, 0, 0, 0, 0};
-            convert_world_to_voxel(labels, world[0], world[1], world[2], voxel);
-            bool inside = true;
-            for (int d = 0; d < 3; ++d)
-                if (!(voxel[d] >= -0.5 && voxel[d] < sizes[d] - 0.5)) inside = false;
-            if (!inside) continue;
-            Real value = 0;
-            evaluate_volume(labels, voxel, nullptr, -1, FALSE, 0.0, &value, nullptr, nullptr);
-            (*values)[(size_t)r * grid.nh + i] = (int)std::lround(value);
-        }
+    std::vector<double> nearest;
+    sample_nearest(labels, grid, &nearest);
+    values->resize(nearest.size());
+    for (size_t k = 0; k < nearest.size(); ++k) {
+        // NaN, and values no label can hold, are no label.
+        double value = nearest[k];
+        bool label = std::isfinite(value) && std::fabs(value) < 2e9;
+        (*values)[k] = label ? (int)std::lround(value) : 0;
     }
 }
 

@@ -12,7 +12,7 @@
 
 // The label at each grid point, top row first: the label volume's nearest
 // voxel, rounded to a whole number; 0 outside the label volume, which may
-// lie on another grid than the image.
+// lie on another grid than the image, and where it holds NaN.
 void sample_labels(Volume labels, const SliceGrid &grid, std::vector<int> *values);
 
 // Label 1 is (230, 25, 75), 2 (60, 180, 75), 3 (255, 225, 25), 4 (0, 130,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -12,37 +13,38 @@ void PanelPlace::to_picture(const SliceGrid &grid, const double world[3], double
     *y = top + (v_hi - world[grid.v_axis]) / grid.step * scale;
 }
 
-std::vector<PanelPlace> place_panels(const std::vector<SliceGrid> &grids, int columns, bool fit,
-                                     int width, int height, int max_side, RgbImage *picture) {
-    int cell_w = 1, cell_h = 1;
+PanelBlock panel_block(const std::vector<SliceGrid> &grids, int columns) {
+    PanelBlock block;
     for (const SliceGrid &grid : grids) {
-        cell_w = std::max(cell_w, grid.nh);
-        cell_h = std::max(cell_h, grid.nv);
+        block.cell_w = std::max(block.cell_w, grid.nh);
+        block.cell_h = std::max(block.cell_h, grid.nv);
     }
-    int n = (int)grids.size();
-    int rows = (n + columns - 1) / columns;
-    double natural_w = (double)cell_w * columns, natural_h = (double)cell_h * rows;
-    double scale = 1;
-    if (!fit && (natural_w > max_side || natural_h > max_side)) {
-        fit = true;
-        width = (int)std::min<double>(natural_w, max_side);
-        height = (int)std::min<double>(natural_h, max_side);
-    }
-    if (fit) {
-        scale = std::min(width / natural_w, height / natural_h);
-    } else {
-        width = (int)natural_w;
-        height = (int)natural_h;
-    }
-    picture->width = width;
-    picture->height = height;
-    picture->pixels.assign((size_t)width * height * 3, 0);
+    int n = std::max(1, (int)grids.size());
+    block.columns = std::max(1, columns);
+    block.rows = (n + block.columns - 1) / block.columns;
+    return block;
+}
 
-    // The block of cells is centred in the picture, each panel in its cell.
-    double block_left = (width - natural_w * scale) / 2,
-           block_top = (height - natural_h * scale) / 2;
+int scale_for_height(const std::vector<SliceGrid> &grids, int min_height) {
+    int lowest = INT32_MAX;
+    for (const SliceGrid &grid : grids)
+        lowest = std::min(lowest, grid.nv);
+    if (grids.empty() || lowest < 1) return 1;
+    return std::max(1, (min_height + lowest - 1) / lowest);
+}
+
+double fit_scale(const PanelBlock &block, int width, int height) {
+    return std::min(std::max(1, width) / block.natural_width(),
+                    std::max(1, height) / block.natural_height());
+}
+
+std::vector<PanelPlace> place_panels(const std::vector<SliceGrid> &grids, const PanelBlock &block,
+                                     double scale, const PixelRect &area) {
+    const int cell_w = block.cell_w, cell_h = block.cell_h, columns = block.columns;
+    double block_left = area.left + (area.width - block.natural_width() * scale) / 2,
+           block_top = area.top + (area.height - block.natural_height() * scale) / 2;
     std::vector<PanelPlace> places;
-    for (int k = 0; k < n; ++k) {
+    for (size_t k = 0; k < grids.size(); ++k) {
         const SliceGrid &grid = grids[k];
         PanelPlace place;
         place.scale = scale;

@@ -44,6 +44,32 @@ inline Real blend_inside(const T *c, int64_t s0, int64_t s1, Real u, Real v, Rea
     return blend(c8, u, v, w);
 }
 
+// The same blend where some fractions are exactly 0, as on grids through
+// voxel centres: there a + 0 * (b - a) is a itself, as long as b - a is
+// finite, which whole-number voxels always are. Only the dimensions with
+// a fraction are blended, in the same order, so the value is the very
+// one blend_inside gives.
+template <typename T>
+[[gnu::always_inline]] inline Real blend_inside_sparse(const T *c, int64_t s0, int64_t s1, Real u,
+                                                       Real v, Real w) {
+    static_assert(std::is_integral<T>::value, "finite voxels only");
+    const Real c0 = (Real)c[0];
+    if (v == 0 && w == 0) return u == 0 ? c0 : c0 + u * ((Real)c[s0] - c0);
+    if (u == 0 && w == 0) return c0 + v * ((Real)c[s1] - c0);
+    if (u == 0 && v == 0) return c0 + w * ((Real)c[1] - c0);
+    return blend_inside(c, s0, s1, u, v, w);
+}
+
+// blend_inside, or its sparse form where that is the same.
+template <typename T>
+[[gnu::always_inline]] inline Real blend_any(const T *c, int64_t s0, int64_t s1, Real u, Real v,
+                                             Real w) {
+    if constexpr (std::is_integral<T>::value)
+        return blend_inside_sparse(c, s0, s1, u, v, w);
+    else
+        return blend_inside(c, s0, s1, u, v, w);
+}
+
 // The value at a position on the last voxel of some dimension: corners
 // beyond it take outside_voxel, as in the library's edge rule.
 template <typename T>
@@ -151,7 +177,7 @@ void sample_linear_along(Volume volume, const Voxels<T> &voxels, const GridWalk 
                           k = D == 2 ? at : index[2];
                 const Real u = D == 0 ? f : fraction[0], v = D == 1 ? f : fraction[1],
                            w = D == 2 ? f : fraction[2];
-                value = blend_inside(voxels.at(i, j, k), voxels.s0, voxels.s1, u, v, w);
+                value = blend_any(voxels.at(i, j, k), voxels.s0, voxels.s1, u, v, w);
             } else {
                 p[D] = q;
                 value = edge_value(voxels, sizes, p[0], p[1], p[2], mapping.outside_voxel);

@@ -31,17 +31,16 @@ bool clip_to_range(double start, double delta, double lo, double hi, double *t0,
     return *t0 <= *t1;
 }
 
-// The picture's width, the panel's rectangle drawing is kept to, and the
-// pixels drawn.
+// The panel's rectangle drawing is kept to, and the pixels drawn.
 struct Canvas {
-    int width;
     int left, top, right, bottom; // exclusive right and bottom
     std::vector<PixelWrite> *writes;
 
     void plot(int x, int y, const Rgb &c) const {
         if (x < left || x >= right || y < top || y >= bottom) return;
         PixelWrite write;
-        write.at = 3 * ((size_t)y * width + x);
+        write.x = x;
+        write.y = y;
         write.rgb[0] = (unsigned char)std::lround(std::clamp(c.r, 0.0, 255.0));
         write.rgb[1] = (unsigned char)std::lround(std::clamp(c.g, 0.0, 255.0));
         write.rgb[2] = (unsigned char)std::lround(std::clamp(c.b, 0.0, 255.0));
@@ -355,17 +354,20 @@ void SliceOverlays::set_colour(const float rgb[3]) {
 }
 
 void apply_pixel_writes(const std::vector<PixelWrite> &writes, RgbImage *picture) {
-    for (const PixelWrite &write : writes)
-        std::copy(write.rgb, write.rgb + 3, &picture->pixels[write.at]);
+    for (const PixelWrite &write : writes) {
+        if (write.x < 0 || write.x >= picture->width || write.y < 0 || write.y >= picture->height)
+            continue;
+        size_t at = 3 * ((size_t)write.y * picture->width + write.x);
+        std::copy(write.rgb, write.rgb + 3, &picture->pixels[at]);
+    }
 }
 
 void SliceOverlays::draw(const std::vector<SliceGrid> &grids, const std::vector<PanelPlace> &places,
-                         int width, int height, std::vector<PixelWrite> *writes) const {
+                         std::vector<PixelWrite> *writes) const {
     std::vector<Canvas> canvases;
     for (const PanelPlace &place : places)
-        canvases.push_back({width, std::max(0, place.left), std::max(0, place.top),
-                            std::min(width, place.left + place.width),
-                            std::min(height, place.top + place.height), writes});
+        canvases.push_back(
+            {place.left, place.top, place.left + place.width, place.top + place.height, writes});
     std::vector<Drawer> drawers;
     DrawerIndex index(&drawers);
     for (size_t k = 0; k < grids.size(); ++k) {

@@ -15,13 +15,14 @@
 #include "ivsnap_slices_layout.h"
 #include "ivsnap_slices_plane.h"
 
-// A pixel of the picture (its first byte) and the colour it takes.
+// A pixel of the picture and the colour it takes.
 struct PixelWrite {
-    size_t at;
+    int x, y;
     unsigned char rgb[3];
 };
 
-// Puts the pixels into the picture in order, later ones over earlier ones.
+// Puts the pixels into the picture in order, later ones over earlier ones;
+// any outside the picture are left out.
 void apply_pixel_writes(const std::vector<PixelWrite> &writes, RgbImage *picture);
 
 class SliceOverlays {
@@ -37,12 +38,12 @@ class SliceOverlays {
     // One colour (0 to 1) for everything instead of the objects' own.
     void set_colour(const float rgb[3]);
 
-    // Draws for a picture of width by height, each grid's drawing kept
-    // within its place: the pixels set, in the order they are set, to be
-    // put into the picture once its panels are painted. Touches neither the
-    // libraries' state nor the picture, so it may run beside the sampling.
-    void draw(const std::vector<SliceGrid> &grids, const std::vector<PanelPlace> &places, int width,
-              int height, std::vector<PixelWrite> *writes) const;
+    // Draws each grid's objects kept within its place: the pixels set, in
+    // the order they are set, to be put into the picture once its panels
+    // are painted. Touches neither the libraries' state nor the picture, so
+    // it may run beside the sampling.
+    void draw(const std::vector<SliceGrid> &grids, const std::vector<PanelPlace> &places,
+              std::vector<PixelWrite> *writes) const;
 
   private:
     std::vector<object_struct *> objects_; // every object, models' contents included

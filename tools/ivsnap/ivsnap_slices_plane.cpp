@@ -131,3 +131,24 @@ void sample_slice(Volume volume, const SliceGrid &grid, int degrees_continuity, 
         return;
     sample_grid(volume, grid, LibraryEvaluation{volume, degrees_continuity}, samples);
 }
+
+void sample_nearest(Volume volume, const SliceGrid &grid, std::vector<double> *values) {
+    int sizes[MAX_DIMENSIONS];
+    get_volume_sizes(volume, sizes);
+    values->assign((size_t)grid.nh * grid.nv, NAN);
+    for (int r = 0; r < grid.nv; ++r) {
+        for (int i = 0; i < grid.nh; ++i) {
+            double world[3];
+            grid.world(i, r, world);
+            Real voxel[MAX_DIMENSIONS] = {0, 0, 0, 0, 0};
+            convert_world_to_voxel(volume, world[0], world[1], world[2], voxel);
+            bool inside = true;
+            for (int d = 0; d < 3; ++d)
+                if (!(voxel[d] >= -0.5 && voxel[d] < sizes[d] - 0.5)) inside = false;
+            if (!inside) continue;
+            Real value = 0;
+            evaluate_volume(volume, voxel, nullptr, -1, FALSE, 0.0, &value, nullptr, nullptr);
+            (*values)[(size_t)r * grid.nh + i] = value;
+        }
+    }
+}

@@ -77,4 +77,8 @@ struct VoxelBlock {
 void sample_slice(Volume volume, const SliceGrid &grid, int degrees_continuity, bool general,
                   SliceSamples *samples);
 
+// The value of the voxel nearest each grid point, top row first, of a
+// volume on any grid (through world coordinates); NaN outside it.
+void sample_nearest(Volume volume, const SliceGrid &grid, std::vector<double> *values);
+
 #endif

@@ -9,7 +9,7 @@
 namespace {
 
 void draw_overlays(const SliceWork &work, std::vector<PixelWrite> *writes) {
-    work.overlays->draw(*work.grids, *work.places, work.width, work.height, writes);
+    if (work.overlays != nullptr) work.overlays->draw(*work.grids, *work.places, writes);
 }
 
 } // namespace

@@ -21,9 +21,9 @@ struct SliceWork {
     const std::vector<VoxelBlock> *blocks = nullptr;
     int degrees_continuity = 0;
     bool general = false;
+    // Null to draw the overlays later, on their own.
     const SliceOverlays *overlays = nullptr;
     const std::vector<PanelPlace> *places = nullptr;
-    int width = 0, height = 0; // the picture's
 };
 
 // Fills one SliceSamples a grid, their histogram and the overlays' pixel

@@ -8,6 +8,11 @@
 // DIR/sample_sphere.obj: that sphere's surface, a tessellated sphere mesh.
 // DIR/sample_labels.vrn: a byte label volume on the same grid: label 1 where
 // the sphere surface is scanned into it, label 2 the ventricles.
+// DIR/sample_label_names.txt: the labels' names, a line "value name" each.
+// DIR/sample_stat.vrn: a statistics map on a grid of its own (4 mm voxels,
+// offset by 1 mm), as an analysis writes one: a positive peak of 6 at the
+// sphere, a negative one of -4.5 in the right hemisphere, weak smooth
+// values elsewhere in the brain and NaN outside it.
 
 #include <cmath>
 #include <cstdio>
@@ -78,6 +83,56 @@ bool write_volume(const std::string &path, Volume volume, nc_type type, double v
     return true;
 }
 
+// The map's value at a world point: two smooth peaks over weak ripples,
+// NaN outside the brain's mask.
+double statistic(double x, double y, double z) {
+    if (ellipsoid(x, y, z, 0, 0, 2, 54, 70, 56) >= 1) return NAN;
+    auto peak = [&](double cx, double cy, double cz, double width) {
+        double d = ellipsoid(x, y, z, cx, cy, cz, width, width, width);
+        return std::exp(-d / 2);
+    };
+    double ripple = 1.2 * std::sin(x / 11.0) * std::sin(y / 13.0) * std::sin(z / 9.0);
+    return 6 * peak(sphere_centre[0], sphere_centre[1], sphere_centre[2], 10) -
+           4.5 * peak(30, -30, 20, 10) + ripple;
+}
+
+bool write_stat_map(const std::string &path) {
+    const int n[3] = {40, 48, 40}; // x, y, z
+    const double step = 4, offset = 1;
+    const char *names[3] = {"zspace", "yspace", "xspace"};
+    Volume map = create_volume(3, names, NC_FLOAT, TRUE, -10.0, 10.0);
+    int sizes[3] = {n[2], n[1], n[0]};
+    set_volume_sizes(map, sizes);
+    Real separations[3] = {step, step, step};
+    set_volume_separations(map, separations);
+    Real starts[3];
+    for (int d = 0; d < 3; ++d)
+        starts[d] = -(sizes[d] - 1) * step / 2 + offset;
+    set_volume_starts(map, starts);
+    set_volume_real_range(map, -10.0, 10.0);
+    alloc_volume_data(map);
+    for (int k = 0; k < n[2]; ++k)
+        for (int j = 0; j < n[1]; ++j)
+            for (int i = 0; i < n[0]; ++i)
+                set_volume_real_value(map, k, j, i, 0, 0,
+                                      statistic(starts[2] + i * step, starts[1] + j * step,
+                                                starts[0] + k * step));
+    bool ok = output_volume(path.c_str(), NC_FLOAT, TRUE, -10.0, 10.0, map,
+                            "make_sample_volume: a statistics map of the sample phantom\n",
+                            nullptr) == OK;
+    delete_volume(map);
+    if (!ok) fprintf(stderr, "make_sample_volume: cannot write %s\n", path.c_str());
+    return ok;
+}
+
+bool write_label_names(const std::string &path) {
+    FILE *file = fopen(path.c_str(), "w");
+    bool ok = file != nullptr && fputs("1 sphere surface\n2 ventricles\n", file) >= 0;
+    if (file != nullptr && fclose(file) != 0) ok = false;
+    if (!ok) fprintf(stderr, "make_sample_volume: cannot write %s\n", path.c_str());
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -115,6 +170,8 @@ int main(int argc, char *argv[]) {
     if (!ok) fprintf(stderr, "make_sample_volume: cannot write %s\n", obj.c_str());
     ok = write_volume(dir + "/sample_head.vrn", head, NC_SHORT, 1000) && ok;
     ok = write_volume(dir + "/sample_labels.vrn", labels, NC_BYTE, 255) && ok;
+    ok = write_label_names(dir + "/sample_label_names.txt") && ok;
+    ok = write_stat_map(dir + "/sample_stat.vrn") && ok;
     delete_object_list(n_objects, list);
     delete_volume(head);
     delete_volume(labels);

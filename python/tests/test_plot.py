@@ -1,0 +1,193 @@
+"""tarvex.plot_volume: the slice renderer's pictures from Python, read back
+pixel by pixel, and its failures."""
+
+import errno
+import os
+import subprocess
+
+import numpy as np
+import pytest
+
+import skimage.io
+
+import tarvex
+
+
+def read_png_rgb(path):
+    """The pixels of a PNG file, whether stored as RGB, grey levels or a
+    palette, as (height, width, 3) uint8."""
+    pixels = skimage.io.imread(str(path))
+    if pixels.ndim == 2:
+        pixels = np.repeat(pixels[..., None], 3, axis=2)
+    return pixels[..., :3].astype(np.uint8)
+
+
+def centred_affine(step, n):
+    """Voxels of step mm in array order (z, y, x), the box centred on 0."""
+    affine = np.zeros((4, 4))
+    for axis, world in ((0, 2), (1, 1), (2, 0)):
+        affine[world, axis] = step
+        affine[world, 3] = -(n - 1) * step / 2
+    affine[3, 3] = 1
+    return affine
+
+
+def anatomy(path, n=40):
+    """Greys rising along z, the box centred on 0."""
+    values = np.broadcast_to(100.0 + np.arange(n)[:, None, None], (n, n, n))
+    tarvex.save_volume(path, values.astype(np.float32), centred_affine(1, n), dtype="float")
+    return path
+
+
+def blob_map(path):
+    """A 2 mm map: 5 over world x 2..8, y -4..4, z -2..6, 10 in a far
+    corner, and 1 elsewhere."""
+    values = np.ones((20, 20, 20))
+    centres = -19 + 2 * np.arange(20)
+    z, y, x = np.meshgrid(centres, centres, centres, indexing="ij")
+    values[(x > 2) & (x < 8) & (abs(y) < 4) & (z > -2) & (z < 6)] = 5
+    values[0, 0, 0] = 10
+    tarvex.save_volume(path, values, centred_affine(2, 20), dtype="float")
+    return path
+
+
+def pixels_of(picture, tmp_path):
+    picture.save(tmp_path / "read.png")
+    return read_png_rgb(tmp_path / "read.png")
+
+
+def leftovers(tmp_path):
+    return sorted(name for name in os.listdir(tmp_path) if name.startswith(("tarvex-plot",
+                                                                               ".picture")))
+
+
+def test_plot_volume_draws_what_the_program_draws(tmp_path):
+    volume, stat = anatomy(tmp_path / "anatomy.vrn"), blob_map(tmp_path / "stat.vrn")
+    picture = tarvex.plot_volume(volume, stat=stat, threshold=2.5, cut=(5, 0, 3),
+                                 title="Blob", out=tmp_path / "out.png")
+    program = os.environ.get("TARVEX_IVSNAP")
+    if program is None:
+        pytest.skip("the renderer's path is given by the test run")
+    subprocess.run([program, str(volume), "-stat", str(stat), "-threshold", "2.5", "-cut", "5",
+                    "0", "3", "-title", "Blob", "-out_file", str(tmp_path / "program.png")],
+                   check=True)
+    made = (tmp_path / "program.png").read_bytes()
+    assert picture.png == made
+    assert picture._repr_png_() == made
+    assert (tmp_path / "out.png").read_bytes() == made
+    assert (picture.width, picture.height) == read_png_rgb(tmp_path / "program.png").shape[1::-1]
+    assert leftovers(tmp_path) == []
+
+
+def test_volumes_in_memory_with_nan_and_a_map_on_another_grid(tmp_path):
+    image = tarvex.load_volume(anatomy(tmp_path / "anatomy.vrn"))
+    # Array axes are z, y, x: world x below -10 masked out.
+    image.data[:, :, :10] = np.nan
+    stat_path = blob_map(tmp_path / "stat.vrn")
+    options = dict(threshold=2.5, cut=(5, 0, 3), size=(120, 40), annotations=False)
+    from_memory = tarvex.plot_volume(image, stat=tarvex.load_volume(stat_path), **options)
+    assert (from_memory.width, from_memory.height) == (120, 40)
+    pixels = pixels_of(from_memory, tmp_path)
+    # The coronal panel (the second, x across from -20, z up from 20): 5 of
+    # 0 to 10 in hot metal where the map passes the threshold, the
+    # background where the image holds NaN, grey elsewhere.
+    coronal = pixels[:, 40:80].astype(int)
+    assert (coronal[15:21, 23:27] == [255, 85, 0]).all()
+    assert (coronal[2:10, 1:9] == 0).all()
+    grey = coronal[12:16, 12:18]
+    assert (grey[..., 0] == grey[..., 1]).all() and (grey[..., 0] > 0).all()
+    assert from_memory.png == tarvex.plot_volume(image, stat=stat_path, **options).png
+    assert leftovers(tmp_path) == []
+
+
+def test_labels_montage_and_overlays(tmp_path):
+    volume = anatomy(tmp_path / "anatomy.vrn", 20)
+    labels = np.zeros((20, 20, 20))
+    labels[5:15, 5:15, 5:15] = 2
+    label_volume = tarvex.Volume.from_array(labels, centred_affine(1, 20))
+    # On the third tile's plane, z = 2.5.
+    tarvex.write_objects(tmp_path / "marker.obj", [tarvex.Marker((0, 0, 2.5), size=3,
+                                                                 colour=(0, 0, 255, 255))])
+    picture = tarvex.plot_volume(volume, labels=label_volume, montage=4,
+                                 overlay=[tmp_path / "marker.obj"], size=(200, 200),
+                                 annotations=False)
+    pixels = pixels_of(picture, tmp_path).astype(int)
+    assert pixels.shape == (200, 200, 3)
+    # Label 2's green in the tiles through it (z = -2.5 and 2.5), blended
+    # over the grey; the marker's blue dot in the one whose plane holds it.
+    green = (pixels[..., 1] > pixels[..., 0] + 40) & (pixels[..., 1] > pixels[..., 2] + 40)
+    blue = (pixels[..., 2] > 200) & (pixels[..., 0] < 50) & (pixels[..., 1] < 50)
+    for tile in range(4):
+        rows, columns = slice(100 * (tile // 2), 100 * (tile // 2) + 100), slice(
+            100 * (tile % 2), 100 * (tile % 2) + 100)
+        assert (green[rows, columns].sum() > 100) == (tile in (1, 2))
+        assert (blue[rows, columns].sum() > 50) == (tile == 2)
+
+
+@pytest.mark.parametrize("kind, arguments, match", [
+    (ValueError, dict(threshold="abc", stat="stat"), "threshold must be a number"),
+    (ValueError, dict(threshold=-1, stat="stat"), "threshold must be 0 or more"),
+    (ValueError, dict(threshold=float("nan"), stat="stat"), "threshold must be finite"),
+    (ValueError, dict(threshold=2), "needs a statistics map"),
+    (ValueError, dict(cut=(1, 2)), "cut is a world point"),
+    (ValueError, dict(cut=5), "cut is a world point"),
+    (ValueError, dict(montage=0), "montage must be 1 to 1024"),
+    (ValueError, dict(montage=True), "montage must be a whole number"),
+    (ValueError, dict(size=(0, 10)), "width must be 1 to 8192"),
+    (ValueError, dict(size=100), r"size is \(width, height\)"),
+    (ValueError, dict(title=5), "title must be a string"),
+    (ValueError, dict(stat=5), "stat must be a file name or a tarvex.Volume"),
+    (ValueError, dict(cut=(500, 0, 0)), "cut point 500 0 0 is outside the volume"),
+    (FileNotFoundError, dict(stat="missing.vrn"), None),
+    (FileNotFoundError, dict(overlay="missing.obj"), None),
+    (IsADirectoryError, dict(labels="."), None),
+])
+def test_refused_arguments_raise_and_leave_nothing(tmp_path, kind, arguments, match):
+    volume = anatomy(tmp_path / "anatomy.vrn", 10)
+    blob_map(tmp_path / "stat")
+    arguments = {key: (str(tmp_path / value) if key in ("stat", "overlay", "labels")
+                       and isinstance(value, str) else value)
+                 for key, value in arguments.items()}
+    with pytest.raises(kind, match=match) as raised:
+        tarvex.plot_volume(volume, out=tmp_path / "out.png", **arguments)
+    if issubclass(kind, OSError):
+        assert raised.value.errno in (errno.ENOENT, errno.EISDIR)
+        assert raised.value.filename == next(iter(arguments.values()))
+    assert not (tmp_path / "out.png").exists()
+    assert leftovers(tmp_path) == []
+
+
+def test_files_the_renderer_cannot_draw(tmp_path):
+    volume = anatomy(tmp_path / "anatomy.vrn", 10)
+    (tmp_path / "damaged.vrn").write_bytes(volume.read_bytes()[:300])
+    (tmp_path / "old.png").write_bytes(b"the old picture")
+    with pytest.raises(ValueError, match="^cannot read volume .*damaged.vrn"):
+        tarvex.plot_volume(tmp_path / "damaged.vrn", out=tmp_path / "old.png")
+    assert (tmp_path / "old.png").read_bytes() == b"the old picture"
+    flat = tarvex.Volume.from_array(np.ones((4, 5)))
+    with pytest.raises(ValueError, match="fewer than three spatial dimensions"):
+        tarvex.plot_volume(volume, stat=flat)
+    with pytest.raises(FileNotFoundError):
+        tarvex.plot_volume(tmp_path / "nowhere.vrn")
+    bytes_before = volume.read_bytes()
+    with pytest.raises(ValueError, match="over its own input"):
+        tarvex.plot_volume(volume, out=volume)
+    assert volume.read_bytes() == bytes_before
+    assert leftovers(tmp_path) == []
+
+
+def test_picture_saves_whole_or_not_at_all(tmp_path):
+    picture = tarvex.plot_volume(anatomy(tmp_path / "anatomy.vrn", 10), size=(30, 10))
+    assert picture._repr_png_().startswith(b"\x89PNG")
+    assert (picture.width, picture.height) == (30, 10)
+    with pytest.raises(FileNotFoundError):
+        picture.save(tmp_path / "no" / "such" / "folder.png")
+    (tmp_path / "folder").mkdir()
+    with pytest.raises(IsADirectoryError):
+        picture.save(tmp_path / "folder")
+    assert leftovers(tmp_path) == []
+    picture.save(tmp_path / "saved.png")
+    assert (tmp_path / "saved.png").read_bytes() == picture.png
+    assert leftovers(tmp_path) == []
+    with pytest.raises(ValueError, match="no picture"):
+        tarvex.Picture(b"not a png")
