@@ -13,10 +13,8 @@ import tempfile
 
 import numpy as np
 
-from . import _tarvex
 from ._scenes import _argument, _same_file, find_renderer
-from ._types import NC_DOUBLE
-from ._volumes import Volume
+from ._volumes import Volume, save_volume
 
 _log = logging.getLogger("tarvex")
 
@@ -80,12 +78,7 @@ def _readable(path):
 
 def _write_for_picture(volume, path):
     # Real values in double precision keep every label and every NaN.
-    values = np.ascontiguousarray(volume.real_values(), dtype=np.float64)
-    finite = values[np.isfinite(values)]
-    low, high = (float(finite.min()), float(finite.max())) if finite.size else (0.0, 0.0)
-    handle = _tarvex.make_volume(values, list(volume.dim_names), np.asarray(volume.affine),
-                                 low, high, volume.space_type or "")
-    _tarvex.write_volume(handle, path, NC_DOUBLE, True, None, 2, None, None)
+    save_volume(path, volume, dtype="double", version=2)
 
 
 def _volume_file(item, what, folder):
