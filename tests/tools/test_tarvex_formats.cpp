@@ -57,7 +57,9 @@ TEST_F(TarvexFormats, TheSuffixOrTheFormatOptionChoosesWhatIsWritten) {
         const std::string written = tarvex_test::read_file(dir.file(c.name));
         EXPECT_EQ(written.rfind(c.begins, 0), 0u) << written.substr(0, 60);
         // The Inventor scene is the same bytes whatever the name or option.
-        if (c.begins[0] == '#') EXPECT_TRUE(written == inventor);
+        if (c.begins[0] == '#') {
+            EXPECT_TRUE(written == inventor);
+        }
     }
     expect_valid_gltf(dir, {dir.file("b.glb"), dir.file("c.gltf"), dir.file("j.out")});
 }

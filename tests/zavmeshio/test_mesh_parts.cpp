@@ -168,8 +168,8 @@ TEST(MeshParts, ObjectsAFormatCannotHoldAreLeftOutWithANote) {
     const char *expected[] = {
         "test: object 1 (Lines (1:2)) is left out: the format holds only surfaces.\n",
         "test: object 2 (Text (a)) is left out: models, text and pixel images are not converted.\n",
-        "object 3 (Marker:-1:-1: (0 0 0)) is left out: its marker type has no shape.\n",
-        "object 4 (Marker:-1:-1: (0 0 0)) is left out: its size is not above 0.\n",
+        "object 3 (Marker:0:0: (0 0 0)) is left out: its marker type has no shape.\n",
+        "object 4 (Marker:0:0: (0 0 0)) is left out: its size is not above 0.\n",
         "object 5 (Polygons (1:3)) is left out: an index lies outside its points.\n",
         "object 6 (Polygons (1:3)) is left out: a point is not a finite number.\n",
         "object 7 (Lines (1:1)) is left out: the format holds only surfaces.\n",

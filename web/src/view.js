@@ -126,7 +126,7 @@ function show(gltf, settings) {
   const container = document.getElementById('tarvex-view');
   let renderer;
   try {
-    renderer = new WebGLRenderer({ antialias: true, preserveDrawingBuffer: true });
+    renderer = new WebGLRenderer({ antialias: true });
   } catch (error) {
     fail('This browser cannot draw WebGL: ' + error.message);
     return;
@@ -222,12 +222,14 @@ function start() {
   button.textContent = 'Reset view';
   document.body.appendChild(button);
 
-  new GLTFLoader().parse(
-    bytes.buffer,
-    '',
-    (gltf) => show(gltf, settings),
-    (error) => fail('The scene cannot be read: ' + (error && error.message ? error.message : error)),
-  );
+  const unreadable = (error) =>
+    fail('The scene cannot be read: ' + (error && error.message ? error.message : error));
+  try {
+    // The loader reports some faults through the callback, throws others.
+    new GLTFLoader().parse(bytes.buffer, '', (gltf) => show(gltf, settings), unreadable);
+  } catch (error) {
+    unreadable(error);
+  }
 }
 
 if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);

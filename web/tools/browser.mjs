@@ -37,6 +37,9 @@ export async function launchBrowser() {
       '--disable-background-networking',
       '--disable-component-update',
       '--disable-sync',
+      // WebGL drawn in software (there is no GPU), asked for by name: Chromium
+      // warns when it falls back to it by itself. The pages are our own.
+      '--enable-unsafe-swiftshader',
     ],
   });
   const close = browser.close.bind(browser);
@@ -47,16 +50,20 @@ export async function launchBrowser() {
   return browser;
 }
 
+// The software renderer's notes on its own speed (it reads each frame back
+// for the compositor): they come from the test machine, not the page.
+const DRIVER_NOTE = /GL Driver Message \(OpenGL, Performance,/;
+
 // Opens a page file in a new tab of the given size, keeping every request
-// the page makes and every error it reports; resolves once the page has
-// drawn its scene or given up ("ready" or "failed").
+// the page makes and every error and warning it logs; resolves once the
+// page has drawn its scene or given up ("ready" or "failed").
 export async function openPage(browser, path, { width = 800, height = 600, timeout = 60000 } = {}) {
   const page = await browser.newPage();
   await page.setViewport({ width, height, deviceScaleFactor: 1 });
   const seen = { requests: [], errors: [] };
   page.on('request', (request) => seen.requests.push(request.url()));
   page.on('console', (message) => {
-    if (message.type() === 'error' || message.type() === 'warn')
+    if ((message.type() === 'error' || message.type() === 'warn') && !DRIVER_NOTE.test(message.text()))
       seen.errors.push(`${message.type()}: ${message.text()}`);
   });
   page.on('pageerror', (error) => seen.errors.push(`page error: ${error.message}`));
