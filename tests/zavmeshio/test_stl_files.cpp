@@ -93,13 +93,15 @@ TEST_F(StlFiles, FacetsWithoutAreaOnceMergedAreLeftOutWithANote) {
     const float good[3][3] = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}};
     const float sliver[3][3] = {{0, 0, 0}, {0, 0, 1e-9f}, {10, 0, 0}};
     // Several solids in one file, keywords in any case.
-    const std::string text = "solid one\n" + facet(good) + "endsolid one\nSOLID two\n" +
-                             facet(sliver) + "ENDSOLID two\n";
+    const std::string text = "solid one\n" + facet(sliver) + "endsolid one\nSOLID two\n" +
+                             facet(good) + "ENDSOLID two\n";
     tarvex_test::CapturePrint capture;
     polygons_struct p;
     ASSERT_EQ(read_stl_bytes(text, STL_MERGE_TOLERANCE, &p), OK);
-    EXPECT_EQ(p.n_items, 1);
+    ASSERT_EQ(p.n_items, 1);
     EXPECT_EQ(p.n_points, 3);
+    EXPECT_EQ(std::vector<int>(p.indices, p.indices + p.end_indices[0]),
+              (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(capture.err(), "STL file \"memory.stl\": 1 triangles without area once their "
                              "corners are merged are left out.\n");
     delete_polygons(&p);
