@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -52,4 +53,13 @@ bool ByteSource::word(std::string *word, size_t longest) {
         word->push_back(char(c));
     }
     return true;
+}
+
+int64_t ByteSource::bytes_left() const {
+    struct stat info;
+    const int descriptor = fileno(file_);
+    if (descriptor < 0 || fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    const long position = ftell(file_);
+    if (position < 0) return -1;
+    return std::max<int64_t>(0, int64_t(info.st_size) - position) + int64_t(end_ - begin_);
 }

@@ -6,6 +6,7 @@
 // is ever sized from what the file claims: the buffer grows only to the run
 // asked for.
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -27,6 +28,23 @@ class ByteSource {
         begin_ += n;
         return run;
     }
+
+    // Up to want bytes from the current position, without passing them
+    // (fewer only at the end of the stream): their start, their number in
+    // *available.
+    const unsigned char *peek(size_t want, size_t *available) {
+        if (end_ - begin_ < want) (void)fill(want);
+        *available = end_ - begin_;
+        return buffer_.data() + begin_;
+    }
+
+    // Passes n bytes that peek gave.
+    void skip(size_t n) { begin_ += n; }
+
+    // How many bytes are left to read in a regular file; -1 for a stream of
+    // unknown length. Arrays may be sized by this, never by a count a file
+    // merely states.
+    int64_t bytes_left() const;
 
     // The next byte, or -1 at the end of the stream.
     int next() {

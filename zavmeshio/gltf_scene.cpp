@@ -36,31 +36,43 @@ const std::array<uint16_t, 256> &linear_shorts() {
     return table;
 }
 
+// Bytes of the values as the file stores them (little-endian): the values'
+// own memory on a little-endian host, else a swapped copy held by the
+// contents.
 template <typename T>
-void append_little_endian(std::vector<unsigned char> *buffer, const T *values, size_t n) {
-    const size_t start = buffer->size();
-    buffer->resize(start + n * sizeof(T));
-    unsigned char *out = buffer->data() + start;
-    if (n > 0) memcpy(out, values, n * sizeof(T));
+void add_little_endian(FileContents *buffer, const std::vector<T> &values) {
 #if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    for (size_t i = 0; i < n; ++i)
-        std::reverse(out + i * sizeof(T), out + (i + 1) * sizeof(T));
+    std::string swapped(reinterpret_cast<const char *>(values.data()), values.size() * sizeof(T));
+    for (size_t i = 0; i < values.size(); ++i)
+        std::reverse(&swapped[i * sizeof(T)], &swapped[(i + 1) * sizeof(T)]);
+    buffer->own(std::move(swapped));
+#else
+    buffer->borrow(values.data(), values.size() * sizeof(T));
 #endif
 }
 
-void pad_to_four(std::vector<unsigned char> *buffer) {
-    buffer->resize((buffer->size() + 3) / 4 * 4, 0);
+template <typename T> void add_held(FileContents *buffer, const std::vector<T> &values) {
+    std::string bytes(reinterpret_cast<const char *>(values.data()), values.size() * sizeof(T));
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    for (size_t i = 0; i < values.size(); ++i)
+        std::reverse(&bytes[i * sizeof(T)], &bytes[(i + 1) * sizeof(T)]);
+#endif
+    buffer->own(std::move(bytes));
 }
 
-// Collects the buffer views and accessors as they are added, as JSON items.
+// Collects the buffer's runs, and its views and accessors as JSON items.
 class Layout {
   public:
-    explicit Layout(std::vector<unsigned char> *buffer) : buffer_(buffer) {}
+    explicit Layout(FileContents *buffer) : buffer_(buffer) {}
 
-    template <typename T> int add_view(const std::vector<T> &values, int target) {
+    // A view of the values, which the buffer borrows (or holds, when held).
+    template <typename T> int add_view(const std::vector<T> &values, int target, bool held) {
         const size_t offset = buffer_->size();
-        append_little_endian(buffer_, values.data(), values.size());
-        pad_to_four(buffer_);
+        if (held)
+            add_held(buffer_, values);
+        else
+            add_little_endian(buffer_, values);
+        buffer_->pad_to_four();
         separate(&views_);
         views_ += "{\"buffer\":0,\"byteOffset\":" + std::to_string(offset) +
                   ",\"byteLength\":" + std::to_string(values.size() * sizeof(T)) +
@@ -87,7 +99,7 @@ class Layout {
     static void separate(std::string *list) {
         if (!list->empty()) list->push_back(',');
     }
-    std::vector<unsigned char> *buffer_;
+    FileContents *buffer_;
     std::string views_, accessors_;
     int n_views_ = 0, n_accessors_ = 0;
 };
@@ -167,95 +179,133 @@ const char *kind_name(Object_types type) {
 
 } // namespace
 
-void build_gltf_scene(std::vector<mesh_part_struct> *parts, const char *source_name,
-                      bool embed_buffer, gltf_scene_struct *scene) {
-    scene->buffer.clear();
-    Layout layout(&scene->buffer);
-    std::string nodes, meshes, materials, node_list;
+namespace {
+
+// The parts as JSON items, their data laid out in the buffer.
+struct gltf_items_struct {
+    std::string nodes, meshes, materials, node_list, views, accessors;
+};
+
+void lay_out(std::vector<mesh_part_struct> *parts, FileContents *buffer,
+             gltf_items_struct *items) {
+    Layout layout(buffer);
     for (size_t p = 0; p < parts->size(); ++p) {
         mesh_part_struct &part = (*parts)[p];
         split_item_colours(&part);
         const size_t n_vertices = part.n_vertices();
 
-        std::string attributes = "\"POSITION\":" +
-                                 std::to_string(layout.add_accessor(
-                                     layout.add_view(part.positions, ARRAY_BUFFER), GL_FLOAT,
-                                     n_vertices, "VEC3", false, position_bounds(part.positions)));
+        std::string attributes =
+            "\"POSITION\":" +
+            std::to_string(layout.add_accessor(layout.add_view(part.positions, ARRAY_BUFFER, false),
+                                               GL_FLOAT, n_vertices, "VEC3", false,
+                                               position_bounds(part.positions)));
         if (!part.normals.empty())
-            attributes += ",\"NORMAL\":" + std::to_string(layout.add_accessor(
-                                               layout.add_view(part.normals, ARRAY_BUFFER), GL_FLOAT,
-                                               n_vertices, "VEC3", false));
+            attributes += ",\"NORMAL\":" +
+                          std::to_string(layout.add_accessor(
+                              layout.add_view(part.normals, ARRAY_BUFFER, false), GL_FLOAT,
+                              n_vertices, "VEC3", false));
         bool translucent = false;
         if (part.colouring == PART_VERTEX_COLOURS)
-            attributes +=
-                ",\"COLOR_0\":" +
-                std::to_string(layout.add_accessor(
-                    layout.add_view(linear_colours(part.colours, &translucent), ARRAY_BUFFER),
-                    GL_UNSIGNED_SHORT, n_vertices, "VEC4", true));
+            attributes += ",\"COLOR_0\":" +
+                          std::to_string(layout.add_accessor(
+                              layout.add_view(linear_colours(part.colours, &translucent),
+                                              ARRAY_BUFFER, true),
+                              GL_UNSIGNED_SHORT, n_vertices, "VEC4", true));
 
         // 65535 is kept for restarting strips, which glTF forbids in indices.
         int indices;
         if (n_vertices <= 65535) {
             std::vector<uint16_t> shorts(part.indices.begin(), part.indices.end());
-            indices = layout.add_accessor(layout.add_view(shorts, ELEMENT_ARRAY_BUFFER),
+            indices = layout.add_accessor(layout.add_view(shorts, ELEMENT_ARRAY_BUFFER, true),
                                           GL_UNSIGNED_SHORT, shorts.size(), "SCALAR", false);
         } else {
-            indices = layout.add_accessor(layout.add_view(part.indices, ELEMENT_ARRAY_BUFFER),
-                                          GL_UNSIGNED_INT, part.indices.size(), "SCALAR", false);
+            indices = layout.add_accessor(
+                layout.add_view(part.indices, ELEMENT_ARRAY_BUFFER, false), GL_UNSIGNED_INT,
+                part.indices.size(), "SCALAR", false);
         }
 
         const std::string index = std::to_string(p);
-        if (p > 0) nodes += ",", meshes += ",", materials += ",", node_list += ",";
-        node_list += index;
-        materials += material(part, translucent);
-        meshes += "{\"name\":";
-        append_json_string(&meshes, part.name.c_str());
-        meshes += ",\"primitives\":[{\"attributes\":{" + attributes +
-                  "},\"indices\":" + std::to_string(indices) + ",\"material\":" + index +
-                  ",\"mode\":" + std::to_string(part.segments ? MODE_LINES : MODE_TRIANGLES) +
-                  "}]}";
-        nodes += "{\"name\":";
-        append_json_string(&nodes, part.name.c_str());
-        nodes += ",\"mesh\":" + index + ",\"extras\":{\"object_index\":" +
-                 std::to_string(part.object_index) + ",\"object_type\":\"" +
-                 kind_name(part.object_type) + "\"}}";
+        if (p > 0)
+            items->nodes += ",", items->meshes += ",", items->materials += ",",
+                items->node_list += ",";
+        items->node_list += index;
+        items->materials += material(part, translucent);
+        items->meshes += "{\"name\":";
+        append_json_string(&items->meshes, part.name.c_str());
+        items->meshes += ",\"primitives\":[{\"attributes\":{" + attributes +
+                         "},\"indices\":" + std::to_string(indices) + ",\"material\":" + index +
+                         ",\"mode\":" +
+                         std::to_string(part.segments ? MODE_LINES : MODE_TRIANGLES) + "}]}";
+        items->nodes += "{\"name\":";
+        append_json_string(&items->nodes, part.name.c_str());
+        items->nodes += ",\"mesh\":" + index + ",\"extras\":{\"object_index\":" +
+                        std::to_string(part.object_index) + ",\"object_type\":\"" +
+                        kind_name(part.object_type) + "\"}}";
     }
+    items->views = layout.views();
+    items->accessors = layout.accessors();
+}
 
-    std::string &json = scene->json;
-    json = "{\"asset\":{\"version\":\"2.0\",\"generator\":\"tarvex\","
-           "\"extras\":{\"units\":\"millimetres\"";
+// The document; buffer_members are the buffer's members after "byteLength".
+std::string gltf_document(const gltf_items_struct &items, const char *source_name,
+                          size_t buffer_size, const std::string &buffer_members) {
+    std::string json = "{\"asset\":{\"version\":\"2.0\",\"generator\":\"tarvex\","
+                       "\"extras\":{\"units\":\"millimetres\"";
     if (source_name != nullptr) {
         json += ",\"source\":";
         append_json_string(&json, source_name);
     }
-    json += "}},\"scene\":0,\"scenes\":[{\"nodes\":[" + node_list + "]}],\"nodes\":[" + nodes +
-            "],\"meshes\":[" + meshes + "],\"materials\":[" + materials +
-            "],\"buffers\":[{\"byteLength\":" + std::to_string(scene->buffer.size());
-    if (embed_buffer) {
-        json += ",\"uri\":\"data:application/octet-stream;base64,";
-        append_base64(&json, scene->buffer.data(), scene->buffer.size());
-        json += "\"";
-    }
-    json += "}],\"bufferViews\":[" + layout.views() + "],\"accessors\":[" + layout.accessors() +
-            "]}";
+    json += "}},\"scene\":0,\"scenes\":[{\"nodes\":[" + items.node_list +
+            "]}],\"nodes\":[" + items.nodes + "],\"meshes\":[" + items.meshes +
+            "],\"materials\":[" + items.materials +
+            "],\"buffers\":[{\"byteLength\":" + std::to_string(buffer_size) + buffer_members +
+            "}],\"bufferViews\":[" + items.views + "],\"accessors\":[" + items.accessors + "]}";
+    return json;
 }
 
-bool assemble_glb(const gltf_scene_struct &scene, std::string *bytes) {
-    const uint64_t json_length = (scene.json.size() + 3) / 4 * 4;
-    const uint64_t total = 12 + 8 + json_length + 8 + scene.buffer.size();
+template <typename T> void append_little_endian_value(std::string *out, T value) {
+    char bytes[sizeof(T)];
+    memcpy(bytes, &value, sizeof(T));
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    std::reverse(bytes, bytes + sizeof(T));
+#endif
+    out->append(bytes, sizeof(T));
+}
+
+} // namespace
+
+bool gltf_file_contents(std::vector<mesh_part_struct> *parts, const char *source_name,
+                        bool binary, FileContents *contents) {
+    gltf_items_struct items;
+    if (!binary) {
+        // The buffer goes inside the document: laid out apart, then encoded.
+        FileContents buffer;
+        lay_out(parts, &buffer, &items);
+        const std::string bytes = buffer.joined();
+        std::string uri = ",\"uri\":\"data:application/octet-stream;base64,";
+        append_base64(&uri, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());
+        contents->own(gltf_document(items, source_name, bytes.size(), uri + "\""));
+        return true;
+    }
+    // The header and the JSON chunk come first but depend on the layout:
+    // their run is filled in once the buffer's runs follow it. Being a
+    // multiple of four bytes long, it keeps the buffer's alignment.
+    const size_t head_run = contents->own("");
+    lay_out(parts, contents, &items);
+    const size_t buffer_size = contents->size();
+    std::string json = gltf_document(items, source_name, buffer_size, "");
+    json.resize((json.size() + 3) / 4 * 4, ' '); // the JSON chunk is padded with blanks
+    const uint64_t total = 12 + 8 + uint64_t(json.size()) + 8 + buffer_size;
     if (total > UINT32_MAX) return false;
-    const uint32_t words[] = {
-        0x46546C67u, 2, uint32_t(total),                // "glTF", version 2, length
-        uint32_t(json_length), 0x4E4F534Au,             // the JSON chunk
-    };
-    const uint32_t bin_header[] = {uint32_t(scene.buffer.size()), 0x004E4942u}; // "BIN"
-    std::vector<unsigned char> out;
-    out.reserve(total);
-    append_little_endian(&out, words, 5);
-    out.insert(out.end(), scene.json.begin(), scene.json.end());
-    out.resize(20 + json_length, ' '); // the JSON chunk is padded with blanks
-    append_little_endian(&out, bin_header, 2);
-    out.insert(out.end(), scene.buffer.begin(), scene.buffer.end());
-    bytes->assign(reinterpret_cast<const char *>(out.data()), out.size());
+    std::string head;
+    append_little_endian_value(&head, uint32_t(0x46546C67)); // "glTF"
+    append_little_endian_value(&head, uint32_t(2));
+    append_little_endian_value(&head, uint32_t(total));
+    append_little_endian_value(&head, uint32_t(json.size()));
+    append_little_endian_value(&head, uint32_t(0x4E4F534A)); // "JSON"
+    head += json;
+    append_little_endian_value(&head, uint32_t(buffer_size));
+    append_little_endian_value(&head, uint32_t(0x004E4942)); // "BIN"
+    contents->replace(head_run, std::move(head));
     return true;
 }

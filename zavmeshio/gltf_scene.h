@@ -10,26 +10,18 @@
 // 32-bit. Coordinates stay in the objects' millimetres, stated in the
 // asset's extras as "units": "millimetres".
 
-#include <string>
 #include <vector>
 
+#include "file_contents.h"
 #include "mesh_parts.h"
 
-struct gltf_scene_struct {
-    std::string json;                  // the glTF document
-    std::vector<unsigned char> buffer; // its one buffer, a multiple of 4 bytes long
-};
-
-// Builds the scene of the parts, splitting per-item colours into vertices of
-// their own. With embed_buffer the buffer is written into the document as a
-// base64 data URI (a .gltf file); otherwise the document expects it as the
-// binary chunk of a .glb file. source_name, when given, is recorded in the
-// asset's extras.
-void build_gltf_scene(std::vector<mesh_part_struct> *parts, const char *source_name,
-                      bool embed_buffer, gltf_scene_struct *scene);
-
-// The bytes of a .glb file holding the scene; false when they would pass the
-// 4 GiB a .glb file can hold.
-bool assemble_glb(const gltf_scene_struct &scene, std::string *bytes);
+// The contents of a .glb file (binary) or of a .gltf file (text, with the
+// buffer inside as a base64 data URI) holding the parts, whose per-item
+// colours are split into vertices of their own; the .glb file borrows the
+// parts' arrays, which must outlive the contents. source_name, when given,
+// is recorded in the asset's extras. FALSE when a .glb file would pass the
+// 4 GiB it can hold.
+bool gltf_file_contents(std::vector<mesh_part_struct> *parts, const char *source_name,
+                        bool binary, FileContents *contents);
 
 #endif

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "gltf_scene.h"
-#include "mesh_file_bytes.h"
+#include "file_writers.h"
 #include "text_escapes.h"
 #include "view_script.h"
 
@@ -55,21 +55,20 @@ std::string css_colour(Colour colour) {
 
 } // namespace
 
-Status html_page_bytes(std::vector<mesh_part_struct> *parts, const char *title,
-                       Colour background, std::string *bytes) {
+Status html_page_contents(std::vector<mesh_part_struct> *parts, const char *title,
+                          Colour background, FileContents *contents) {
     const std::string counts = counts_of(*parts);
-    gltf_scene_struct scene;
-    std::string glb;
-    build_gltf_scene(parts, title, false, &scene);
-    if (!assemble_glb(scene, &glb)) {
+    FileContents scene;
+    if (!gltf_file_contents(parts, title, true, &scene)) {
         print_error("Error: the scene is larger than the 4 GiB a page's glTF can hold.\n");
         return ERROR;
     }
     const char *name = title != nullptr && title[0] != '\0' ? title : "surface";
     const std::string colour = css_colour(background);
 
-    std::string &page = *bytes;
-    page.reserve(glb.size() / 3 * 4 + tarvex_view_script_size + 4096);
+    const std::string glb = scene.joined();
+    std::string page;
+    page.reserve(glb.size() / 3 * 4 + 4096);
     page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
     append_html_text(&page, name);
@@ -83,7 +82,8 @@ Status html_page_bytes(std::vector<mesh_part_struct> *parts, const char *title,
             colour + "\"}</script>\n<script type=\"application/octet-stream\" id=\"tarvex-scene\">";
     append_base64(&page, reinterpret_cast<const unsigned char *>(glb.data()), glb.size());
     page += "</script>\n<script>";
-    page.append(tarvex_view_script, tarvex_view_script_size);
-    page += "</script>\n</body>\n</html>\n";
+    contents->own(std::move(page));
+    contents->borrow(tarvex_view_script, tarvex_view_script_size);
+    contents->own("</script>\n</body>\n</html>\n");
     return OK;
 }

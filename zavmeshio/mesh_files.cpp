@@ -5,7 +5,7 @@
 #include <string>
 
 #include "gltf_scene.h"
-#include "mesh_file_bytes.h"
+#include "file_writers.h"
 
 namespace {
 
@@ -29,9 +29,11 @@ bool valid(Mesh_file_formats format) {
     return format >= 0 && format < N_MESH_FILE_FORMATS;
 }
 
-// The whole file in memory: nothing is opened before it is known to be good.
-Status file_bytes(Mesh_file_formats format, const char *title, Colour background, int n_objects,
-                  object_struct *objects[], std::string *bytes) {
+// Makes the file's contents and, only once they are complete, hands them to
+// write_out, which writes them to a stream or a file.
+template <typename WriteOut>
+Status make_and_write(Mesh_file_formats format, const char *title, Colour background,
+                      int n_objects, object_struct *objects[], WriteOut write_out) {
     const format_row_struct &row = format_rows[format];
     std::vector<mesh_part_struct> parts =
         make_mesh_parts(n_objects, objects, row.keeps_lines, row.file_kind);
@@ -39,36 +41,32 @@ Status file_bytes(Mesh_file_formats format, const char *title, Colour background
         print_error("Error: nothing in the objects can be written to %s.\n", row.a_file);
         return ERROR;
     }
+    FileContents contents;
+    Status status = OK;
     switch (format) {
     case GLB_FILE:
     case GLTF_FILE:
-        return gltf_file_bytes(&parts, format == GLB_FILE, title, bytes);
+        if (!gltf_file_contents(&parts, title, format == GLB_FILE, &contents)) {
+            print_error("Error: the scene is larger than the 4 GiB a glTF binary file can "
+                        "hold.\n");
+            status = ERROR;
+        }
+        break;
     case PLY_FILE:
     case PLY_ASCII_FILE:
-        return ply_file_bytes(&parts, format == PLY_FILE, title, bytes);
+        status = ply_file_contents(&parts, format == PLY_FILE, title, &contents);
+        break;
     case STL_FILE:
-        return stl_file_bytes(&parts, bytes);
+        status = stl_file_contents(&parts, &contents);
+        break;
     default:
-        return html_page_bytes(&parts, title, background, bytes);
+        status = html_page_contents(&parts, title, background, &contents);
+        break;
     }
+    return status == OK ? write_out(contents) : ERROR;
 }
 
 } // namespace
-
-Status gltf_file_bytes(std::vector<mesh_part_struct> *parts, bool binary, const char *source_name,
-                       std::string *bytes) {
-    gltf_scene_struct scene;
-    build_gltf_scene(parts, source_name, !binary, &scene);
-    if (!binary) {
-        bytes->swap(scene.json);
-        return OK;
-    }
-    if (!assemble_glb(scene, bytes)) {
-        print_error("Error: the scene is larger than the 4 GiB a glTF binary file can hold.\n");
-        return ERROR;
-    }
-    return OK;
-}
 
 BOOLEAN mesh_file_format_from_name(const char *name, Mesh_file_formats *format) {
     for (int f = 0; f < N_MESH_FILE_FORMATS; ++f) {
@@ -110,14 +108,13 @@ Status output_mesh_stream(FILE *file, Mesh_file_formats format, const char *titl
         handle_internal_error("output_mesh_stream");
         return ERROR;
     }
-    std::string bytes;
-    if (file_bytes(format, title, background, n_objects, objects, &bytes) != OK) return ERROR;
-    if (fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || fflush(file) != 0) {
-        print_error("Error writing %s.  ", format_rows[format].a_file);
-        print_system_error();
-        return ERROR;
-    }
-    return OK;
+    return make_and_write(format, title, background, n_objects, objects,
+                          [&](const FileContents &contents) {
+                              if (contents.write(file) && fflush(file) == 0) return OK;
+                              print_error("Error writing %s.  ", format_rows[format].a_file);
+                              print_system_error();
+                              return ERROR;
+                          });
 }
 
 Status output_mesh_file(const char *filename, Mesh_file_formats format, const char *title,
@@ -126,16 +123,18 @@ Status output_mesh_file(const char *filename, Mesh_file_formats format, const ch
         handle_internal_error("output_mesh_file");
         return ERROR;
     }
-    std::string bytes;
-    if (file_bytes(format, title, background, n_objects, objects, &bytes) != OK) return ERROR;
-    replacement_file_struct out;
-    if (open_replacement_file(filename, nullptr, BINARY_FORMAT, &out) != OK)
-        return ERROR;
-    Status status = OK;
-    if (fwrite(bytes.data(), 1, bytes.size(), out.file) != bytes.size()) {
-        print_error("Error writing the file %s.  ", out.filename);
-        print_system_error();
-        status = ERROR;
-    }
-    return close_replacement_file(&out, status);
+    return make_and_write(format, title, background, n_objects, objects,
+                          [&](const FileContents &contents) {
+                              replacement_file_struct out;
+                              if (open_replacement_file(filename, nullptr, BINARY_FORMAT, &out) !=
+                                  OK)
+                                  return ERROR;
+                              Status status = OK;
+                              if (!contents.write(out.file)) {
+                                  print_error("Error writing the file %s.  ", out.filename);
+                                  print_system_error();
+                                  status = ERROR;
+                              }
+                              return close_replacement_file(&out, status);
+                          });
 }

@@ -1,5 +1,6 @@
 #include "mesh_parts.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -115,11 +116,17 @@ const char *polygons_part(const polygons_struct &p, mesh_part_struct *part) {
         return why;
     part->positions.assign(&p.points[0].coords[0], &p.points[0].coords[0] + 3 * size_t(p.n_points));
     take_colours(part, p.colour_flag, p.colours);
+    size_t n_triangles = 0;
+    for (int i = 0, start = 0; i < p.n_items; start = p.end_indices[i++])
+        n_triangles += size_t(std::max(0, p.end_indices[i] - start - 2));
+    part->indices.resize(3 * n_triangles);
+    if (part->colouring == PART_ITEM_COLOURS) part->colours.reserve(n_triangles);
+    uint32_t *out = part->indices.data();
     for (int i = 0, start = 0; i < p.n_items; start = p.end_indices[i++]) {
         for (int k = start + 1; k + 1 < p.end_indices[i]; ++k) {
-            part->indices.insert(part->indices.end(), {uint32_t(p.indices[start]),
-                                                       uint32_t(p.indices[k]),
-                                                       uint32_t(p.indices[k + 1])});
+            *out++ = uint32_t(p.indices[start]);
+            *out++ = uint32_t(p.indices[k]);
+            *out++ = uint32_t(p.indices[k + 1]);
             if (part->colouring == PART_ITEM_COLOURS) part->colours.push_back(p.colours[i]);
         }
     }

@@ -7,7 +7,10 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "byte_source.h"
 #include "little_endian.h"
@@ -18,6 +21,7 @@
 namespace {
 
 const size_t LONGEST_HEADER_LINE = 65536;
+const bool HOST_IS_LITTLE_ENDIAN = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 const size_t LONGEST_HEADER = 1 << 20;
 const size_t LONGEST_WORD = 256;
 
@@ -173,6 +177,9 @@ class BinaryValues {
         return true;
     }
 
+    ByteSource *in() const { return in_; }
+    bool little() const { return little_; }
+
   private:
     ByteSource *in_;
     bool little_;
@@ -195,6 +202,65 @@ class AsciiValues {
     ByteSource *in_;
     std::string word_;
 };
+
+// One property's values from n fixed-size records of a block: the value at
+// offset in each record of stride bytes, to out, out_stride apart.
+template <typename T, typename D>
+void take_column(const unsigned char *block, size_t n, size_t stride, size_t offset, bool little,
+                 D *out, size_t out_stride) {
+    if (little == HOST_IS_LITTLE_ENDIAN) {
+        // The common case, in the host's own order: plain loads.
+        for (size_t i = 0; i < n; ++i) {
+            T value;
+            memcpy(&value, block + i * stride + offset, sizeof value);
+            out[i * out_stride] = D(value);
+        }
+        return;
+    }
+    for (size_t i = 0; i < n; ++i)
+        out[i * out_stride] = D(get_stored<T>(block + i * stride + offset, little));
+}
+
+template <typename D>
+void take_column(Ply_types type, const unsigned char *block, size_t n, size_t stride,
+                 size_t offset, bool little, D *out, size_t out_stride) {
+    switch (type) {
+    case PLY_INT8:
+        return take_column<int8_t>(block, n, stride, offset, little, out, out_stride);
+    case PLY_UINT8:
+        return take_column<uint8_t>(block, n, stride, offset, little, out, out_stride);
+    case PLY_INT16:
+        return take_column<int16_t>(block, n, stride, offset, little, out, out_stride);
+    case PLY_UINT16:
+        return take_column<uint16_t>(block, n, stride, offset, little, out, out_stride);
+    case PLY_INT32:
+        return take_column<int32_t>(block, n, stride, offset, little, out, out_stride);
+    case PLY_UINT32:
+        return take_column<uint32_t>(block, n, stride, offset, little, out, out_stride);
+    case PLY_FLOAT32:
+        return take_column<float>(block, n, stride, offset, little, out, out_stride);
+    default:
+        return take_column<double>(block, n, stride, offset, little, out, out_stride);
+    }
+}
+
+// A stored integer of the type as a 64-bit one.
+int64_t stored_integer(Ply_types type, const unsigned char *at, bool little) {
+    switch (type) {
+    case PLY_INT8:
+        return int8_t(*at);
+    case PLY_UINT8:
+        return *at;
+    case PLY_INT16:
+        return get_stored<int16_t>(at, little);
+    case PLY_UINT16:
+        return get_stored<uint16_t>(at, little);
+    case PLY_INT32:
+        return get_stored<int32_t>(at, little);
+    default:
+        return get_stored<uint32_t>(at, little);
+    }
+}
 
 // Where the properties that matter sit in the vertex and face records.
 struct Roles {
@@ -237,8 +303,20 @@ template <typename Values> class ElementReader {
         // A record of no properties takes no room: there is nothing to read.
         if (element.properties.empty()) return true;
         Roles roles(element, is_vertex);
+        // Binary records are taken apart in blocks where their form allows;
+        // what is left (the end of a short file) goes value by value, which
+        // names where the file ends.
+        int64_t first = 0;
+        if constexpr (std::is_same_v<Values, BinaryValues>) {
+            if (is_face && element.properties.size() == 1 && roles.indices == 0) {
+                first = read_index_lists(element);
+                if (first < 0) return false;
+            } else if (!is_face) {
+                first = read_blocks(element, roles, is_vertex);
+            }
+        }
         std::vector<double> record(element.properties.size());
-        for (int64_t r = 0; r < element.count; ++r) {
+        for (int64_t r = first; r < element.count; ++r) {
             for (size_t p = 0; p < element.properties.size(); ++p) {
                 const Property &property = element.properties[p];
                 if (!property.list) {
@@ -258,6 +336,215 @@ template <typename Values> class ElementReader {
     int64_t short_faces() const { return short_faces_; }
 
   private:
+    // Records of fixed size (no lists), a block at a time, the vertices'
+    // values taken column by column; answers how many records were read.
+    int64_t read_blocks(const Element &element, const Roles &roles, bool is_vertex) {
+        std::vector<size_t> offsets;
+        size_t stride = 0;
+        for (const Property &property : element.properties) {
+            if (property.list) return 0;
+            offsets.push_back(stride);
+            stride += ply_types[property.type].size;
+        }
+        const int64_t per_block = std::max<int64_t>(1, int64_t(65536 / stride));
+        if (is_vertex) reserve_vertices(roles, records_that_fit(element.count, stride));
+        int64_t done = 0;
+        while (done < element.count) {
+            const int64_t n = std::min(per_block, element.count - done);
+            const unsigned char *block = values_->in()->take(size_t(n) * stride);
+            if (block == nullptr) break;
+            if (is_vertex) take_vertex_block(element, roles, offsets, stride, block, size_t(n));
+            done += n;
+        }
+        return done;
+    }
+
+    void take_vertex_block(const Element &element, const Roles &roles,
+                           const std::vector<size_t> &offsets, size_t stride,
+                           const unsigned char *block, size_t n) {
+        const bool little = values_->little();
+        auto column = [&](int property, float *out, size_t out_stride) {
+            take_column(element.properties[property].type, block, n, stride, offsets[property],
+                        little, out, out_stride);
+        };
+        const size_t first = mesh_->points.size();
+        mesh_->points.resize(first + 3 * n);
+        for (int k = 0; k < 3; ++k)
+            column(roles.position[k], &mesh_->points[first + k], 3);
+        if (roles.has_normals()) {
+            mesh_->normals.resize(first + 3 * n);
+            for (int k = 0; k < 3; ++k)
+                column(roles.normal[k], &mesh_->normals[first + k], 3);
+        }
+        bool byte_colours = roles.has_colours();
+        for (int k = 0; k < 4; ++k)
+            if (roles.colour[k] >= 0 && element.properties[roles.colour[k]].type != PLY_UINT8)
+                byte_colours = false;
+        if (byte_colours) {
+            // Bytes already, as our files and most others store them.
+            const size_t at = mesh_->point_colours.size();
+            mesh_->point_colours.resize(at + n);
+            Colour *out = mesh_->point_colours.data() + at;
+            for (size_t i = 0; i < n; ++i) {
+                const unsigned char *r = block + i * stride;
+                out[i] = Colour(uint32_t(r[offsets[roles.colour[0]]]) << 24 |
+                                uint32_t(r[offsets[roles.colour[1]]]) << 16 |
+                                uint32_t(r[offsets[roles.colour[2]]]) << 8 |
+                                (roles.colour[3] >= 0 ? r[offsets[roles.colour[3]]] : 255u));
+            }
+        } else if (roles.has_colours()) {
+            std::vector<double> components(4 * n, 255.0);
+            for (int k = 0; k < 4; ++k)
+                if (roles.colour[k] >= 0)
+                    take_column(element.properties[roles.colour[k]].type, block, n, stride,
+                                offsets[roles.colour[k]], little, &components[k], 4);
+            for (size_t i = 0; i < n; ++i) {
+                unsigned bytes[4];
+                for (int k = 0; k < 4; ++k)
+                    bytes[k] = roles.colour[k] < 0
+                                   ? 255u
+                                   : colour_byte(element.properties[roles.colour[k]].type,
+                                                 components[4 * i + k]);
+                mesh_->point_colours.push_back(
+                    Colour(bytes[0] << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3]));
+            }
+        }
+    }
+
+    // Of count records of at least record_size bytes, those the rest of the
+    // file can hold: a bound for sizing arrays (0 when the file's length is
+    // unknown), never the count the file merely states.
+    int64_t records_that_fit(int64_t count, size_t record_size) const {
+        const int64_t left = values_->in()->bytes_left();
+        return left < 0 ? 0 : std::min(count, left / int64_t(record_size));
+    }
+
+    void reserve_vertices(const Roles &roles, int64_t n) {
+        const size_t at = mesh_->points.size() / 3;
+        mesh_->points.reserve(3 * (at + size_t(n)));
+        if (roles.has_normals()) mesh_->normals.reserve(3 * (at + size_t(n)));
+        if (roles.has_colours()) mesh_->point_colours.reserve(at + size_t(n));
+    }
+
+    // Faces that hold nothing but their index list, list by list; answers
+    // how many were read, or -1 after a failure. A list too long to take
+    // in one piece is left to the value-by-value reading.
+    int64_t read_index_lists(const Element &element) {
+        const Property &list = element.properties[0];
+        const size_t count_size = ply_types[list.count_type].size;
+        const size_t index_size = ply_types[list.type].size;
+        const bool little = values_->little();
+        if (!ply_types[list.type].integer) return 0;
+        // With the vertices read already, indices are checked as they come,
+        // while still in the cache; the check at the end starts after them.
+        const uint32_t n_points = uint32_t(mesh_->points.size() / 3);
+        bool check_now = n_points > 0 && validated_ == mesh_->indices.size();
+        const bool plain_triangles =
+            list.count_type == PLY_UINT8 && index_size == 4 && little == HOST_IS_LITTLE_ENDIAN;
+        if (plain_triangles) {
+            const int64_t faces = records_that_fit(element.count, 13);
+            mesh_->indices.reserve(mesh_->indices.size() + 3 * size_t(faces));
+            mesh_->end_indices.reserve(mesh_->end_indices.size() + size_t(faces));
+        }
+        for (int64_t r = 0; r < element.count; ++r) {
+            if (plain_triangles) {
+                r += read_triangle_run(element.count - r, n_points, &check_now);
+                if (r == element.count) break;
+            }
+            const unsigned char *count_at = values_->in()->take(count_size);
+            if (count_at == nullptr) return failed_in(element, r);
+            const int64_t count = list.count_type == PLY_UINT8
+                                      ? int64_t(*count_at)
+                                      : stored_integer(list.count_type, count_at, little);
+            if (count < 0) return failed(failure_->set("a list has a negative length"));
+            if (count > 4096) {
+                if (!read_list_items(list, count, true)) return failed_in(element, r);
+                check_now = false; // these are checked at the end
+                continue;
+            }
+            const unsigned char *items = values_->in()->take(size_t(count) * index_size);
+            if (items == nullptr) return failed_in(element, r);
+            if (count < 3) {
+                ++short_faces_;
+                continue;
+            }
+            if (int64_t(mesh_->indices.size()) + count > INT_MAX)
+                return failed(failure_->set("its faces hold more indices than a mesh can"));
+            const size_t at = mesh_->indices.size();
+            mesh_->indices.resize(at + size_t(count));
+            int *out = mesh_->indices.data() + at;
+            if (index_size == 4 && little == HOST_IS_LITTLE_ENDIAN) {
+                // Negative ones, and unsigned ones past 2^31, are refused at the end.
+                if (count == 3)
+                    memcpy(out, items, 12); // triangles, most often: a fixed-size copy
+                else
+                    memcpy(out, items, size_t(count) * 4);
+            } else {
+                for (int64_t k = 0; k < count; ++k) {
+                    const int64_t index = stored_integer(list.type, items + k * index_size, little);
+                    out[k] = index > INT_MAX ? -1 : int(index);
+                }
+            }
+            mesh_->end_indices.push_back(int(mesh_->indices.size()));
+            if (check_now) {
+                for (int64_t k = 0; k < count; ++k)
+                    if (uint32_t(out[k]) >= n_points) check_now = false; // reported at the end
+                if (check_now) validated_ = mesh_->indices.size();
+            }
+        }
+        return element.count;
+    }
+
+    // The faces at hand in the buffer that are triangles with a one-byte
+    // count and 32-bit indices in the host's order (our own form), up to
+    // most of them: taken in one go. Answers how many; the face after them,
+    // if any, is left for the caller.
+    int64_t read_triangle_run(int64_t most, uint32_t n_points, bool *check_now) {
+        const size_t record = 1 + 12;
+        size_t available;
+        const unsigned char *at = values_->in()->peek(65536 * record, &available);
+        const int64_t fit = std::min<int64_t>(most, int64_t(available / record));
+        if (fit == 0 || int64_t(mesh_->indices.size()) + 3 * fit > INT_MAX) return 0;
+        const size_t first_index = mesh_->indices.size(), first_face = mesh_->end_indices.size();
+        mesh_->indices.resize(first_index + 3 * size_t(fit));
+        mesh_->end_indices.resize(first_face + size_t(fit));
+        int *indices = mesh_->indices.data() + first_index;
+        int *ends = mesh_->end_indices.data() + first_face;
+        uint32_t largest = 0;
+        int64_t n = 0;
+        for (; n < fit && at[n * record] == 3; ++n) {
+            memcpy(indices + 3 * n, at + n * record + 1, 12);
+            for (int k = 0; k < 3; ++k)
+                largest = std::max(largest, uint32_t(indices[3 * n + k]));
+            ends[n] = int(first_index + 3 * (n + 1));
+        }
+        mesh_->indices.resize(first_index + 3 * size_t(n));
+        mesh_->end_indices.resize(first_face + size_t(n));
+        values_->in()->skip(size_t(n) * record);
+        // Negative indices read as large ones: one comparison sees both.
+        if (*check_now && n > 0) {
+            if (largest < n_points)
+                validated_ = mesh_->indices.size();
+            else
+                *check_now = false; // reported at the end
+        }
+        return n;
+    }
+
+  public:
+    // How many of the indices, from the first, are known to lie within the
+    // vertices.
+    size_t validated() const { return validated_; }
+
+  private:
+
+    // -1, the failure's answer, once the reason is set.
+    static int64_t failed(bool) { return -1; }
+    int64_t failed_in(const Element &element, int64_t record) {
+        if (failure_->reason().empty()) ended(element, record);
+        return -1;
+    }
+
     bool ended(const Element &element, int64_t record) {
         return failure_->set("it ends inside record " + std::to_string(record) + " of its " +
                              element.name + " element, or a value there is not a number");
@@ -268,7 +555,11 @@ template <typename Values> class ElementReader {
         double count_value;
         if (!values_->next(property.count_type, &count_value)) return false;
         if (count_value < 0) return failure_->set("a list has a negative length");
-        const int64_t count = int64_t(count_value);
+        return read_list_items(property, int64_t(count_value), polygon);
+    }
+
+    // The items of a list of count items, value by value.
+    bool read_list_items(const Property &property, int64_t count, bool polygon) {
         const bool keep = polygon && count >= 3;
         if (polygon && count < 3) ++short_faces_;
         if (keep && int64_t(mesh_->indices.size()) + count > INT_MAX)
@@ -277,8 +568,8 @@ template <typename Values> class ElementReader {
             double value;
             if (!values_->next(property.type, &value)) return false;
             if (keep) {
-                if (!(value >= 0 && value <= INT_MAX))
-                    return failure_->set("a face has the vertex index " + std::to_string(value));
+                if (!(value >= INT_MIN && value <= INT_MAX))
+                    return failure_->set("a face has a vertex index beyond 32 bits");
                 mesh_->indices.push_back(int(value));
             }
         }
@@ -320,6 +611,7 @@ template <typename Values> class ElementReader {
     Failure *failure_;
     int64_t short_faces_ = 0;
     bool kept_face_ = false;
+    size_t validated_ = 0;
 };
 
 bool check_roles(const Header &header, int *vertex, int *face, Failure *failure) {
@@ -363,10 +655,10 @@ bool read_body(Values *values, const Header &header, read_mesh_struct *mesh, int
     *short_faces = reader.short_faces();
     if (mesh->end_indices.empty()) return failure->set("it holds no face of 3 or more vertices");
     const int n_points = int(mesh->points.size() / 3);
-    for (int index : mesh->indices)
-        if (index >= n_points)
+    for (size_t i = reader.validated(); i < mesh->indices.size(); ++i)
+        if (const int index = mesh->indices[i]; index < 0 || index >= n_points)
             return failure->set("a face has the vertex index " + std::to_string(index) +
-                                ", past its " + std::to_string(n_points) + " vertices");
+                                ", outside its " + std::to_string(n_points) + " vertices");
     return true;
 }
 
@@ -394,6 +686,6 @@ Status input_ply(FILE *file, const char *name, polygons_struct *polygons) {
     if (short_faces > 0)
         print_error("PLY file \"%s\": %lld faces of fewer than 3 vertices are left out.\n", name,
                     (long long)short_faces);
-    polygons_from_read_mesh(mesh, polygons);
+    polygons_from_read_mesh(&mesh, polygons);
     return OK;
 }

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "little_endian.h"
-#include "mesh_file_bytes.h"
+#include "file_writers.h"
 #include "ply_format.h"
 
 namespace {
@@ -107,8 +107,8 @@ void ascii_records(const std::vector<mesh_part_struct> &parts, std::string *byte
 
 } // namespace
 
-Status ply_file_bytes(std::vector<mesh_part_struct> *parts, bool binary, const char *source_name,
-                      std::string *bytes) {
+Status ply_file_contents(std::vector<mesh_part_struct> *parts, bool binary,
+                         const char *source_name, FileContents *contents) {
     size_t n_vertices = 0, n_faces = 0;
     for (mesh_part_struct &part : *parts) {
         split_item_colours(&part);
@@ -122,10 +122,12 @@ Status ply_file_bytes(std::vector<mesh_part_struct> *parts, bool binary, const c
                     n_vertices);
         return ERROR;
     }
-    *bytes = ply_header(*parts, binary, source_name, n_vertices, n_faces);
+    contents->own(ply_header(*parts, binary, source_name, n_vertices, n_faces));
+    std::string records;
     if (binary)
-        binary_records(*parts, n_vertices, n_faces, bytes);
+        binary_records(*parts, n_vertices, n_faces, &records);
     else
-        ascii_records(*parts, bytes);
+        ascii_records(*parts, &records);
+    contents->own(std::move(records));
     return OK;
 }

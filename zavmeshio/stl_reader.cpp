@@ -154,7 +154,7 @@ struct CellHash {
 // nearer side along each axis, so eight cells are searched. At distance 0
 // only equal corners are one point.
 void merge_corners(const std::vector<float> &xyz, const double low[3], double distance,
-                   std::vector<float> *points, std::vector<int> *point_of_corner) {
+                   LibraryArray<float> *points, std::vector<int> *point_of_corner) {
     const size_t n = xyz.size() / 3;
     const double cell = 2 * distance;
     std::unordered_map<CellKey, std::vector<int>, CellHash> cells;
@@ -193,7 +193,7 @@ void merge_corners(const std::vector<float> &xyz, const double low[3], double di
         }
         if (found < 0) {
             found = int(points->size() / 3);
-            points->insert(points->end(), p, p + 3);
+            points->append(p, 3);
             cells[CellKey{base[0], base[1], base[2]}].push_back(found);
         }
         (*point_of_corner)[c] = found;
@@ -280,6 +280,6 @@ Status input_stl(FILE *file, const char *name, Real merge_tolerance, polygons_st
                     name);
         return ERROR;
     }
-    polygons_from_read_mesh(mesh, polygons);
+    polygons_from_read_mesh(&mesh, polygons);
     return OK;
 }

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "little_endian.h"
-#include "mesh_file_bytes.h"
+#include "file_writers.h"
 #include "stl_format.h"
 
 const char STL_WRITTEN_HEADER[] = "binary STL written by tarvex; coordinates in millimetres";
@@ -29,7 +29,7 @@ void facet_normal(const float *a, const float *b, const float *c, float normal[3
 
 } // namespace
 
-Status stl_file_bytes(std::vector<mesh_part_struct> *parts, std::string *bytes) {
+Status stl_file_contents(std::vector<mesh_part_struct> *parts, FileContents *contents) {
     uint64_t n_triangles = 0;
     for (const mesh_part_struct &part : *parts)
         n_triangles += part.n_items();
@@ -38,9 +38,9 @@ Status stl_file_bytes(std::vector<mesh_part_struct> *parts, std::string *bytes) 
                     (unsigned long long)n_triangles);
         return ERROR;
     }
-    bytes->assign(STL_HEADER_BYTES + STL_COUNT_BYTES + n_triangles * STL_TRIANGLE_BYTES, '\0');
-    memcpy(&(*bytes)[0], STL_WRITTEN_HEADER, strlen(STL_WRITTEN_HEADER));
-    char *out = put_little_endian(&(*bytes)[STL_HEADER_BYTES], uint32_t(n_triangles));
+    std::string bytes(STL_HEADER_BYTES + STL_COUNT_BYTES + n_triangles * STL_TRIANGLE_BYTES, '\0');
+    memcpy(&bytes[0], STL_WRITTEN_HEADER, strlen(STL_WRITTEN_HEADER));
+    char *out = put_little_endian(&bytes[STL_HEADER_BYTES], uint32_t(n_triangles));
     for (const mesh_part_struct &part : *parts) {
         for (size_t t = 0; t + 2 < part.indices.size(); t += 3) {
             const float *corners[3];
@@ -56,5 +56,6 @@ Status stl_file_bytes(std::vector<mesh_part_struct> *parts, std::string *bytes) 
             out = put_little_endian(out, uint16_t(0));
         }
     }
+    contents->own(std::move(bytes));
     return OK;
 }

@@ -173,7 +173,8 @@ TEST_F(PlyFiles, DamagedFilesAreRefusedWithTheReason) {
         const char *name;
         std::string bytes;
         const char *reason;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"empty", "", "it does not begin with the line \"ply\""},
         {"another format", "solid x\n", "it does not begin with the line \"ply\""},
         {"no end of header", "ply\nformat ascii 1.0\nelement vertex 3\n", "no \"end_header\""},
@@ -193,11 +194,18 @@ TEST_F(PlyFiles, DamagedFilesAreRefusedWithTheReason) {
         {"no positions", "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\n"
                          "element face 0\nproperty list uchar int vertex_indices\nend_header\n0\n",
          "no x, y and z"},
-        {"index past the vertices", head + "0 0 0\n1 0 0\n0 1 0\n3 0 1 3\n", "past its 3 vertices"},
-        {"negative index", head + "0 0 0\n1 0 0\n0 1 0\n3 0 -1 2\n", "vertex index"},
+        {"index past the vertices", head + "0 0 0\n1 0 0\n0 1 0\n3 0 1 3\n", "the vertex index 3, outside its 3 vertices"},
+        {"negative index", head + "0 0 0\n1 0 0\n0 1 0\n3 0 -1 2\n", "the vertex index -1, outside"},
         {"not a number", head + "0 0 0\n1 x 0\n0 1 0\n3 0 1 2\n", "record 1 of its vertex element"},
         {"integer expected", head + "0 0 0\n1 0 0\n0 1 0\n3 0 1.5 2\n", "record 0 of its face"},
         {"cut short", head + "0 0 0\n1 0 0\n0 1", "record 2 of its vertex element"},
+        {"binary negative index",
+         std::string("ply\nformat binary_little_endian 1.0\nelement vertex 3\nproperty float x\n"
+                     "property float y\nproperty float z\nelement face 1\n"
+                     "property list uchar int vertex_indices\nend_header\n") +
+             std::string(36, '\0') + std::string("\x03\0\0\0\0\xff\xff\xff\xff\x02\0\0\0", 13),
+         "the vertex index -1, outside its 3 vertices"},
+        {"binary cut short", binary_head + std::string(20, '\0'), "record 1 of its vertex element"},
         {"huge face count, little data", binary_head + std::string(36, '\0') + std::string("\x03\0\0\0", 4),
          "record 0 of its face element"},
         {"huge list length", binary_head + std::string(36, '\0') + "\xff\xff\xff\xff",
@@ -207,6 +215,21 @@ TEST_F(PlyFiles, DamagedFilesAreRefusedWithTheReason) {
                              "property list uchar int vertex_indices\nend_header\n0\n",
          "no face of 3 or more"},
     };
+    // A face too long to take in one piece, one index past the vertices,
+    // then a good triangle.
+    std::string long_face = "ply\nformat binary_little_endian 1.0\nelement vertex 3\n"
+                            "property float x\nproperty float y\nproperty float z\n"
+                            "element face 2\nproperty list int int vertex_indices\nend_header\n" +
+                            std::string(36, '\0');
+    for (int32_t value : {5000, 2})
+        long_face.append(reinterpret_cast<const char *>(&value), 4);
+    for (int k = 1; k < 5000; ++k)
+        long_face.append(4, '\0');
+    for (int32_t value : {3, 0, 1, 2})
+        long_face.append(reinterpret_cast<const char *>(&value), 4);
+    long_face[long_face.size() - 16 - 4] = 7; // the long face's last index
+    cases.push_back({"long face with an index past the vertices", long_face,
+                     "the vertex index 7, outside its 3 vertices"});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         tarvex_test::CapturePrint capture;
