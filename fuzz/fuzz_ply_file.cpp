@@ -1,7 +1,6 @@
-// PLY files (ASCII and binary of either byte order) read from a stream in memory into a polygon mesh,
-// which is written back as glTF and PLY and freed. Reading must end in OK
-// or ERROR, never in a crash, a hang, a leak or an allocation sized by a
-// count the input merely states.
+// PLY files (ASCII and binary of either byte order) read from a stream in memory into a polygon
+// mesh, which is written back as glTF and PLY and freed. Reading must end in OK or ERROR, never in
+// a crash, a hang, a leak or an allocation sized by a count the input merely states.
 
 #include <cstdint>
 #include <cstdio>

@@ -113,8 +113,8 @@ void ply_files(const std::string &dir) {
             put_big_endian(&big, c);
         put_big_endian(&big, uint16_t(7));
     }
-    for (const std::vector<uint32_t> &face : {std::vector<uint32_t>{0, 1, 2, 3},
-                                              std::vector<uint32_t>{0, 2, 1}}) {
+    for (const std::vector<uint32_t> &face :
+         {std::vector<uint32_t>{0, 1, 2, 3}, std::vector<uint32_t>{0, 2, 1}}) {
         put_big_endian(&big, int32_t(face.size()));
         for (uint32_t v : face)
             put_big_endian(&big, v);

@@ -15,8 +15,8 @@
 #include "file_contents.h"
 #include "mesh_parts.h"
 
-Status ply_file_contents(std::vector<mesh_part_struct> *parts, bool binary,
-                         const char *source_name, FileContents *contents);
+Status ply_file_contents(std::vector<mesh_part_struct> *parts, bool binary, const char *source_name,
+                         FileContents *contents);
 
 Status stl_file_contents(std::vector<mesh_part_struct> *parts, FileContents *contents);
 

@@ -39,8 +39,7 @@ const std::array<uint16_t, 256> &linear_shorts() {
 // Bytes of the values as the file stores them (little-endian): the values'
 // own memory on a little-endian host, else a swapped copy held by the
 // contents.
-template <typename T>
-void add_little_endian(FileContents *buffer, const std::vector<T> &values) {
+template <typename T> void add_little_endian(FileContents *buffer, const std::vector<T> &values) {
 #if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
     std::string swapped(reinterpret_cast<const char *>(values.data()), values.size() * sizeof(T));
     for (size_t i = 0; i < values.size(); ++i)
@@ -81,8 +80,8 @@ class Layout {
     }
 
     // bounds: the "min" and "max" members, or empty.
-    int add_accessor(int view, int component_type, size_t count, const char *type,
-                     bool normalized, const std::string &bounds = "") {
+    int add_accessor(int view, int component_type, size_t count, const char *type, bool normalized,
+                     const std::string &bounds = "") {
         separate(&accessors_);
         accessors_ += "{\"bufferView\":" + std::to_string(view) +
                       ",\"componentType\":" + std::to_string(component_type) +
@@ -186,8 +185,7 @@ struct gltf_items_struct {
     std::string nodes, meshes, materials, node_list, views, accessors;
 };
 
-void lay_out(std::vector<mesh_part_struct> *parts, FileContents *buffer,
-             gltf_items_struct *items) {
+void lay_out(std::vector<mesh_part_struct> *parts, FileContents *buffer, gltf_items_struct *items) {
     Layout layout(buffer);
     for (size_t p = 0; p < parts->size(); ++p) {
         mesh_part_struct &part = (*parts)[p];
@@ -195,22 +193,20 @@ void lay_out(std::vector<mesh_part_struct> *parts, FileContents *buffer,
         const size_t n_vertices = part.n_vertices();
 
         std::string attributes =
-            "\"POSITION\":" +
-            std::to_string(layout.add_accessor(layout.add_view(part.positions, ARRAY_BUFFER, false),
-                                               GL_FLOAT, n_vertices, "VEC3", false,
-                                               position_bounds(part.positions)));
+            "\"POSITION\":" + std::to_string(layout.add_accessor(
+                                  layout.add_view(part.positions, ARRAY_BUFFER, false), GL_FLOAT,
+                                  n_vertices, "VEC3", false, position_bounds(part.positions)));
         if (!part.normals.empty())
-            attributes += ",\"NORMAL\":" +
-                          std::to_string(layout.add_accessor(
-                              layout.add_view(part.normals, ARRAY_BUFFER, false), GL_FLOAT,
-                              n_vertices, "VEC3", false));
+            attributes += ",\"NORMAL\":" + std::to_string(layout.add_accessor(
+                                               layout.add_view(part.normals, ARRAY_BUFFER, false),
+                                               GL_FLOAT, n_vertices, "VEC3", false));
         bool translucent = false;
         if (part.colouring == PART_VERTEX_COLOURS)
-            attributes += ",\"COLOR_0\":" +
-                          std::to_string(layout.add_accessor(
-                              layout.add_view(linear_colours(part.colours, &translucent),
-                                              ARRAY_BUFFER, true),
-                              GL_UNSIGNED_SHORT, n_vertices, "VEC4", true));
+            attributes +=
+                ",\"COLOR_0\":" +
+                std::to_string(layout.add_accessor(
+                    layout.add_view(linear_colours(part.colours, &translucent), ARRAY_BUFFER, true),
+                    GL_UNSIGNED_SHORT, n_vertices, "VEC4", true));
 
         // 65535 is kept for restarting strips, which glTF forbids in indices.
         int indices;
@@ -219,9 +215,9 @@ void lay_out(std::vector<mesh_part_struct> *parts, FileContents *buffer,
             indices = layout.add_accessor(layout.add_view(shorts, ELEMENT_ARRAY_BUFFER, true),
                                           GL_UNSIGNED_SHORT, shorts.size(), "SCALAR", false);
         } else {
-            indices = layout.add_accessor(
-                layout.add_view(part.indices, ELEMENT_ARRAY_BUFFER, false), GL_UNSIGNED_INT,
-                part.indices.size(), "SCALAR", false);
+            indices =
+                layout.add_accessor(layout.add_view(part.indices, ELEMENT_ARRAY_BUFFER, false),
+                                    GL_UNSIGNED_INT, part.indices.size(), "SCALAR", false);
         }
 
         const std::string index = std::to_string(p);
@@ -232,15 +228,15 @@ void lay_out(std::vector<mesh_part_struct> *parts, FileContents *buffer,
         items->materials += material(part, translucent);
         items->meshes += "{\"name\":";
         append_json_string(&items->meshes, part.name.c_str());
-        items->meshes += ",\"primitives\":[{\"attributes\":{" + attributes +
-                         "},\"indices\":" + std::to_string(indices) + ",\"material\":" + index +
-                         ",\"mode\":" +
-                         std::to_string(part.segments ? MODE_LINES : MODE_TRIANGLES) + "}]}";
+        items->meshes +=
+            ",\"primitives\":[{\"attributes\":{" + attributes +
+            "},\"indices\":" + std::to_string(indices) + ",\"material\":" + index +
+            ",\"mode\":" + std::to_string(part.segments ? MODE_LINES : MODE_TRIANGLES) + "}]}";
         items->nodes += "{\"name\":";
         append_json_string(&items->nodes, part.name.c_str());
-        items->nodes += ",\"mesh\":" + index + ",\"extras\":{\"object_index\":" +
-                        std::to_string(part.object_index) + ",\"object_type\":\"" +
-                        kind_name(part.object_type) + "\"}}";
+        items->nodes += ",\"mesh\":" + index +
+                        ",\"extras\":{\"object_index\":" + std::to_string(part.object_index) +
+                        ",\"object_type\":\"" + kind_name(part.object_type) + "\"}}";
     }
     items->views = layout.views();
     items->accessors = layout.accessors();
@@ -255,9 +251,8 @@ std::string gltf_document(const gltf_items_struct &items, const char *source_nam
         json += ",\"source\":";
         append_json_string(&json, source_name);
     }
-    json += "}},\"scene\":0,\"scenes\":[{\"nodes\":[" + items.node_list +
-            "]}],\"nodes\":[" + items.nodes + "],\"meshes\":[" + items.meshes +
-            "],\"materials\":[" + items.materials +
+    json += "}},\"scene\":0,\"scenes\":[{\"nodes\":[" + items.node_list + "]}],\"nodes\":[" +
+            items.nodes + "],\"meshes\":[" + items.meshes + "],\"materials\":[" + items.materials +
             "],\"buffers\":[{\"byteLength\":" + std::to_string(buffer_size) + buffer_members +
             "}],\"bufferViews\":[" + items.views + "],\"accessors\":[" + items.accessors + "]}";
     return json;
@@ -274,8 +269,8 @@ template <typename T> void append_little_endian_value(std::string *out, T value)
 
 } // namespace
 
-bool gltf_file_contents(std::vector<mesh_part_struct> *parts, const char *source_name,
-                        bool binary, FileContents *contents) {
+bool gltf_file_contents(std::vector<mesh_part_struct> *parts, const char *source_name, bool binary,
+                        FileContents *contents) {
     gltf_items_struct items;
     if (!binary) {
         // The buffer goes inside the document: laid out apart, then encoded.

@@ -21,7 +21,7 @@
 // parts' arrays, which must outlive the contents. source_name, when given,
 // is recorded in the asset's extras. FALSE when a .glb file would pass the
 // 4 GiB it can hold.
-bool gltf_file_contents(std::vector<mesh_part_struct> *parts, const char *source_name,
-                        bool binary, FileContents *contents);
+bool gltf_file_contents(std::vector<mesh_part_struct> *parts, const char *source_name, bool binary,
+                        FileContents *contents);
 
 #endif

@@ -39,7 +39,8 @@ std::string counts_of(const std::vector<mesh_part_struct> &parts) {
     std::string text = counted(parts.size(), "object", "objects") + ": ";
     std::string list;
     if (points > 0) list += counted(points, "point", "points");
-    if (triangles > 0) list += (list.empty() ? "" : ", ") + counted(triangles, "triangle", "triangles");
+    if (triangles > 0)
+        list += (list.empty() ? "" : ", ") + counted(triangles, "triangle", "triangles");
     if (segments > 0)
         list += (list.empty() ? "" : ", ") + counted(segments, "line segment", "line segments");
     if (markers > 0) list += (list.empty() ? "" : ", ") + counted(markers, "marker", "markers");
@@ -73,8 +74,9 @@ Status html_page_contents(std::vector<mesh_part_struct> *parts, const char *titl
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
     append_html_text(&page, name);
     page += "</title>\n<link rel=\"icon\" href=\"data:,\">\n</head>\n<body style=\"background:" +
-            colour + "\">\n<div id=\"tarvex-view\"></div>\n<div id=\"tarvex-legend\">"
-                     "<div class=\"tarvex-title\">";
+            colour +
+            "\">\n<div id=\"tarvex-view\"></div>\n<div id=\"tarvex-legend\">"
+            "<div class=\"tarvex-title\">";
     append_html_text(&page, name);
     page += "</div><div class=\"tarvex-counts\">" + counts +
             "</div></div>\n<script type=\"application/json\" id=\"tarvex-settings\">"

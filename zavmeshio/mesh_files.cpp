@@ -11,18 +11,15 @@ namespace {
 
 struct format_row_struct {
     const char *name;
-    const char *file_kind;   // for messages: "STL"
-    const char *a_file;      // for messages: "an STL file"
+    const char *file_kind; // for messages: "STL"
+    const char *a_file;    // for messages: "an STL file"
     bool keeps_lines;
 };
 
 const format_row_struct format_rows[N_MESH_FILE_FORMATS] = {
-    {"glb", "glTF", "a glTF file", true},
-    {"gltf", "glTF", "a glTF file", true},
-    {"ply", "PLY", "a PLY file", false},
-    {"ply_ascii", "PLY", "a PLY file", false},
-    {"stl", "STL", "an STL file", false},
-    {"html", "HTML page", "an HTML page", true},
+    {"glb", "glTF", "a glTF file", true}, {"gltf", "glTF", "a glTF file", true},
+    {"ply", "PLY", "a PLY file", false},  {"ply_ascii", "PLY", "a PLY file", false},
+    {"stl", "STL", "an STL file", false}, {"html", "HTML page", "an HTML page", true},
 };
 
 bool valid(Mesh_file_formats format) {
@@ -32,8 +29,8 @@ bool valid(Mesh_file_formats format) {
 // Makes the file's contents and, only once they are complete, hands them to
 // write_out, which writes them to a stream or a file.
 template <typename WriteOut>
-Status make_and_write(Mesh_file_formats format, const char *title, Colour background,
-                      int n_objects, object_struct *objects[], WriteOut write_out) {
+Status make_and_write(Mesh_file_formats format, const char *title, Colour background, int n_objects,
+                      object_struct *objects[], WriteOut write_out) {
     const format_row_struct &row = format_rows[format];
     std::vector<mesh_part_struct> parts =
         make_mesh_parts(n_objects, objects, row.keeps_lines, row.file_kind);
@@ -87,8 +84,8 @@ BOOLEAN mesh_file_format_from_suffix(const char *filename, Mesh_file_formats *fo
     for (char &c : suffix)
         c = char(tolower(static_cast<unsigned char>(c)));
     const char *const suffixes[] = {"glb", "gltf", "ply", "stl", "html", "htm"};
-    const Mesh_file_formats formats[] = {GLB_FILE, GLTF_FILE, PLY_FILE, STL_FILE, HTML_PAGE,
-                                         HTML_PAGE};
+    const Mesh_file_formats formats[] = {GLB_FILE, GLTF_FILE, PLY_FILE,
+                                         STL_FILE, HTML_PAGE, HTML_PAGE};
     for (int s = 0; s < 6; ++s) {
         if (suffix == suffixes[s]) {
             *format = formats[s];
@@ -123,18 +120,16 @@ Status output_mesh_file(const char *filename, Mesh_file_formats format, const ch
         handle_internal_error("output_mesh_file");
         return ERROR;
     }
-    return make_and_write(format, title, background, n_objects, objects,
-                          [&](const FileContents &contents) {
-                              replacement_file_struct out;
-                              if (open_replacement_file(filename, nullptr, BINARY_FORMAT, &out) !=
-                                  OK)
-                                  return ERROR;
-                              Status status = OK;
-                              if (!contents.write(out.file)) {
-                                  print_error("Error writing the file %s.  ", out.filename);
-                                  print_system_error();
-                                  status = ERROR;
-                              }
-                              return close_replacement_file(&out, status);
-                          });
+    return make_and_write(
+        format, title, background, n_objects, objects, [&](const FileContents &contents) {
+            replacement_file_struct out;
+            if (open_replacement_file(filename, nullptr, BINARY_FORMAT, &out) != OK) return ERROR;
+            Status status = OK;
+            if (!contents.write(out.file)) {
+                print_error("Error writing the file %s.  ", out.filename);
+                print_system_error();
+                status = ERROR;
+            }
+            return close_replacement_file(&out, status);
+        });
 }

@@ -5,7 +5,8 @@
 namespace {
 
 bool has_suffix(const char *filename, const char *lower, const char *upper) {
-    return filename_extension_matches(filename, lower) || filename_extension_matches(filename, upper);
+    return filename_extension_matches(filename, lower) ||
+           filename_extension_matches(filename, upper);
 }
 
 } // namespace

@@ -18,16 +18,16 @@
 enum Part_colouring { PART_ONE_COLOUR, PART_VERTEX_COLOURS, PART_ITEM_COLOURS };
 
 struct mesh_part_struct {
-    int object_index = 0;           // its place in the object list
-    std::string name;               // the object's name, as get_object_name gives it
+    int object_index = 0; // its place in the object list
+    std::string name;     // the object's name, as get_object_name gives it
     Object_types object_type = POLYGONS;
-    bool segments = false;          // two indices per item (lines) instead of three
-    std::vector<float> positions;   // x, y, z of each vertex
-    std::vector<float> normals;     // a unit normal per vertex; empty for segments
+    bool segments = false;        // two indices per item (lines) instead of three
+    std::vector<float> positions; // x, y, z of each vertex
+    std::vector<float> normals;   // a unit normal per vertex; empty for segments
     Part_colouring colouring = PART_ONE_COLOUR;
-    Colour colour = 0xFFFFFFFFu;    // the one colour
-    std::vector<Colour> colours;    // one per vertex, or one per triangle or segment
-    std::vector<uint32_t> indices;  // 3 per triangle or 2 per segment
+    Colour colour = 0xFFFFFFFFu;   // the one colour
+    std::vector<Colour> colours;   // one per vertex, or one per triangle or segment
+    std::vector<uint32_t> indices; // 3 per triangle or 2 per segment
 
     size_t n_vertices() const { return positions.size() / 3; }
     size_t n_items() const { return indices.size() / (segments ? 2 : 3); }

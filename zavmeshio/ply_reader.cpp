@@ -112,8 +112,7 @@ bool read_header(ByteSource *in, Header *header, Failure *failure) {
         } else if (words[0] == "element") {
             Element element;
             const char *end = words.size() == 3 ? words[2].data() + words[2].size() : nullptr;
-            if (end == nullptr ||
-                std::from_chars(words[2].data(), end, element.count).ptr != end ||
+            if (end == nullptr || std::from_chars(words[2].data(), end, element.count).ptr != end ||
                 element.count < 0)
                 return failure->set("its element line \"" + line + "\" has no count");
             element.name = words[1];
@@ -130,7 +129,8 @@ bool read_header(ByteSource *in, Header *header, Failure *failure) {
                 known = known && words.size() == 3 && type_of(words[1], &property.type);
                 property.name = words.size() == 3 ? words[2] : "";
             }
-            if (!known) return failure->set("its property line \"" + line + "\" is not one we read");
+            if (!known)
+                return failure->set("its property line \"" + line + "\" is not one we read");
             header->elements.back().properties.push_back(property);
         } else {
             return failure->set("its header line \"" + line + "\" is not one we read");
@@ -222,8 +222,8 @@ void take_column(const unsigned char *block, size_t n, size_t stride, size_t off
 }
 
 template <typename D>
-void take_column(Ply_types type, const unsigned char *block, size_t n, size_t stride,
-                 size_t offset, bool little, D *out, size_t out_stride) {
+void take_column(Ply_types type, const unsigned char *block, size_t n, size_t stride, size_t offset,
+                 bool little, D *out, size_t out_stride) {
     switch (type) {
     case PLY_INT8:
         return take_column<int8_t>(block, n, stride, offset, little, out, out_stride);
@@ -537,7 +537,6 @@ template <typename Values> class ElementReader {
     size_t validated() const { return validated_; }
 
   private:
-
     // -1, the failure's answer, once the reason is set.
     static int64_t failed(bool) { return -1; }
     int64_t failed_in(const Element &element, int64_t record) {
@@ -585,8 +584,8 @@ template <typename Values> class ElementReader {
         unsigned bytes[4] = {0, 0, 0, 255};
         for (int k = 0; k < 4; ++k)
             if (roles.colour[k] >= 0)
-                bytes[k] = colour_byte(element.properties[roles.colour[k]].type,
-                                       record[roles.colour[k]]);
+                bytes[k] =
+                    colour_byte(element.properties[roles.colour[k]].type, record[roles.colour[k]]);
         return Colour(bytes[0] << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3]);
     }
 

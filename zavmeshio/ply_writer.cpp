@@ -31,8 +31,8 @@ std::string ply_header(const std::vector<mesh_part_struct> &parts, bool binary,
                   header_text(part.name) + "\n";
     header += "element vertex " + std::to_string(n_vertices) + "\n";
     for (const ply_property_layout_struct &property : ply_written_vertex)
-        header += std::string("property ") + ply_types[property.type].name + " " +
-                  property.name + "\n";
+        header +=
+            std::string("property ") + ply_types[property.type].name + " " + property.name + "\n";
     header += "element face " + std::to_string(n_faces) + "\n";
     header += std::string("property list ") + ply_types[PLY_FACE_COUNT_TYPE].name + " " +
               ply_types[PLY_FACE_INDEX_TYPE].name + " " + PLY_FACE_INDICES + "\n";
@@ -107,8 +107,8 @@ void ascii_records(const std::vector<mesh_part_struct> &parts, std::string *byte
 
 } // namespace
 
-Status ply_file_contents(std::vector<mesh_part_struct> *parts, bool binary,
-                         const char *source_name, FileContents *contents) {
+Status ply_file_contents(std::vector<mesh_part_struct> *parts, bool binary, const char *source_name,
+                         FileContents *contents) {
     size_t n_vertices = 0, n_faces = 0;
     for (mesh_part_struct &part : *parts) {
         split_item_colours(&part);

@@ -69,7 +69,8 @@ class AsciiStl {
         if (!in_->word(&word_, LONGEST_WORD) || !keyword_is(word_, "solid"))
             return fail(why_, "it does not begin with \"solid\"");
         do {
-            if (!in_->line(&rest, LONGEST_NAME_LINE)) return fail(why_, "its solid's name line has no end");
+            if (!in_->line(&rest, LONGEST_NAME_LINE))
+                return fail(why_, "its solid's name line has no end");
             while (true) {
                 if (!in_->word(&word_, LONGEST_WORD)) return fail(why_, "it ends inside a solid");
                 if (keyword_is(word_, "endsolid")) break;
@@ -246,10 +247,11 @@ Status input_stl(FILE *file, const char *name, Real merge_tolerance, polygons_st
     Corners corners;
     std::string why;
 
-    const uint32_t n_triangles = got == sizeof head ? get_stored<uint32_t>(head + STL_HEADER_BYTES) : 0;
+    const uint32_t n_triangles =
+        got == sizeof head ? get_stored<uint32_t>(head + STL_HEADER_BYTES) : 0;
     const bool binary_size =
-        got == sizeof head &&
-        size == int64_t(STL_HEADER_BYTES + STL_COUNT_BYTES + STL_TRIANGLE_BYTES * uint64_t(n_triangles));
+        got == sizeof head && size == int64_t(STL_HEADER_BYTES + STL_COUNT_BYTES +
+                                              STL_TRIANGLE_BYTES * uint64_t(n_triangles));
     const bool solid = got >= 5 && memcmp(head, "solid", 5) == 0;
     bool read;
     if (binary_size || (got == sizeof head && !solid && size < 0)) {
@@ -276,8 +278,9 @@ Status input_stl(FILE *file, const char *name, Real merge_tolerance, polygons_st
                     "merged are left out.\n",
                     name, (long long)dropped);
     if (mesh.end_indices.empty()) {
-        print_error("Error: the STL file \"%s\" cannot be read: none of its triangles has an area.\n",
-                    name);
+        print_error(
+            "Error: the STL file \"%s\" cannot be read: none of its triangles has an area.\n",
+            name);
         return ERROR;
     }
     polygons_from_read_mesh(&mesh, polygons);

@@ -118,8 +118,7 @@ void append_html_text(std::string *out, const char *text) {
 }
 
 void append_base64(std::string *out, const unsigned char *data, size_t size) {
-    static const char digits[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     const size_t start = out->size();
     out->resize(start + (size + 2) / 3 * 4);
     char *o = &(*out)[start];
@@ -132,7 +131,8 @@ void append_base64(std::string *out, const unsigned char *data, size_t size) {
         *o++ = digits[v & 63];
     }
     if (i < size) {
-        const uint32_t v = uint32_t(data[i]) << 16 | (i + 1 < size ? uint32_t(data[i + 1]) << 8 : 0);
+        const uint32_t v =
+            uint32_t(data[i]) << 16 | (i + 1 < size ? uint32_t(data[i + 1]) << 8 : 0);
         *o++ = digits[v >> 18];
         *o++ = digits[(v >> 12) & 63];
         *o++ = i + 1 < size ? digits[(v >> 6) & 63] : '=';

@@ -55,8 +55,8 @@ std::string file_bytes(const LibraryCall &call, Mesh_file_formats format, const 
     size_t size = 0;
     FILE *stream = open_memstream(&buffer, &size);
     if (stream == nullptr) call.fail_file("cannot make a stream in memory");
-    Status status = output_mesh_stream(stream, format, title, background, built.n_objects,
-                                       built.objects);
+    Status status =
+        output_mesh_stream(stream, format, title, background, built.n_objects, built.objects);
     fclose(stream);
     std::string bytes(buffer != nullptr ? buffer : "", size);
     free(buffer);
@@ -139,8 +139,8 @@ py::dict read_mesh(const std::string &path, bool stl) {
                             : input_ply(file, path.c_str(), &polygons);
         close_file(file);
         if (status != OK)
-            call.fail_argument(std::string("cannot read the ") + (stl ? "STL" : "PLY") +
-                               " file '" + path + "'");
+            call.fail_argument(std::string("cannot read the ") + (stl ? "STL" : "PLY") + " file '" +
+                               path + "'");
     }
     py::dict record = polygons_record(polygons);
     LibraryCall call;
@@ -155,10 +155,11 @@ void register_meshes(py::module_ &module) {
                py::arg("title"), py::arg("background"));
     module.def("mesh_bytes", &mesh_bytes, py::arg("records"), py::arg("format"), py::arg("title"),
                py::arg("background"));
-    module.def("read_ply", [](const std::string &path) { return read_mesh(path, false); },
-               py::arg("path"));
-    module.def("read_stl", [](const std::string &path) { return read_mesh(path, true); },
-               py::arg("path"));
+    module.def(
+        "read_ply", [](const std::string &path) { return read_mesh(path, false); },
+        py::arg("path"));
+    module.def(
+        "read_stl", [](const std::string &path) { return read_mesh(path, true); }, py::arg("path"));
 }
 
 } // namespace tarvex_python

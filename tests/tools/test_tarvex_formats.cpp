@@ -18,7 +18,8 @@ class TarvexFormats : public tarvex_test::TempDirTest {
         const std::string path = dir.file("mixed.obj");
         Objects objects{square(), polyline({point(0, 0, 0), point(1, 1, 1)}, {{0, 1}}),
                         marker(SPHERE_MARKER, point(2, 2, 2), 0.5), text("note")};
-        EXPECT_EQ(output_graphics_file(path.c_str(), BINARY_FORMAT, objects.n(), objects.list()), OK);
+        EXPECT_EQ(output_graphics_file(path.c_str(), BINARY_FORMAT, objects.n(), objects.list()),
+                  OK);
         return path;
     }
 };
@@ -88,12 +89,15 @@ TEST_F(TarvexFormats, UnknownFormatsAndSuffixesAreRefused) {
         std::vector<std::string> args;
         std::string err;
     } cases[] = {
-        {"unknown suffix", {input, "-out_file", dir.file("x.obj")},
+        {"unknown suffix",
+         {input, "-out_file", dir.file("x.obj")},
          "no output format is known for the suffix \".obj\" of \"" + dir.file("x.obj") +
              "\": use .iv, .glb, .gltf, .ply, .stl or .html, or name the format with -format\n"},
-        {"compressed suffix", {input, "-out_file", dir.file("x.glb.gz")},
+        {"compressed suffix",
+         {input, "-out_file", dir.file("x.glb.gz")},
          "no output format is known for the suffix \".gz\""},
-        {"unknown format", {input, "-format", "jpeg", "-out_file", dir.file("x.glb")},
+        {"unknown format",
+         {input, "-format", "jpeg", "-out_file", dir.file("x.glb")},
          "unknown -format \"jpeg\": the formats are iv, glb, gltf, ply, ply_ascii, stl or html\n"},
         {"format name in capitals", {input, "-format", "GLB"}, "unknown -format \"GLB\""},
     };
@@ -139,7 +143,8 @@ TEST_F(TarvexFormats, AFileOfAnotherFormatIsNeverWrittenOverTheInput) {
     tarvex_test::ScopedEnv here("TARVEX_TEST_DIR", dir.path().c_str());
     for (const std::string &output : {input, std::string("$TARVEX_TEST_DIR/mixed.obj")}) {
         SCOPED_TRACE(output);
-        RunResult result = run_tarvex(dir, "tarvex", {input, "-format", "glb", "-out_file", output});
+        RunResult result =
+            run_tarvex(dir, "tarvex", {input, "-format", "glb", "-out_file", output});
         EXPECT_EQ(result.status, 1);
         EXPECT_NE(result.err.find("is the input file"), std::string::npos) << result.err;
     }

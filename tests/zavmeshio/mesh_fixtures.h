@@ -214,12 +214,13 @@ inline int run_with_output(std::vector<std::string> words, const std::string &ou
 inline void expect_valid_gltf(const tarvex_test::TempDir &dir,
                               const std::vector<std::string> &files) {
     const std::string report_path = dir.file("validator-report.txt");
-    std::vector<std::string> words = {
-        "node", std::string(TARVEX_SOURCE_DIR) + "/web/tools/validate-gltf.mjs"};
+    std::vector<std::string> words = {"node", std::string(TARVEX_SOURCE_DIR) +
+                                                  "/web/tools/validate-gltf.mjs"};
     words.insert(words.end(), files.begin(), files.end());
     int status = run_with_output(words, report_path);
     std::string report = tarvex_test::read_file(report_path);
-    if (status == -1 || status == 127) GTEST_SKIP() << "no node on PATH: the glTF validator cannot run";
+    if (status == -1 || status == 127)
+        GTEST_SKIP() << "no node on PATH: the glTF validator cannot run";
     if (status == 77) GTEST_SKIP() << report;
     EXPECT_EQ(status, 0) << report;
     EXPECT_EQ(report.find("not validated"), std::string::npos) << report;

@@ -58,7 +58,8 @@ void every_kind(Objects *objects) {
         shades.push_back(make_Colour(v * 12, 255 - v * 12, 7));
     colour_each((*objects)[2], PER_VERTEX_COLOURS, shades);
     objects->add(polyline({point(0, 0, 0), point(1, 0, 0), point(1, 1, 0)}, {{0, 1, 2}, {2, 0}}));
-    colour_each((*objects)[3], PER_ITEM_COLOURS, {make_Colour(0, 255, 0), make_Colour(255, 255, 0)});
+    colour_each((*objects)[3], PER_ITEM_COLOURS,
+                {make_Colour(0, 255, 0), make_Colour(255, 255, 0)});
     objects->add(marker(BOX_MARKER, point(1, 2, 3), 2.0));
     objects->add(marker(SPHERE_MARKER, point(0, 0, 0), 0.5));
     objects->add(text("left out"));
@@ -127,12 +128,14 @@ TEST_F(GltfFiles, IndicesAreSixteenBitsWhileTheVerticesAllow) {
 TEST_F(GltfFiles, NamesAreEscapedAndMadeValidUtf8) {
     Objects objects{marker(BOX_MARKER, point(0, 0, 0), 1, make_Colour(1, 2, 3),
                            "a \"quoted\"\\ label\nwith\x01 bytes \xff\xc3\xa9")};
-    ASSERT_EQ(output_mesh_file(dir.file("names.gltf").c_str(), GLTF_FILE, "source \xe2\x82",
-                               0, objects.n(), objects.list()),
+    ASSERT_EQ(output_mesh_file(dir.file("names.gltf").c_str(), GLTF_FILE, "source \xe2\x82", 0,
+                               objects.n(), objects.list()),
               OK);
     const std::string json = tarvex_test::read_file(dir.file("names.gltf"));
-    EXPECT_NE(json.find("\"name\":\"a \\\"quoted\\\"\\\\ label\\nwith\\u0001 bytes \xef\xbf\xbd\xc3\xa9:"),
-              std::string::npos)
+    EXPECT_NE(
+        json.find(
+            "\"name\":\"a \\\"quoted\\\"\\\\ label\\nwith\\u0001 bytes \xef\xbf\xbd\xc3\xa9:"),
+        std::string::npos)
         << json.substr(0, 400);
     EXPECT_NE(json.find("\"source\":\"source \xef\xbf\xbd\xef\xbf\xbd\""), std::string::npos);
     expect_valid_gltf(dir, {dir.file("names.gltf")});

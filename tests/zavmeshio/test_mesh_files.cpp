@@ -64,15 +64,24 @@ TEST(MeshFileFormats, NamesAndSuffixesChooseTheFormat) {
         BOOLEAN known;
         Mesh_file_formats format;
     } cases[] = {
-        {"glb", true, TRUE, GLB_FILE},           {"gltf", true, TRUE, GLTF_FILE},
-        {"ply", true, TRUE, PLY_FILE},           {"ply_ascii", true, TRUE, PLY_ASCII_FILE},
-        {"stl", true, TRUE, STL_FILE},           {"html", true, TRUE, HTML_PAGE},
-        {"GLB", true, FALSE, GLB_FILE},          {"iv", true, FALSE, GLB_FILE},
-        {"brain.glb", false, TRUE, GLB_FILE},    {"a/b.c/Brain.GLTF", false, TRUE, GLTF_FILE},
-        {"x.Ply", false, TRUE, PLY_FILE},        {"x.stl", false, TRUE, STL_FILE},
-        {"page.htm", false, TRUE, HTML_PAGE},    {"page.html", false, TRUE, HTML_PAGE},
-        {"x.obj", false, FALSE, GLB_FILE},       {"x.glb.gz", false, FALSE, GLB_FILE},
-        {"dir.glb/name", false, FALSE, GLB_FILE}, {"glb", false, FALSE, GLB_FILE},
+        {"glb", true, TRUE, GLB_FILE},
+        {"gltf", true, TRUE, GLTF_FILE},
+        {"ply", true, TRUE, PLY_FILE},
+        {"ply_ascii", true, TRUE, PLY_ASCII_FILE},
+        {"stl", true, TRUE, STL_FILE},
+        {"html", true, TRUE, HTML_PAGE},
+        {"GLB", true, FALSE, GLB_FILE},
+        {"iv", true, FALSE, GLB_FILE},
+        {"brain.glb", false, TRUE, GLB_FILE},
+        {"a/b.c/Brain.GLTF", false, TRUE, GLTF_FILE},
+        {"x.Ply", false, TRUE, PLY_FILE},
+        {"x.stl", false, TRUE, STL_FILE},
+        {"page.htm", false, TRUE, HTML_PAGE},
+        {"page.html", false, TRUE, HTML_PAGE},
+        {"x.obj", false, FALSE, GLB_FILE},
+        {"x.glb.gz", false, FALSE, GLB_FILE},
+        {"dir.glb/name", false, FALSE, GLB_FILE},
+        {"glb", false, FALSE, GLB_FILE},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -139,10 +148,12 @@ TEST_F(MeshFiles, ThePageHoldsTheSceneTheLegendAndTheScript) {
     EXPECT_NE(page.find("<title>&lt;b&gt;&amp;brain&#39;s.obj</title>"), std::string::npos);
     EXPECT_EQ(between(page, "<div class=\"tarvex-counts\">", "</div>"),
               "3 objects: 165 points, 320 triangles, 2 line segments, 1 marker");
-    EXPECT_EQ(between(page, "id=\"tarvex-settings\">", "</script>"), "{\"background\":\"#ffffff\"}");
+    EXPECT_EQ(between(page, "id=\"tarvex-settings\">", "</script>"),
+              "{\"background\":\"#ffffff\"}");
     // Three script elements, each closed once: the data cannot end one early.
     size_t closings = 0;
-    for (size_t at = page.find("</script"); at != std::string::npos; at = page.find("</script", at + 1))
+    for (size_t at = page.find("</script"); at != std::string::npos;
+         at = page.find("</script", at + 1))
         ++closings;
     EXPECT_EQ(closings, 3u);
     // Nothing is fetched: no element outside the script names a source
@@ -167,11 +178,11 @@ TEST(TextEscapes, TextIsEscapedAndMadeValidUtf8) {
         {"<&'>", "\"<&'>\"", "&lt;&amp;&#39;&gt;"},
         {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x99\x82", "\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x99\x82\"",
          "\xc3\xa9\xe2\x82\xac\xf0\x9f\x99\x82"},
-        {"\xc0\xaf", "\"\xef\xbf\xbd\xef\xbf\xbd\"", "\xef\xbf\xbd\xef\xbf\xbd"},  // overlong
+        {"\xc0\xaf", "\"\xef\xbf\xbd\xef\xbf\xbd\"", "\xef\xbf\xbd\xef\xbf\xbd"}, // overlong
         {"\xed\xa0\x80", "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\"",
-         "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},                                  // a surrogate
+         "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"}, // a surrogate
         {"\xf4\x90\x80\x80", "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\"",
-         "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},                      // past U+10FFFF
+         "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"}, // past U+10FFFF
         {"end\xe2\x82", "\"end\xef\xbf\xbd\xef\xbf\xbd\"", "end\xef\xbf\xbd\xef\xbf\xbd"},
     };
     for (const Case &c : cases) {
@@ -184,8 +195,8 @@ TEST(TextEscapes, TextIsEscapedAndMadeValidUtf8) {
     }
     struct Bytes {
         std::string in, out;
-    } base64[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
-                  {std::string("\0\xff\x10", 3), "AP8Q"}};
+    } base64[] = {{"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+                  {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {std::string("\0\xff\x10", 3), "AP8Q"}};
     for (const Bytes &b : base64) {
         std::string out;
         append_base64(&out, reinterpret_cast<const unsigned char *>(b.in.data()), b.in.size());

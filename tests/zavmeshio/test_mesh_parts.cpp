@@ -57,8 +57,8 @@ TEST(MeshParts, PolygonsBecomeFansWithTheirColoursPerTriangle) {
     ASSERT_EQ(parts.size(), 1u);
     const mesh_part_struct &part = parts[0];
     EXPECT_EQ(part.n_vertices(), 6u);
-    EXPECT_EQ(items_of(part), (std::vector<std::vector<uint32_t>>{
-                                  {0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 5, 1}}));
+    EXPECT_EQ(items_of(part),
+              (std::vector<std::vector<uint32_t>>{{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 5, 1}}));
     ASSERT_EQ(part.colouring, PART_ITEM_COLOURS);
     EXPECT_EQ(part.colours, (std::vector<Colour>{make_Colour(255, 0, 0), make_Colour(255, 0, 0),
                                                  make_Colour(255, 0, 0), make_Colour(0, 0, 255)}));
@@ -93,16 +93,17 @@ TEST(MeshParts, QuadmeshesBecomeTwoTrianglesPerPatchWoundWithTheirNormals) {
     }
     // Patch colours cover the open grid; the wrapping patches borrow.
     Objects closed{grid(3, 3, true, false)};
-    colour_each(closed[0], PER_ITEM_COLOURS,
-                {make_Colour(1, 0, 0), make_Colour(2, 0, 0), make_Colour(3, 0, 0),
-                 make_Colour(4, 0, 0)});
+    colour_each(
+        closed[0], PER_ITEM_COLOURS,
+        {make_Colour(1, 0, 0), make_Colour(2, 0, 0), make_Colour(3, 0, 0), make_Colour(4, 0, 0)});
     std::vector<mesh_part_struct> parts = parts_of(closed);
     ASSERT_EQ(parts[0].colours.size(), 2u * 3 * 2);
     EXPECT_EQ(parts[0].colours.back(), make_Colour(4, 0, 0)); // patch (2, 1) wraps: as (1, 1)
 }
 
 TEST(MeshParts, MarkersBecomeSolidsOfTheirSize) {
-    Objects objects{marker(BOX_MARKER, point(1, 2, 3), 2.0), marker(SPHERE_MARKER, point(-5, 0, 0), 2.0)};
+    Objects objects{marker(BOX_MARKER, point(1, 2, 3), 2.0),
+                    marker(SPHERE_MARKER, point(-5, 0, 0), 2.0)};
     std::vector<mesh_part_struct> parts = parts_of(objects);
     ASSERT_EQ(parts.size(), 2u);
 
@@ -139,8 +140,8 @@ TEST(MeshParts, MarkersBecomeSolidsOfTheirSize) {
 TEST(MeshParts, NormalsAreUnitEvenWhereTheObjectHasNone) {
     Objects objects{square()};
     polygons_struct *p = get_polygons_ptr(objects[0]);
-    fill_Vector(p->normals[1], 0, 0, 0);   // no direction
-    fill_Vector(p->normals[2], 0, 0, 5);   // not unit
+    fill_Vector(p->normals[1], 0, 0, 0); // no direction
+    fill_Vector(p->normals[2], 0, 0, 5); // not unit
     std::vector<mesh_part_struct> parts = parts_of(objects);
     for (size_t v = 0; v < 4; ++v) {
         EXPECT_FLOAT_EQ(parts[0].normals[3 * v + 2], 1.0f) << v;
@@ -152,13 +153,15 @@ TEST(MeshParts, NormalsAreUnitEvenWhereTheObjectHasNone) {
 }
 
 TEST(MeshParts, ObjectsAFormatCannotHoldAreLeftOutWithANote) {
-    Objects objects{square(), polyline({point(0, 0, 0), point(1, 0, 0)}, {{0, 1}}), text("a"),
+    Objects objects{square(),
+                    polyline({point(0, 0, 0), point(1, 0, 0)}, {{0, 1}}),
+                    text("a"),
                     marker((Marker_types)7, point(0, 0, 0), 1.0),
                     marker(SPHERE_MARKER, point(0, 0, 0), 0.0),
                     mesh({point(0, 0, 0), point(1, 0, 0), point(0, 1, 0)}, {{0, 1, 2}}),
                     mesh({point(0, 0, 0), point(1, 0, 0), point(0, 1, 0)}, {{0, 1, 2}}),
                     polyline({point(0, 0, 0)}, {{0}})};
-    get_polygons_ptr(objects[5])->indices[2] = 3;             // past its points
+    get_polygons_ptr(objects[5])->indices[2] = 3; // past its points
     fill_Point(get_polygons_ptr(objects[6])->points[1], NAN, 0, 0);
     tarvex_test::CapturePrint capture;
     std::vector<mesh_part_struct> parts = parts_of(objects, false);

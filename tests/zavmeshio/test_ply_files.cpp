@@ -30,7 +30,8 @@ Status read_ply_bytes(const tarvex_test::TempDir &dir, const std::string &bytes,
 }
 
 std::vector<int> indices_of(const polygons_struct &p) {
-    return std::vector<int>(p.indices, p.indices + (p.n_items > 0 ? p.end_indices[p.n_items - 1] : 0));
+    return std::vector<int>(p.indices,
+                            p.indices + (p.n_items > 0 ? p.end_indices[p.n_items - 1] : 0));
 }
 std::vector<int> ends_of(const polygons_struct &p) {
     return std::vector<int>(p.end_indices, p.end_indices + p.n_items);
@@ -59,10 +60,10 @@ TEST_F(PlyFiles, OursReadBackToTheSamePointsTrianglesNormalsAndColours) {
         const std::string path = dir.file(format == PLY_FILE ? "b.ply" : "a.ply");
         ASSERT_EQ(output_mesh_file(path.c_str(), format, "two.obj", 0, objects.n(), objects.list()),
                   OK);
-        EXPECT_EQ(tarvex_test::read_file(path).rfind(
-                      format == PLY_FILE ? "ply\nformat binary_little_endian 1.0\n"
-                                         : "ply\nformat ascii 1.0\n",
-                      0),
+        EXPECT_EQ(tarvex_test::read_file(path).rfind(format == PLY_FILE
+                                                         ? "ply\nformat binary_little_endian 1.0\n"
+                                                         : "ply\nformat ascii 1.0\n",
+                                                     0),
                   0u);
         object_struct *read = nullptr;
         ASSERT_EQ(input_mesh_file(path.c_str(), &read), OK);
@@ -180,22 +181,28 @@ TEST_F(PlyFiles, DamagedFilesAreRefusedWithTheReason) {
         {"no end of header", "ply\nformat ascii 1.0\nelement vertex 3\n", "no \"end_header\""},
         {"no format", "ply\nelement vertex 0\nend_header\n", "no format line"},
         {"unknown encoding", "ply\nformat binary_middle_endian 1.0\nend_header\n", "format line"},
-        {"unknown type", "ply\nformat ascii 1.0\nelement vertex 1\nproperty float128 x\nend_header\n",
+        {"unknown type",
+         "ply\nformat ascii 1.0\nelement vertex 1\nproperty float128 x\nend_header\n",
          "property line"},
         {"property before any element", "ply\nformat ascii 1.0\nproperty float x\nend_header\n",
          "property line"},
         {"count not a number", "ply\nformat ascii 1.0\nelement vertex many\nend_header\n",
          "has no count"},
-        {"negative count", "ply\nformat ascii 1.0\nelement vertex -4\nend_header\n", "has no count"},
+        {"negative count", "ply\nformat ascii 1.0\nelement vertex -4\nend_header\n",
+         "has no count"},
         {"unknown header line", "ply\nformat ascii 1.0\nbogus\nend_header\n", "is not one we read"},
-        {"no faces", "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nproperty float y\n"
-                     "property float z\nend_header\n0 0 0\n",
+        {"no faces",
+         "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nproperty float y\n"
+         "property float z\nend_header\n0 0 0\n",
          "no face element"},
-        {"no positions", "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\n"
-                         "element face 0\nproperty list uchar int vertex_indices\nend_header\n0\n",
+        {"no positions",
+         "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\n"
+         "element face 0\nproperty list uchar int vertex_indices\nend_header\n0\n",
          "no x, y and z"},
-        {"index past the vertices", head + "0 0 0\n1 0 0\n0 1 0\n3 0 1 3\n", "the vertex index 3, outside its 3 vertices"},
-        {"negative index", head + "0 0 0\n1 0 0\n0 1 0\n3 0 -1 2\n", "the vertex index -1, outside"},
+        {"index past the vertices", head + "0 0 0\n1 0 0\n0 1 0\n3 0 1 3\n",
+         "the vertex index 3, outside its 3 vertices"},
+        {"negative index", head + "0 0 0\n1 0 0\n0 1 0\n3 0 -1 2\n",
+         "the vertex index -1, outside"},
         {"not a number", head + "0 0 0\n1 x 0\n0 1 0\n3 0 1 2\n", "record 1 of its vertex element"},
         {"integer expected", head + "0 0 0\n1 0 0\n0 1 0\n3 0 1.5 2\n", "record 0 of its face"},
         {"cut short", head + "0 0 0\n1 0 0\n0 1", "record 2 of its vertex element"},
@@ -206,13 +213,15 @@ TEST_F(PlyFiles, DamagedFilesAreRefusedWithTheReason) {
              std::string(36, '\0') + std::string("\x03\0\0\0\0\xff\xff\xff\xff\x02\0\0\0", 13),
          "the vertex index -1, outside its 3 vertices"},
         {"binary cut short", binary_head + std::string(20, '\0'), "record 1 of its vertex element"},
-        {"huge face count, little data", binary_head + std::string(36, '\0') + std::string("\x03\0\0\0", 4),
+        {"huge face count, little data",
+         binary_head + std::string(36, '\0') + std::string("\x03\0\0\0", 4),
          "record 0 of its face element"},
         {"huge list length", binary_head + std::string(36, '\0') + "\xff\xff\xff\xff",
          "faces hold more indices than a mesh can"},
-        {"only short faces", "ply\nformat ascii 1.0\nelement vertex 0\nproperty float x\n"
-                             "property float y\nproperty float z\nelement face 1\n"
-                             "property list uchar int vertex_indices\nend_header\n0\n",
+        {"only short faces",
+         "ply\nformat ascii 1.0\nelement vertex 0\nproperty float x\n"
+         "property float y\nproperty float z\nelement face 1\n"
+         "property list uchar int vertex_indices\nend_header\n0\n",
          "no face of 3 or more"},
     };
     // A face too long to take in one piece, one index past the vertices,

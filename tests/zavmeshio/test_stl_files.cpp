@@ -62,7 +62,8 @@ TEST_F(StlFiles, OursReadBackToTheSamePointsAndTriangles) {
     ASSERT_EQ(p.n_items, 1280);
     for (int i = 0; i < 3 * 1280; ++i)
         for (int k = 0; k < 3; ++k)
-            ASSERT_EQ(p.points[p.indices[i]].coords[k], original.points[original.indices[i]].coords[k])
+            ASSERT_EQ(p.points[p.indices[i]].coords[k],
+                      original.points[original.indices[i]].coords[k])
                 << "corner " << i;
     EXPECT_EQ(p.colour_flag, ONE_COLOUR);
     ASSERT_NE(p.normals, nullptr);
@@ -128,11 +129,13 @@ TEST_F(StlFiles, DamagedFilesAreRefusedWithTheReason) {
          std::string(80, ' ') + std::string("\x02\0\0\0", 4) + std::string(60, '\0'),
          "neither an ASCII"},
         {"ascii cut short", "solid x\n" + facet(t).substr(0, 50), "vertex is not three numbers"},
-        {"no endloop", "solid x\n  facet normal 0 0 1\n outer loop\n vertex 0 0 0\n vertex 1 0 0\n"
-                       " vertex 0 1 0\n endfacet\nendsolid x\n",
+        {"no endloop",
+         "solid x\n  facet normal 0 0 1\n outer loop\n vertex 0 0 0\n vertex 1 0 0\n"
+         " vertex 0 1 0\n endfacet\nendsolid x\n",
          "\"endloop\" is missing"},
-        {"two vertices", "solid x\n facet normal 0 0 1\n outer loop\n vertex 0 0 0\n vertex 1 0 0\n"
-                         " endloop\n endfacet\nendsolid x\n",
+        {"two vertices",
+         "solid x\n facet normal 0 0 1\n outer loop\n vertex 0 0 0\n vertex 1 0 0\n"
+         " endloop\n endfacet\nendsolid x\n",
          "fewer than 3 vertices"},
         {"bad number", "solid x\n facet normal 0 0 one\n", "facet normal is not three numbers"},
         {"no end of solid", "solid x\n" + facet(t), "ends inside a solid"},

@@ -7,8 +7,8 @@
 #include <zavmeshio.h>
 
 struct output_choice_struct {
-    bool inventor;              // an Inventor scene
-    Mesh_file_formats format;   // otherwise this
+    bool inventor;            // an Inventor scene
+    Mesh_file_formats format; // otherwise this
 };
 
 // The format asked for: format_name when given ("iv" or a mesh format name),
