@@ -4,22 +4,11 @@
 // count the input merely states.
 
 #include <cstdint>
-#include <cstdio>
 
-#include <zavmeshio.h>
-
-#include "harness_support.h"
 #include "mesh_read_back.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    fuzz_support::silence_messages();
-    if (size == 0) return 0; // a stream in memory needs a byte to exist
-
-    FILE *file = fmemopen(const_cast<uint8_t *>(data), size, "rb");
-    if (file == nullptr) return 0;
-    polygons_struct polygons;
-    Status status = input_stl(file, "fuzz.stl", STL_MERGE_TOLERANCE, &polygons);
-    fclose(file);
-    if (status == OK) fuzz_support::write_back_and_free(&polygons);
-    return 0;
+    return fuzz_support::read_mesh_input(data, size, [](FILE *file, polygons_struct *polygons) {
+        return input_stl(file, "fuzz.stl", STL_MERGE_TOLERANCE, polygons);
+    });
 }

@@ -108,14 +108,22 @@ const char *check_index_runs(int n_points, int n_items, const int end_indices[],
     return nullptr;
 }
 
-const char *polygons_part(const polygons_struct &p, mesh_part_struct *part) {
-    if (p.n_points <= 0 || p.n_items <= 0 || p.points == nullptr || p.end_indices == nullptr ||
-        p.indices == nullptr)
+// What polygon meshes and polyline sets share: their points and colours,
+// after their runs of indices are checked. NULL, or the reason to leave the
+// object out.
+template <typename Record> const char *take_points(const Record &r, mesh_part_struct *part) {
+    if (r.n_points <= 0 || r.n_items <= 0 || r.points == nullptr || r.end_indices == nullptr ||
+        r.indices == nullptr)
         return "it has nothing to draw";
-    if (const char *why = check_index_runs(p.n_points, p.n_items, p.end_indices, p.indices))
+    if (const char *why = check_index_runs(r.n_points, r.n_items, r.end_indices, r.indices))
         return why;
-    part->positions.assign(&p.points[0].coords[0], &p.points[0].coords[0] + 3 * size_t(p.n_points));
-    take_colours(part, p.colour_flag, p.colours);
+    part->positions.assign(&r.points[0].coords[0], &r.points[0].coords[0] + 3 * size_t(r.n_points));
+    take_colours(part, r.colour_flag, r.colours);
+    return nullptr;
+}
+
+const char *polygons_part(const polygons_struct &p, mesh_part_struct *part) {
+    if (const char *why = take_points(p, part)) return why;
     size_t n_triangles = 0;
     for (int i = 0, start = 0; i < p.n_items; start = p.end_indices[i++])
         n_triangles += size_t(std::max(0, p.end_indices[i] - start - 2));
@@ -137,13 +145,7 @@ const char *polygons_part(const polygons_struct &p, mesh_part_struct *part) {
 
 const char *lines_part(const lines_struct &l, mesh_part_struct *part) {
     part->segments = true;
-    if (l.n_points <= 0 || l.n_items <= 0 || l.points == nullptr || l.end_indices == nullptr ||
-        l.indices == nullptr)
-        return "it has nothing to draw";
-    if (const char *why = check_index_runs(l.n_points, l.n_items, l.end_indices, l.indices))
-        return why;
-    part->positions.assign(&l.points[0].coords[0], &l.points[0].coords[0] + 3 * size_t(l.n_points));
-    take_colours(part, l.colour_flag, l.colours);
+    if (const char *why = take_points(l, part)) return why;
     for (int i = 0, start = 0; i < l.n_items; start = l.end_indices[i++]) {
         for (int k = start; k + 1 < l.end_indices[i]; ++k) {
             part->indices.insert(part->indices.end(),

@@ -11,6 +11,7 @@
 // numbers separated by white space.
 
 #include <cstddef>
+#include <cstdint>
 
 enum Ply_types : int {
     PLY_INT8,
@@ -34,6 +35,29 @@ struct ply_type_struct {
 };
 
 extern const ply_type_struct ply_types[N_PLY_TYPES];
+
+// Calls f with a value of the C++ type that stores the PLY type
+// (f(int8_t()) for PLY_INT8, ...) and answers what f answers.
+template <typename F> auto with_ply_type(Ply_types type, F f) {
+    switch (type) {
+    case PLY_INT8:
+        return f(int8_t());
+    case PLY_UINT8:
+        return f(uint8_t());
+    case PLY_INT16:
+        return f(int16_t());
+    case PLY_UINT16:
+        return f(uint16_t());
+    case PLY_INT32:
+        return f(int32_t());
+    case PLY_UINT32:
+        return f(uint32_t());
+    case PLY_FLOAT32:
+        return f(float());
+    default:
+        return f(double());
+    }
+}
 
 // The format line's keyword for each encoding.
 extern const char *const ply_encoding_names[3];

@@ -148,32 +148,9 @@ class BinaryValues {
     bool next(Ply_types type, double *value) {
         const unsigned char *at = in_->take(ply_types[type].size);
         if (at == nullptr) return false;
-        switch (type) {
-        case PLY_INT8:
-            *value = int8_t(*at);
-            break;
-        case PLY_UINT8:
-            *value = *at;
-            break;
-        case PLY_INT16:
-            *value = get_stored<int16_t>(at, little_);
-            break;
-        case PLY_UINT16:
-            *value = get_stored<uint16_t>(at, little_);
-            break;
-        case PLY_INT32:
-            *value = get_stored<int32_t>(at, little_);
-            break;
-        case PLY_UINT32:
-            *value = get_stored<uint32_t>(at, little_);
-            break;
-        case PLY_FLOAT32:
-            *value = get_stored<float>(at, little_);
-            break;
-        default:
-            *value = get_stored<double>(at, little_);
-            break;
-        }
+        *value = with_ply_type(type, [&](auto stored) -> double {
+            return double(get_stored<decltype(stored)>(at, little_));
+        });
         return true;
     }
 
@@ -224,42 +201,16 @@ void take_column(const unsigned char *block, size_t n, size_t stride, size_t off
 template <typename D>
 void take_column(Ply_types type, const unsigned char *block, size_t n, size_t stride, size_t offset,
                  bool little, D *out, size_t out_stride) {
-    switch (type) {
-    case PLY_INT8:
-        return take_column<int8_t>(block, n, stride, offset, little, out, out_stride);
-    case PLY_UINT8:
-        return take_column<uint8_t>(block, n, stride, offset, little, out, out_stride);
-    case PLY_INT16:
-        return take_column<int16_t>(block, n, stride, offset, little, out, out_stride);
-    case PLY_UINT16:
-        return take_column<uint16_t>(block, n, stride, offset, little, out, out_stride);
-    case PLY_INT32:
-        return take_column<int32_t>(block, n, stride, offset, little, out, out_stride);
-    case PLY_UINT32:
-        return take_column<uint32_t>(block, n, stride, offset, little, out, out_stride);
-    case PLY_FLOAT32:
-        return take_column<float>(block, n, stride, offset, little, out, out_stride);
-    default:
-        return take_column<double>(block, n, stride, offset, little, out, out_stride);
-    }
+    with_ply_type(type, [&](auto stored) {
+        take_column<decltype(stored)>(block, n, stride, offset, little, out, out_stride);
+    });
 }
 
 // A stored integer of the type as a 64-bit one.
 int64_t stored_integer(Ply_types type, const unsigned char *at, bool little) {
-    switch (type) {
-    case PLY_INT8:
-        return int8_t(*at);
-    case PLY_UINT8:
-        return *at;
-    case PLY_INT16:
-        return get_stored<int16_t>(at, little);
-    case PLY_UINT16:
-        return get_stored<uint16_t>(at, little);
-    case PLY_INT32:
-        return get_stored<int32_t>(at, little);
-    default:
-        return get_stored<uint32_t>(at, little);
-    }
+    return with_ply_type(type, [&](auto stored) -> int64_t {
+        return int64_t(get_stored<decltype(stored)>(at, little));
+    });
 }
 
 // Where the properties that matter sit in the vertex and face records.

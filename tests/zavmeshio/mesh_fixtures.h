@@ -50,6 +50,23 @@ inline Point point(float x, float y, float z) {
     return p;
 }
 
+// The end indices and indices of runs of point numbers.
+inline void fill_runs(const std::vector<std::vector<int>> &runs, int *n_items, int **end_indices,
+                      int **indices) {
+    size_t n = 0;
+    for (const auto &run : runs)
+        n += run.size();
+    *n_items = int(runs.size());
+    ALLOC(*end_indices, runs.size());
+    ALLOC(*indices, n);
+    int k = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        for (int v : runs[i])
+            (*indices)[k++] = v;
+        (*end_indices)[i] = k;
+    }
+}
+
 // A mesh over shared points, normals computed, in one colour.
 inline object_struct *mesh(const std::vector<Point> &points,
                            const std::vector<std::vector<int>> &faces,
@@ -61,18 +78,7 @@ inline object_struct *mesh(const std::vector<Point> &points,
     ALLOC(p->points, points.size());
     for (size_t i = 0; i < points.size(); ++i)
         p->points[i] = points[i];
-    p->n_items = int(faces.size());
-    size_t n_indices = 0;
-    for (const auto &face : faces)
-        n_indices += face.size();
-    ALLOC(p->end_indices, faces.size());
-    ALLOC(p->indices, n_indices);
-    int k = 0;
-    for (size_t f = 0; f < faces.size(); ++f) {
-        for (int v : faces[f])
-            p->indices[k++] = v;
-        p->end_indices[f] = k;
-    }
+    fill_runs(faces, &p->n_items, &p->end_indices, &p->indices);
     compute_polygon_normals(p);
     return object;
 }
@@ -113,18 +119,7 @@ inline object_struct *polyline(std::vector<Point> points, std::vector<std::vecto
     ALLOC(l->points, points.size());
     for (size_t i = 0; i < points.size(); ++i)
         l->points[i] = points[i];
-    l->n_items = int(lines.size());
-    size_t n = 0;
-    for (const auto &line : lines)
-        n += line.size();
-    ALLOC(l->end_indices, lines.size());
-    ALLOC(l->indices, n);
-    int k = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        for (int v : lines[i])
-            l->indices[k++] = v;
-        l->end_indices[i] = k;
-    }
+    fill_runs(lines, &l->n_items, &l->end_indices, &l->indices);
     return object;
 }
 
