@@ -11,6 +11,7 @@ import numpy as np
 import pytest
 
 import tarvex
+from test_meshes import validate_gltf
 
 
 def grid():
@@ -21,10 +22,14 @@ def grid():
     return tarvex.Polygons(points, triangles=triangles, colours=[[0, 200, 0, 255]])
 
 
+def glb_of(page):
+    """The page's embedded .glb file."""
+    return base64.b64decode(re.search(r'id="tarvex-scene">([^<]*)</script>', page).group(1))
+
+
 def scene_of(page):
     """The JSON and binary chunk of the page's embedded .glb."""
-    encoded = re.search(r'id="tarvex-scene">([^<]*)</script>', page).group(1)
-    data = base64.b64decode(encoded)
+    data = glb_of(page)
     (json_length,) = struct.unpack_from("<I", data, 12)
     return json.loads(data[20:20 + json_length]), data[28 + json_length:]
 
@@ -53,6 +58,9 @@ def test_the_view_shows_itself_in_jupyter_and_saves_the_same_page(tmp_path):
     tarvex.write_mesh(tmp_path / "written.html", [mesh, marker], title="lh.pial <left>",
                       background=(255, 255, 255))
     assert (tmp_path / "written.html").read_text(encoding="utf-8") == page
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["home", "view.html", "written.html"]
+    (tmp_path / "embedded.glb").write_bytes(glb_of(page))
+    validate_gltf([tmp_path / "embedded.glb"])
 
 
 def test_refused_views_and_a_failed_save_leave_nothing(tmp_path):

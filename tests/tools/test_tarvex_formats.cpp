@@ -79,7 +79,7 @@ TEST_F(TarvexFormats, StandardOutputGetsInventorUnlessAFormatIsNamed) {
     EXPECT_EQ(ply.out.rfind("ply\n", 0), 0u);
     EXPECT_NE(ply.err.find("object 1 (Lines (1:2)) is left out: the format holds only surfaces"),
               std::string::npos)
-        << ply.err;
+        << ply.err;    expect_valid_gltf(dir, {dir.file("x.glb")});
 }
 
 TEST_F(TarvexFormats, UnknownFormatsAndSuffixesAreRefused) {
@@ -135,6 +135,7 @@ TEST_F(TarvexFormats, ObjectsTheFormatCannotHoldLeaveNoFile) {
     // The same file holds what glTF can: the polyline.
     RunResult gltf = run_tarvex(dir, "tarvex", {input, "-out_file", dir.file("lines.glb")});
     EXPECT_EQ(gltf.status, 0) << gltf.err;
+    expect_valid_gltf(dir, {dir.file("lines.glb")});
 }
 
 TEST_F(TarvexFormats, AFileOfAnotherFormatIsNeverWrittenOverTheInput) {
