@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "mesh_fixtures.h"
+#include "comma_locale.h"
 #include "print_capture.h"
 #include "text_escapes.h"
 
@@ -167,6 +168,44 @@ TEST_F(MeshFiles, ThePageHoldsTheSceneTheLegendAndTheScript) {
     EXPECT_EQ(glb.compare(0, 4, "glTF"), 0);
     tarvex_test::write_file(dir.file("page-scene.glb"), glb);
     expect_valid_gltf(dir, {dir.file("page-scene.glb")});
+}
+
+// A program that links us may set a comma-decimal locale: the text files
+// are the same bytes, and read back the same.
+TEST_F(MeshFiles, TextFormatsDoNotDependOnTheLocale) {
+    Objects objects{grid(3, 4), marker(SPHERE_MARKER, point(0.25f, -1.5f, 2), 0.75)};
+    const Mesh_file_formats formats[] = {PLY_ASCII_FILE, GLTF_FILE, HTML_PAGE};
+    std::vector<std::string> plain;
+    for (Mesh_file_formats format : formats) {
+        ASSERT_EQ(output_mesh_file(dir.file("plain").c_str(), format, "x", 0, objects.n(),
+                                   objects.list()),
+                  OK);
+        plain.push_back(tarvex_test::read_file(dir.file("plain")));
+    }
+    tarvex_test::write_file(dir.file("ascii.ply"), plain[0]);
+    auto points_read = [&] {
+        object_struct *read = nullptr;
+        EXPECT_EQ(input_mesh_file(dir.file("ascii.ply").c_str(), &read), OK);
+        std::vector<float> xyz;
+        if (read == nullptr) return xyz;
+        const polygons_struct &p = *get_polygons_ptr(read);
+        xyz.assign(&p.points[0].coords[0], &p.points[0].coords[0] + 3 * p.n_points);
+        delete_object(read);
+        return xyz;
+    };
+    const std::vector<float> in_c_locale = points_read();
+    ASSERT_EQ(in_c_locale.size(), 3u * (12 + 162));
+
+    tarvex_test::CommaLocale comma(dir);
+    if (!comma.set()) GTEST_SKIP() << "no comma-decimal locale could be made";
+    for (size_t f = 0; f < 3; ++f) {
+        ASSERT_EQ(output_mesh_file(dir.file("under-comma").c_str(), formats[f], "x", 0, objects.n(),
+                                   objects.list()),
+                  OK);
+        EXPECT_TRUE(tarvex_test::read_file(dir.file("under-comma")) == plain[f])
+            << mesh_file_format_name(formats[f]);
+    }
+    EXPECT_EQ(points_read(), in_c_locale);
 }
 
 TEST(TextEscapes, TextIsEscapedAndMadeValidUtf8) {
