@@ -1,7 +1,9 @@
 #include "mesh_parts.h"
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
+#include <locale.h>
 
 namespace {
 
@@ -11,10 +13,24 @@ const Colour WHITE = 0xFFFFFFFFu;
 // sizes markers are shown, small enough for files of many markers.
 const int MARKER_SPHERE_TRIANGLES = 320;
 
-void leave_out(const char *format_name, int index, object_struct *object, const char *reason) {
+// The object's name, its numbers written the same in every locale: the
+// name goes into files that other programs read.
+std::string object_name(object_struct *object) {
+    locale_t c_numbers = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
+    locale_t previous = c_numbers != locale_t(0) ? uselocale(c_numbers) : locale_t(0);
     STRING name = get_object_name(object);
-    print_error("%s: object %d (%s) is left out: %s.\n", format_name, index, name, reason);
+    if (c_numbers != locale_t(0)) {
+        uselocale(previous);
+        freelocale(c_numbers);
+    }
+    std::string text = name != nullptr ? name : "";
     delete_string(name);
+    return text;
+}
+
+void leave_out(const char *format_name, int index, object_struct *object, const char *reason) {
+    print_error("%s: object %d (%s) is left out: %s.\n", format_name, index,
+                object_name(object).c_str(), reason);
 }
 
 void append_point(std::vector<float> *values, const float coords[3]) {
@@ -275,9 +291,7 @@ std::vector<mesh_part_struct> make_mesh_parts(int n_objects, object_struct *obje
             leave_out(format_name, i, object, why);
             continue;
         }
-        STRING name = get_object_name(object);
-        part.name = name != nullptr ? name : "";
-        delete_string(name);
+        part.name = object_name(object);
         parts.push_back(std::move(part));
     }
     return parts;
