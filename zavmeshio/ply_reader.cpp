@@ -318,15 +318,27 @@ template <typename Values> class ElementReader {
             take_column(element.properties[property].type, block, n, stride, offsets[property],
                         little, out, out_stride);
         };
-        const size_t first = mesh_->points.size();
-        mesh_->points.resize(first + 3 * n);
-        for (int k = 0; k < 3; ++k)
-            column(roles.position[k], &mesh_->points[first + k], 3);
-        if (roles.has_normals()) {
-            mesh_->normals.resize(first + 3 * n);
+        // Three floats side by side in the host's order (as we write them)
+        // are copied whole.
+        auto take_triples = [&](const int property[3], LibraryArray<float> *values) {
+            const size_t first = values->size();
+            values->resize(first + 3 * n);
+            float *out = values->data() + first;
+            bool side_by_side = little == HOST_IS_LITTLE_ENDIAN;
             for (int k = 0; k < 3; ++k)
-                column(roles.normal[k], &mesh_->normals[first + k], 3);
-        }
+                side_by_side = side_by_side &&
+                               element.properties[property[k]].type == PLY_FLOAT32 &&
+                               offsets[property[k]] == offsets[property[0]] + 4 * k;
+            if (side_by_side) {
+                for (size_t i = 0; i < n; ++i)
+                    memcpy(out + 3 * i, block + i * stride + offsets[property[0]], 12);
+                return;
+            }
+            for (int k = 0; k < 3; ++k)
+                column(property[k], out + k, 3);
+        };
+        take_triples(roles.position, &mesh_->points);
+        if (roles.has_normals()) take_triples(roles.normal, &mesh_->normals);
         bool byte_colours = roles.has_colours();
         for (int k = 0; k < 4; ++k)
             if (roles.colour[k] >= 0 && element.properties[roles.colour[k]].type != PLY_UINT8)
