@@ -36,27 +36,24 @@ const std::array<uint16_t, 256> &linear_shorts() {
     return table;
 }
 
-// Bytes of the values as the file stores them (little-endian): the values'
-// own memory on a little-endian host, else a swapped copy held by the
-// contents.
-template <typename T> void add_little_endian(FileContents *buffer, const std::vector<T> &values) {
+// Values that outlive the contents, as the file stores them
+// (little-endian): borrowed where they lie on a little-endian host.
+template <typename T> void add_values(FileContents *buffer, const std::vector<T> &values) {
 #if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    std::string swapped(reinterpret_cast<const char *>(values.data()), values.size() * sizeof(T));
+    std::string bytes(reinterpret_cast<const char *>(values.data()), values.size() * sizeof(T));
     for (size_t i = 0; i < values.size(); ++i)
-        std::reverse(&swapped[i * sizeof(T)], &swapped[(i + 1) * sizeof(T)]);
-    buffer->own(std::move(swapped));
+        std::reverse(&bytes[i * sizeof(T)], &bytes[(i + 1) * sizeof(T)]);
+    buffer->own(std::move(bytes));
 #else
     buffer->borrow(values.data(), values.size() * sizeof(T));
 #endif
 }
 
-template <typename T> void add_held(FileContents *buffer, const std::vector<T> &values) {
-    std::string bytes(reinterpret_cast<const char *>(values.data()), values.size() * sizeof(T));
-#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    for (size_t i = 0; i < values.size(); ++i)
-        std::reverse(&bytes[i * sizeof(T)], &bytes[(i + 1) * sizeof(T)]);
-#endif
-    buffer->own(std::move(bytes));
+// Values made for the file, which the contents keep.
+template <typename T> void add_values(FileContents *buffer, std::vector<T> &&values) {
+    FileContents kept;
+    add_values(&kept, values);
+    buffer->own(kept.joined());
 }
 
 // Collects the buffer's runs, and its views and accessors as JSON items.
@@ -64,17 +61,16 @@ class Layout {
   public:
     explicit Layout(FileContents *buffer) : buffer_(buffer) {}
 
-    // A view of the values, which the buffer borrows (or holds, when held).
-    template <typename T> int add_view(const std::vector<T> &values, int target, bool held) {
+    // A view of the values: borrowed by the buffer when they are the
+    // parts' (which outlive it), kept by it when made for the file.
+    template <typename Values> int add_view(Values &&values, int target) {
         const size_t offset = buffer_->size();
-        if (held)
-            add_held(buffer_, values);
-        else
-            add_little_endian(buffer_, values);
+        const size_t size = values.size() * sizeof(values[0]);
+        add_values(buffer_, std::forward<Values>(values));
         buffer_->pad_to_four();
         separate(&views_);
         views_ += "{\"buffer\":0,\"byteOffset\":" + std::to_string(offset) +
-                  ",\"byteLength\":" + std::to_string(values.size() * sizeof(T)) +
+                  ",\"byteLength\":" + std::to_string(size) +
                   ",\"target\":" + std::to_string(target) + "}";
         return n_views_++;
     }
@@ -194,30 +190,30 @@ void lay_out(std::vector<mesh_part_struct> *parts, FileContents *buffer, gltf_it
 
         std::string attributes =
             "\"POSITION\":" + std::to_string(layout.add_accessor(
-                                  layout.add_view(part.positions, ARRAY_BUFFER, false), GL_FLOAT,
+                                  layout.add_view(part.positions, ARRAY_BUFFER), GL_FLOAT,
                                   n_vertices, "VEC3", false, position_bounds(part.positions)));
         if (!part.normals.empty())
-            attributes += ",\"NORMAL\":" + std::to_string(layout.add_accessor(
-                                               layout.add_view(part.normals, ARRAY_BUFFER, false),
-                                               GL_FLOAT, n_vertices, "VEC3", false));
+            attributes +=
+                ",\"NORMAL\":" +
+                std::to_string(layout.add_accessor(layout.add_view(part.normals, ARRAY_BUFFER),
+                                                   GL_FLOAT, n_vertices, "VEC3", false));
         bool translucent = false;
         if (part.colouring == PART_VERTEX_COLOURS)
             attributes +=
                 ",\"COLOR_0\":" +
                 std::to_string(layout.add_accessor(
-                    layout.add_view(linear_colours(part.colours, &translucent), ARRAY_BUFFER, true),
+                    layout.add_view(linear_colours(part.colours, &translucent), ARRAY_BUFFER),
                     GL_UNSIGNED_SHORT, n_vertices, "VEC4", true));
 
         // 65535 is kept for restarting strips, which glTF forbids in indices.
         int indices;
         if (n_vertices <= 65535) {
             std::vector<uint16_t> shorts(part.indices.begin(), part.indices.end());
-            indices = layout.add_accessor(layout.add_view(shorts, ELEMENT_ARRAY_BUFFER, true),
-                                          GL_UNSIGNED_SHORT, shorts.size(), "SCALAR", false);
+            indices = layout.add_accessor(layout.add_view(std::move(shorts), ELEMENT_ARRAY_BUFFER),
+                                          GL_UNSIGNED_SHORT, part.indices.size(), "SCALAR", false);
         } else {
-            indices =
-                layout.add_accessor(layout.add_view(part.indices, ELEMENT_ARRAY_BUFFER, false),
-                                    GL_UNSIGNED_INT, part.indices.size(), "SCALAR", false);
+            indices = layout.add_accessor(layout.add_view(part.indices, ELEMENT_ARRAY_BUFFER),
+                                          GL_UNSIGNED_INT, part.indices.size(), "SCALAR", false);
         }
 
         const std::string index = std::to_string(p);
