@@ -108,7 +108,7 @@ test('a 327,680-triangle mesh loads', async () => {
   await page.close();
 });
 
-test('lines and markers are drawn in their colours on the chosen background', async () => {
+test('lines and markers are drawn, the lines in their own colour', async () => {
   const { page, url, seen, state } = await openPage(browser, pageOf('scene'));
   assert.equal(state, 'ready');
   const legend = await page.$eval('#tarvex-legend', (element) => element.textContent);
