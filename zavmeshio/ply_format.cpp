@@ -1,9 +1,14 @@
 #include "ply_format.h"
 
 const ply_type_struct ply_types[N_PLY_TYPES] = {
-    {"char", "int8", 1, true},      {"uchar", "uint8", 1, true},     {"short", "int16", 2, true},
-    {"ushort", "uint16", 2, true},  {"int", "int32", 4, true},       {"uint", "uint32", 4, true},
-    {"float", "float32", 4, false}, {"double", "float64", 8, false},
+    {"char", "int8", 1, true, -128, 127},
+    {"uchar", "uint8", 1, true, 0, 255},
+    {"short", "int16", 2, true, -32768, 32767},
+    {"ushort", "uint16", 2, true, 0, 65535},
+    {"int", "int32", 4, true, -2147483648.0, 2147483647.0},
+    {"uint", "uint32", 4, true, 0, 4294967295.0},
+    {"float", "float32", 4, false, 0, 0},
+    {"double", "float64", 8, false, 0, 0},
 };
 
 const char *const ply_encoding_names[3] = {"ascii", "binary_little_endian", "binary_big_endian"};

@@ -32,6 +32,7 @@ struct ply_type_struct {
     const char *old_name; // the older name, also read
     size_t size;          // bytes in binary
     bool integer;
+    double lowest, highest; // the range of an integer type
 };
 
 extern const ply_type_struct ply_types[N_PLY_TYPES];

@@ -171,8 +171,12 @@ class AsciiValues {
     bool next(Ply_types type, double *value) {
         if (!in_->word(&word_, LONGEST_WORD)) return false;
         const char *end = word_.data() + word_.size();
-        if (std::from_chars(word_.data(), end, *value).ptr != end) return false;
-        return !ply_types[type].integer || *value == std::floor(*value);
+        const std::from_chars_result read = std::from_chars(word_.data(), end, *value);
+        if (read.ptr != end || read.ec != std::errc()) return false;
+        // An integer property holds an integer its type can store, as in binary.
+        const ply_type_struct &t = ply_types[type];
+        return !t.integer ||
+               (*value == std::floor(*value) && *value >= t.lowest && *value <= t.highest);
     }
 
   private:

@@ -93,7 +93,8 @@ class AsciiStl {
     bool number(float *value) {
         if (!in_->word(&word_, LONGEST_WORD)) return false;
         const char *end = word_.data() + word_.size();
-        return std::from_chars(word_.data(), end, *value).ptr == end;
+        const std::from_chars_result read = std::from_chars(word_.data(), end, *value);
+        return read.ptr == end && read.ec == std::errc(); // a float, not past its range
     }
 
     // "normal NX NY NZ", "outer loop", "vertex X Y Z" three or more times,
@@ -212,9 +213,12 @@ void build_mesh(const Corners &corners, Real tolerance, read_mesh_struct *mesh, 
     const double diagonal = std::sqrt((high[0] - low[0]) * (high[0] - low[0]) +
                                       (high[1] - low[1]) * (high[1] - low[1]) +
                                       (high[2] - low[2]) * (high[2] - low[2]));
+    // Cells numbered past what doubles count exactly are no use: so fine a
+    // tolerance merges only equal corners.
+    double distance = std::max(0.0, tolerance) * diagonal;
+    if (!(distance > 0 && diagonal / distance < 1e12)) distance = 0;
     std::vector<int> point_of_corner;
-    merge_corners(corners.xyz, low, std::max(0.0, tolerance) * diagonal, &mesh->points,
-                  &point_of_corner);
+    merge_corners(corners.xyz, low, distance, &mesh->points, &point_of_corner);
 
     *dropped = 0;
     size_t corner = 0;

@@ -206,6 +206,10 @@ TEST_F(PlyFiles, DamagedFilesAreRefusedWithTheReason) {
         {"not a number", head + "0 0 0\n1 x 0\n0 1 0\n3 0 1 2\n", "record 1 of its vertex element"},
         {"integer expected", head + "0 0 0\n1 0 0\n0 1 0\n3 0 1.5 2\n", "record 0 of its face"},
         {"cut short", head + "0 0 0\n1 0 0\n0 1", "record 2 of its vertex element"},
+        {"list count past its type", head + "0 0 0\n1 0 0\n0 1 0\n1e30 0 1 2\n",
+         "record 0 of its face"},
+        {"coordinate past a double", head + "0 0 0\n1e999 0 0\n0 1 0\n3 0 1 2\n",
+         "record 1 of its vertex"},
         {"binary negative index",
          std::string("ply\nformat binary_little_endian 1.0\nelement vertex 3\nproperty float x\n"
                      "property float y\nproperty float z\nelement face 1\n"

@@ -138,6 +138,8 @@ TEST_F(StlFiles, DamagedFilesAreRefusedWithTheReason) {
          " endloop\n endfacet\nendsolid x\n",
          "fewer than 3 vertices"},
         {"bad number", "solid x\n facet normal 0 0 one\n", "facet normal is not three numbers"},
+        {"number past a float", "solid x\n facet normal 0 0 1e39\n",
+         "facet normal is not three numbers"},
         {"no end of solid", "solid x\n" + facet(t), "ends inside a solid"},
         {"something after", "solid x\n" + facet(t) + "endsolid x\nmore\n", "\"more\" follows"},
         {"no facets", "solid x\nendsolid x\n", "holds no triangles"},
