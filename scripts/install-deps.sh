@@ -5,6 +5,23 @@
 # scripts/fuzz.sh needs.
 set -euo pipefail
 
+# The interactive page's Node packages (three.js; puppeteer-core, which
+# drives Debian's chromium and downloads no browser; the glTF validator),
+# pinned by web/package-lock.json, into web/node_modules: once per lock file.
+install_web_packages() {
+  local web
+  web="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/web"
+  [ -f "$web/package-lock.json" ] || return 0
+  cmp -s "$web/package-lock.json" "$web/node_modules/.installed-lock.json" && return 0
+  if ! command -v npm >/dev/null 2>&1; then
+    "${as_root[@]}" apt-get install -y -qq --no-install-recommends npm >/dev/null
+  fi
+  echo "install-deps: installing the page's Node packages into web/node_modules" >&2
+  (cd "$web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund \
+      --loglevel=error >/dev/null)
+  cp "$web/package-lock.json" "$web/node_modules/.installed-lock.json"
+}
+
 packages=(
   build-essential cmake pkg-config
   libcoin-dev libhdf5-dev libnetcdf-dev netcdf-bin hdf5-tools zlib1g-dev
@@ -16,7 +33,7 @@ packages=(
   python3-dask python3-distributed python3-setuptools python3-wheel python3-pip python3-venv
   # Independent references for the tests only.
   python3-scipy python3-skimage python3-netcdf4 python3-h5py python3-hypothesis
-  chromium
+  chromium nodejs
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-dev)
@@ -28,13 +45,16 @@ for package in "${packages[@]}"; do
     missing+=("$package")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-if [ "$(id -u)" -eq 0 ]; then
-  as_root=()
-elif command -v sudo >/dev/null 2>&1; then
+as_root=()
+if [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null 2>&1; then
   as_root=(sudo)
-else
+fi
+if [ ${#missing[@]} -eq 0 ]; then
+  install_web_packages
+  exit 0
+fi
+
+if [ "$(id -u)" -ne 0 ] && [ ${#as_root[@]} -eq 0 ]; then
   echo "install-deps: need root or sudo to install: ${missing[*]}" >&2
   exit 1
 fi
@@ -43,3 +63,4 @@ echo "install-deps: installing ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update -qq
 "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+install_web_packages

@@ -22,6 +22,8 @@ from ._transforms import (Transform, apply_transform, fit_transform, read_transf
 from ._scenes import convert, snapshot
 from ._nibabel import from_nibabel
 from ._plot import Picture, plot_volume
+from ._meshes import from_gifti, read_mesh, to_gifti, write_mesh
+from ._view import SurfaceView, view
 
 __all__ = [
     "Volume", "load_volume", "save_volume", "volume_info",
@@ -31,4 +33,6 @@ __all__ = [
     "TagPoints", "read_tags", "write_tags",
     "Transform", "apply_transform", "fit_transform", "read_transform", "write_transform",
     "convert", "snapshot", "from_nibabel",
+    "Picture", "plot_volume",
+    "to_gifti", "from_gifti", "write_mesh", "read_mesh", "view", "SurfaceView",
 ]

@@ -21,6 +21,8 @@ std::string usage_lines(const std::string &name) {
 
 const std::string summary = "Command-specific options:\n"
                             " -out_file: write output to file instead of stdout\n"
+                            " -format:   iv, glb, gltf, ply, ply_ascii, stl or html (default: the "
+                            "output file's suffix, else iv)\n"
                             "Generic options for all commands:\n"
                             " -help:     Print summary of command-line options and abort\n";
 

@@ -478,7 +478,8 @@ TEST_F(TarvexConvert, AnOutputThatIsTheInputIsRefusedBeforeAnythingIsWritten) {
     }
     // Another file of the same contents is no reason to refuse.
     tarvex_test::write_file(dir.file("copy.obj"), mesh);
-    RunResult other = run_tarvex(dir, "tarvex", {dir.file("mesh.obj"), "-o", dir.file("copy.obj")});
+    RunResult other = run_tarvex(dir, "tarvex",
+                                 {dir.file("mesh.obj"), "-o", dir.file("copy.obj"), "-format", "iv"});
     EXPECT_EQ(other.status, 0) << other.err;
     EXPECT_EQ(tarvex_test::read_file(dir.file("copy.obj")).rfind("#Inventor V2.1 ascii", 0), 0u);
 }

@@ -1,4 +1,5 @@
-// The converter: one graphics object file to an Inventor scene.
+// The converter: one graphics object file to an Inventor scene or to the files
+// of other tools (glTF, PLY, STL, an interactive page).
 
 #include "ParseArgv.h"
 #include "tarvex_convert.h"
@@ -8,10 +9,14 @@ namespace {
 
 // Set by the parser to the argument after "-out_file"; null means stdout.
 char *output_filename = nullptr;
+// Set by the parser to the argument after "-format"; null: from the suffix.
+char *format_name = nullptr;
 
 const ArgvInfo argTable[] = {
     {"-out_file", OPT_STRING, (void *)1, &output_filename,
      "write output to file instead of stdout"},
+    {"-format", OPT_STRING, (void *)1, &format_name,
+     "iv, glb, gltf, ply, ply_ascii, stl or html (default: the output file's suffix, else iv)"},
     {nullptr, OPT_END, nullptr, nullptr, nullptr},
 };
 
@@ -23,5 +28,5 @@ int main(int argc, char *argv[]) {
         return 1;
     }
     // Leftovers after the first are ignored.
-    return convert_graphics_file_to_inventor(argv[1], output_filename);
+    return convert_graphics_file(argv[1], output_filename, format_name);
 }

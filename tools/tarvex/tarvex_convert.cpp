@@ -10,29 +10,11 @@
 #include <zavInventor.h>
 
 #include "tarvex_files.h"
+#include "tarvex_formats.h"
+#include "tarvex_messages.h"
+#include "tarvex_mesh_output.h"
 
 namespace {
-
-void print_to_stderr(const char *message) {
-    fputs(message, stderr);
-}
-
-// Library notes must not land inside a scene written to standard output.
-class PrintToStderrWhile {
-  public:
-    explicit PrintToStderrWhile(bool active) : active_(active) {
-        if (active_) {
-            push_print_function();
-            set_print_function(print_to_stderr);
-        }
-    }
-    ~PrintToStderrWhile() {
-        if (active_) pop_print_function();
-    }
-
-  private:
-    bool active_;
-};
 
 // Writes the scene to an open stream; false when any byte failed to go out.
 // Our own writer gives the write action's text many times faster; the
@@ -92,4 +74,14 @@ int convert_graphics_file_to_inventor(const char *input_filename, const char *ou
     // Callers that convert many files in one process get the scene's memory back.
     root->unref();
     return status;
+}
+
+int convert_graphics_file(const char *input_filename, const char *output_filename,
+                          const char *format_name) {
+    // Writing over the input is refused first, whatever the format.
+    if (!input_and_output_are_usable(input_filename, output_filename)) return 1;
+    output_choice_struct choice;
+    if (!choose_output_format(format_name, output_filename, &choice)) return 1;
+    if (choice.inventor) return convert_graphics_file_to_inventor(input_filename, output_filename);
+    return convert_graphics_file_to_mesh(input_filename, output_filename, choice.format);
 }

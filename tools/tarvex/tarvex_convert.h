@@ -6,4 +6,13 @@
 // Returns the process exit status: 0 after a successful write, 1 otherwise.
 int convert_graphics_file_to_inventor(const char *input_filename, const char *output_filename);
 
+// Converts input_filename to the format named by format_name ("iv", "glb",
+// "gltf", "ply", "ply_ascii", "stl" or "html"), or, when that is null, to
+// the format of output_filename's suffix (an Inventor scene when there is no
+// file or no suffix); written to output_filename or, when that is null, to
+// standard output. Returns the process exit status as above; an unknown
+// format name or suffix is refused with one line on standard error.
+int convert_graphics_file(const char *input_filename, const char *output_filename,
+                          const char *format_name);
+
 #endif

@@ -1,0 +1,27 @@
+#ifndef ZAVMESHIO_FILE_WRITERS_H
+#define ZAVMESHIO_FILE_WRITERS_H
+
+// The contents of each kind of file, made from the mesh parts before
+// anything is opened, so that a failure leaves no file behind (glTF's is in
+// gltf_scene.h). Each may change the parts (colours spread or split to the
+// vertices), and may borrow their arrays: the parts must outlive the
+// contents. A failure writes its reason through print_error and returns
+// ERROR.
+
+#include <vector>
+
+#include <zavpl.h>
+
+#include "file_contents.h"
+#include "mesh_parts.h"
+
+Status ply_file_contents(std::vector<mesh_part_struct> *parts, bool binary, const char *source_name,
+                         FileContents *contents);
+
+Status stl_file_contents(std::vector<mesh_part_struct> *parts, FileContents *contents);
+
+// The interactive page; its legend counts the objects the parts came from.
+Status html_page_contents(std::vector<mesh_part_struct> *parts, const char *title,
+                          Colour background, FileContents *contents);
+
+#endif

@@ -1,0 +1,141 @@
+#include "text_escapes.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+const char REPLACEMENT[] = "\xEF\xBF\xBD";
+
+// Length of the well-formed UTF-8 sequence at text, or 0 when the bytes
+// there are not one (overlong forms, surrogates and values past U+10FFFF
+// included).
+size_t utf8_length(const unsigned char *text) {
+    const unsigned char c = text[0];
+    if (c < 0x80) return 1;
+    size_t length;
+    uint32_t value, smallest;
+    if ((c & 0xE0) == 0xC0)
+        length = 2, value = c & 0x1F, smallest = 0x80;
+    else if ((c & 0xF0) == 0xE0)
+        length = 3, value = c & 0x0F, smallest = 0x800;
+    else if ((c & 0xF8) == 0xF0)
+        length = 4, value = c & 0x07, smallest = 0x10000;
+    else
+        return 0;
+    for (size_t k = 1; k < length; ++k) {
+        if ((text[k] & 0xC0) != 0x80) return 0; // a NUL ends the text here too
+        value = (value << 6) | (text[k] & 0x3F);
+    }
+    if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+    return length;
+}
+
+// Calls escape for each ASCII character and copies well-formed multi-byte
+// characters; a byte that starts no well-formed character becomes U+FFFD.
+template <typename Escape> void append_utf8(std::string *out, const char *text, Escape escape) {
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(text != nullptr ? text : "");
+    while (*p != 0) {
+        size_t length = utf8_length(p);
+        if (length == 0) {
+            out->append(REPLACEMENT);
+            ++p;
+        } else if (length == 1) {
+            escape(out, char(*p++));
+        } else {
+            out->append(reinterpret_cast<const char *>(p), length);
+            p += length;
+        }
+    }
+}
+
+} // namespace
+
+void append_json_string(std::string *out, const char *text) {
+    out->push_back('"');
+    append_utf8(out, text, [](std::string *o, char c) {
+        switch (c) {
+        case '"':
+            o->append("\\\"");
+            break;
+        case '\\':
+            o->append("\\\\");
+            break;
+        case '\n':
+            o->append("\\n");
+            break;
+        case '\t':
+            o->append("\\t");
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+                char code[8];
+                snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned char>(c));
+                o->append(code);
+            } else {
+                o->push_back(c);
+            }
+        }
+    });
+    out->push_back('"');
+}
+
+void append_json_number(std::string *out, double value) {
+    if (!std::isfinite(value)) value = 0;
+    char text[32];
+    std::to_chars_result result = std::to_chars(text, text + sizeof text, value);
+    out->append(text, result.ptr);
+}
+
+void append_html_text(std::string *out, const char *text) {
+    append_utf8(out, text, [](std::string *o, char c) {
+        switch (c) {
+        case '&':
+            o->append("&amp;");
+            break;
+        case '<':
+            o->append("&lt;");
+            break;
+        case '>':
+            o->append("&gt;");
+            break;
+        case '"':
+            o->append("&quot;");
+            break;
+        case '\'':
+            o->append("&#39;");
+            break;
+        default:
+            // Control characters other than white space are not allowed in HTML text.
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t')
+                o->append(REPLACEMENT);
+            else
+                o->push_back(c);
+        }
+    });
+}
+
+void append_base64(std::string *out, const unsigned char *data, size_t size) {
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const size_t start = out->size();
+    out->resize(start + (size + 2) / 3 * 4);
+    char *o = &(*out)[start];
+    size_t i = 0;
+    for (; i + 3 <= size; i += 3) {
+        const uint32_t v = uint32_t(data[i]) << 16 | uint32_t(data[i + 1]) << 8 | data[i + 2];
+        *o++ = digits[v >> 18];
+        *o++ = digits[(v >> 12) & 63];
+        *o++ = digits[(v >> 6) & 63];
+        *o++ = digits[v & 63];
+    }
+    if (i < size) {
+        const uint32_t v =
+            uint32_t(data[i]) << 16 | (i + 1 < size ? uint32_t(data[i + 1]) << 8 : 0);
+        *o++ = digits[v >> 18];
+        *o++ = digits[(v >> 12) & 63];
+        *o++ = i + 1 < size ? digits[(v >> 6) & 63] : '=';
+        *o++ = '=';
+    }
+}
