@@ -42,5 +42,6 @@
 #include "Volumes/vorn_output.h"
 #include "Volumes/free_format.h"
 #include "Volumes/resample_volume.h"
+#include "Volumes/volume_file_order.h"
 
 #endif

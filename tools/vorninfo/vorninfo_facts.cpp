@@ -5,7 +5,6 @@
 #include <dezava_vo.h>
 #include <vorn.h>
 
-#include "volume_headers.h"
 
 namespace {
 
@@ -106,8 +105,8 @@ bool read_volume_file_facts(const std::string &path, volume_file_facts *facts) {
     facts->path = path;
     facts->deflate_level = -1;
     volume_input_struct input;
-    Volume volume = read_volume_header(path, &input);
-    if (volume == nullptr) return false;
+    Volume volume = nullptr;
+    if (start_volume_input_in_file_order(path.c_str(), &volume, &input) != OK) return false;
     Vorn_file file = get_volume_input_vorn_file(&input);
     bool ok = file != nullptr;
     if (ok) {

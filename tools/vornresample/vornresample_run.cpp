@@ -5,7 +5,6 @@
 #include <zavpl.h>
 
 #include "tool_messages.h"
-#include "volume_headers.h"
 
 namespace {
 
@@ -77,16 +76,14 @@ int run_resample_command(const resample_command &command) {
         h.has_transform = true;
     }
     if (!command.grid_file.empty()) {
-        h.grid = read_volume_header(command.grid_file);
-        if (h.grid == nullptr)
+        if (input_volume_header_in_file_order(command.grid_file.c_str(), &h.grid) != OK)
             return fail(messages, "cannot read the grid of \"" + command.grid_file + "\"");
     } else {
         h.grid = create_resample_grid(command.sizes, command.steps, command.starts,
                                       command.cosines);
         if (h.grid == nullptr) return fail(messages, "unusable grid");
     }
-    h.input = read_whole_volume(command.input);
-    if (h.input == nullptr)
+    if (input_volume_in_file_order(command.input.c_str(), &h.input) != OK)
         return fail(messages, "cannot read volume file \"" + command.input + "\"");
 
     resample_options options;
