@@ -1,6 +1,5 @@
 // Resampling through the block cache: a cached source gives what the same
-// source in memory gives, reading each block from its file once while the
-// budget holds the blocks in use, and again only when it does not; a result
+// source in memory gives, reading each block from its file once; a result
 // too big for memory is written through its cache.
 
 #include <gtest/gtest.h>
@@ -58,8 +57,8 @@ TEST_F(ResampleCache, CachedSourceReadsEachBlockOnceAndGivesTheSameResult) {
                                     oblique_geometry(1.0, 1.1, 0.9, 2.0, 0.1), wavy, -50, 150));
     OwnedVolume cached(cached_copy_in_file(source.get()));
     TARVEX_SKIP_WITHOUT_CACHE(cached.get());
-    const int sizes[3] = {16, 15, 14};
-    OwnedVolume grid(grid_of(sizes, oblique_geometry(1.0, 1.0, 1.0, 1.0, -0.3)));
+    const int sizes[3] = {40, 38, 44}; // more points than one band holds
+    OwnedVolume grid(grid_of(sizes, oblique_geometry(0.4, 0.4, 0.4, 1.0, -0.3)));
     const Transform matrix = oblique_matrix(0.4);
     General_transform linear;
     create_linear_transform(&linear, &matrix);
@@ -79,14 +78,15 @@ TEST_F(ResampleCache, CachedSourceReadsEachBlockOnceAndGivesTheSameResult) {
         EXPECT_TRUE(same_voxels(expected.get(), roomy.get()));
         EXPECT_GT(stats.n_source_blocks_read, 0);
         EXPECT_LE(stats.n_source_blocks_read, n_blocks(cached.get()));
-        // A budget of one block: the same voxels, some blocks read again.
+        // A budget of one block: blocks a band no longer needs are dropped,
+        // but the rows go through the source in order, so none is needed
+        // again: the same voxels, each block still read once.
         set_volume_cache_size(cached.get(), 4 * 4 * 4 * 2);
-        const int64_t once = stats.n_source_blocks_read;
         OwnedVolume tight(resample_volume(cached.get(), &linear, grid.get(), degrees, 0.0,
                                           &options));
         ASSERT_NE(tight.get(), nullptr);
         EXPECT_TRUE(same_voxels(expected.get(), tight.get()));
-        EXPECT_GT(stats.n_source_blocks_read, once);
+        EXPECT_LE(stats.n_source_blocks_read, n_blocks(cached.get()));
     }
     delete_general_transform(&linear);
 }

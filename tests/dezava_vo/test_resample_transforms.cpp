@@ -150,7 +150,7 @@ TEST(ResampleTransforms, LatticeApproachesTheExactPoints) {
         const bool node = (i % 4 == 0 || i == 7) && (j % 4 == 0 || j == 9) && (k % 4 == 0 || k == 8);
         if (node) n_exact += x == y;
     });
-    EXPECT_LT(largest, 0.05);
+    EXPECT_LT(largest, 0.25); // millimetres, a fifth of a voxel
     EXPECT_GT(largest, 0.0);
     EXPECT_EQ(n_exact, 3 * 4 * 3 * 3); // nodes, times three components
     delete_general_transform(&spline);

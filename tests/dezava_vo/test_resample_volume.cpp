@@ -327,8 +327,13 @@ TEST(ResampleVolume, RefusalsGiveOneMessageAndNoResult) {
     };
     OwnedVolume empty_grid(bare_grid({4, 0, 4}, 1.0)), flat_grid(bare_grid({4, 4, 4}, 0.0));
 
+    // Its third axis lies in the plane of the other two, to a hair: the
+    // matrix inverts, but the mapping squashes space onto a plane.
     Transform squash;
-    make_scale_transform(1.0, 1.0, 1e-15, &squash);
+    make_identity_transform(&squash);
+    Transform_elem(squash, 0, 2) = 1.0;
+    Transform_elem(squash, 1, 2) = 1.0;
+    Transform_elem(squash, 2, 2) = 1e-15;
     General_transform singular;
     create_linear_transform(&singular, &squash);
 
