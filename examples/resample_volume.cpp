@@ -75,7 +75,8 @@ int main() {
     bool ok = std::fabs(value - 35.0) < 1e-9 &&
               get_volume_real_value(back, 3, 8, 5, 0, 0) == 50.0 && identical;
     delete_general_transform(&transform);
-    for (Volume v : {ramp, fine, turned, back, same})
+    Volume made[] = {ramp, fine, turned, back, same};
+    for (Volume v : made)
         if (v != nullptr) delete_volume(v);
     return ok ? 0 : 1;
 }

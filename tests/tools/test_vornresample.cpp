@@ -169,7 +169,7 @@ TEST_F(VornResample, FailuresSayOneLineAndLeaveNoOutput) {
     write_file(dir.file("garbled.xfm"), "KEL Transform File\nTransform_Type = Linear;\n"
                                         "Linear_Transform = 1 0 0 0 0 1;\n");
     write_file(dir.file("flat.xfm"), "KEL Transform File\nTransform_Type = Linear;\n"
-                                     "Linear_Transform =\n 1 0 0 0\n 0 1 0 0\n 0 0 0 0;\n");
+                                     "Linear_Transform =\n 1 0 0 0\n 0 1 0 0\n 0 0 0 0\n 0 0 0 1;\n");
     const std::string source_bytes = read_file(dir.file("source.vrn"));
     write_file(dir.file("cut.vrn"), source_bytes.substr(0, source_bytes.size() / 3));
     OwnedVolume flat(field_volume({"yspace", "xspace"}, {4, 5}, NC_FLOAT, TRUE, plain_geometry(),
