@@ -16,12 +16,21 @@ from conftest import oblique_affine
 ndimage = pytest.importorskip("scipy.ndimage")
 
 
-def turned(angle, scale=(1.0, 1.0, 1.0), shift=(0.0, 0.0, 0.0)):
-    """A 4 by 4 world transform: a turn about z, a scale per axis, a shift."""
+def centre_of(affine, shape):
+    return affine[:3, :3] @ ((np.array(shape) - 1) / 2.0) + affine[:3, 3]
+
+
+# The world middle of the sources below (oblique_affine, 18 x 20 x 22).
+MIDDLE = centre_of(oblique_affine(), (18, 20, 22))
+
+
+def turned(angle, scale=(1.0, 1.0, 1.0), shift=(0.0, 0.0, 0.0), about=MIDDLE):
+    """A 4 by 4 world transform: a turn about z (and a little shear) through
+    about, a scale per axis, a shift."""
     c, s = np.cos(angle), np.sin(angle)
     m = np.eye(4)
     m[:3, :3] = np.array([[c, -s, 0.1], [s, c, 0.0], [0.0, 0.05, 1.0]]) @ np.diag(scale)
-    m[:3, 3] = shift
+    m[:3, 3] = about - m[:3, :3] @ about + shift
     return m
 
 
@@ -38,15 +47,15 @@ def source_volume(shape=(18, 20, 22), dtype="short", values=None):
 
 
 def target_grid(shape=(16, 19, 17)):
-    """An oblique, anisotropic grid over the source's middle, turned
-    otherwise than the source."""
+    """An oblique, anisotropic grid over the source's middle, reaching past
+    it, turned otherwise than the source."""
     angle = -0.25
     c, s = np.cos(angle), np.sin(angle)
     affine = np.eye(4)
-    affine[:3, 0] = np.array([0.0, s, c]) * 1.4
-    affine[:3, 1] = np.array([s, c, 0.0]) * 1.1
-    affine[:3, 2] = np.array([c, -s, 0.0]) * -0.7
-    affine[:3, 3] = [-4.0, 18.0, 10.0]
+    affine[:3, 0] = np.array([0.0, s, c]) * 2.4
+    affine[:3, 1] = np.array([s, c, 0.0]) * 1.9
+    affine[:3, 2] = np.array([c, -s, 0.0]) * -0.9
+    affine[:3, 3] = MIDDLE - centre_of(affine, shape) + affine[:3, 3]
     return affine, shape
 
 
@@ -161,9 +170,15 @@ def test_thin_plate_spline_points_go_forward_to_their_targets():
                              dtype="double")
     assert result.shape == grid_shape + (3,)
     back = result.data.reshape(-1, 3)
-    target = result.voxel_to_world(np.indices(grid_shape).reshape(3, -1).T.astype(float))
+    index = np.indices(grid_shape).reshape(3, -1).T.astype(float)
+    target = result.voxel_to_world(np.c_[index, np.zeros(len(index))])
+    # The points are the spline's own inverse at the targets...
+    np.testing.assert_allclose(back, spline.apply(target, inverse=True), rtol=0, atol=1e-9)
+    # ...which goes forward to them within its stopping rules (Newton's
+    # method stops at a summed error of 0.01 or at steps below 0.01).
     error = np.abs(spline.apply(back) - target).sum(axis=1)
-    assert error.max() <= 0.01  # the inverse's own stopping rule
+    assert error.max() <= 0.02
+    assert np.median(error) < 0.01
 
 
 def test_grid_choices_and_types(tmp_path):
@@ -213,7 +228,8 @@ def test_refusals_raise_with_the_library_message(tmp_path):
     bad = tmp_path / "bad.xfm"
     bad.write_text("KEL Transform File\nTransform_Type = Linear;\nLinear_Transform = 1 2;\n")
     flat = tarvex.Volume.from_array(np.ones((4, 5)), dim_names=("yspace", "xspace"))
-    squash = np.diag([1.0, 1.0, 1e-15, 1.0])
+    squash = np.eye(4)  # the third axis in the plane of the others, to a hair
+    squash[:3, 2] = [1.0, 1.0, 1e-15]
     zero_step = np.eye(4)
     zero_step[:3, 1] = 0
     with pytest.raises(ValueError, match="singular"):
