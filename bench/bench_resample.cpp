@@ -93,18 +93,22 @@ Volume cube_grid(int n, Real step) {
     return create_resample_grid(sizes, steps, starts, cosines);
 }
 
+// Wall seconds, and the CPU seconds of the whole process: on a loaded
+// machine the CPU time still says how much work a run was.
 struct Run {
     Volume result;
     double seconds;
+    double cpu;
 };
 
 Run timed_resample(Volume source, General_transform *t, Volume grid, int degrees,
                    resample_options options) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpu_start = process_cpu_seconds();
     Volume result = resample_volume(source, t, grid, degrees, 0.0, &options);
-    const double seconds = seconds_since(start);
+    const double seconds = seconds_since(start), cpu = process_cpu_seconds() - cpu_start;
     if (result == nullptr) abort();
-    return Run{result, seconds};
+    return Run{result, seconds, cpu};
 }
 
 resample_options float_options(int n_threads) {
@@ -147,7 +151,7 @@ bool same_voxels(Volume a, Volume b) {
 }
 
 void cores(benchmark::State &state) {
-    state.counters["cores"] = get_resample_n_cores();
+    state.counters["cores"] = std::thread::hardware_concurrency();
 }
 
 // ---- Linear against reading the source --------------------------------------
@@ -158,21 +162,25 @@ void BM_LinearAgainstInputVolume(benchmark::State &state) {
     Transform m = oblique_affine();
     General_transform t;
     create_linear_transform(&t, &m);
-    double read_total = 0, resample_total = 0;
+    double read_total = 0, resample_total = 0, read_cpu = 0, resample_cpu = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpu_start = process_cpu_seconds();
         Volume read = nullptr;
         if (input_volume(path.c_str(), 3, nullptr, NC_NAT, FALSE, 0, 0, TRUE, &read, nullptr) !=
             OK)
             abort();
         read_total += seconds_since(start);
+        read_cpu += process_cpu_seconds() - cpu_start;
         Run r = timed_resample(read, &t, grid, 0, float_options(2));
         resample_total += r.seconds;
+        resample_cpu += r.cpu;
         state.SetIterationTime(r.seconds);
         delete_volume(r.result);
         delete_volume(read);
     }
     state.counters["ratio_to_input_volume"] = resample_total / read_total;
+    state.counters["cpu_ratio_to_input_volume"] = resample_cpu / read_cpu;
     state.counters["input_volume_s"] = read_total / state.iterations();
     cores(state);
     delete_general_transform(&t);
@@ -186,19 +194,23 @@ void threads_against_one(benchmark::State &state, int degrees) {
     Transform m = oblique_affine();
     General_transform t;
     create_linear_transform(&t, &m);
-    double one_total = 0, two_total = 0;
+    double one_total = 0, two_total = 0, one_cpu = 0, two_cpu = 0;
     for (auto _ : state) {
         Run one = timed_resample(short_source(), &t, grid, degrees, float_options(1));
         Run two = timed_resample(short_source(), &t, grid, degrees, float_options(2));
         if (!same_voxels(one.result, two.result)) abort();
         one_total += one.seconds;
         two_total += two.seconds;
+        one_cpu += one.cpu;
+        two_cpu += two.cpu;
         state.SetIterationTime(two.seconds);
         delete_volume(one.result);
         delete_volume(two.result);
     }
     state.counters["speedup_2_over_1"] = one_total / two_total;
     state.counters["one_thread_s"] = one_total / state.iterations();
+    // The work two threads do against one (1 when sharing costs nothing).
+    state.counters["cpu_two_over_one"] = two_cpu / one_cpu;
     cores(state);
     delete_general_transform(&t);
     delete_volume(grid);
@@ -251,7 +263,7 @@ void spline_against_affine(benchmark::State &state, bool as_given, int lattice) 
     General_transform affine, spline;
     create_linear_transform(&affine, &m);
     make_spline(&spline);
-    double affine_total = 0, spline_total = 0;
+    double affine_total = 0, spline_total = 0, affine_cpu = 0, spline_cpu = 0;
     for (auto _ : state) {
         resample_options o = float_options(2);
         o.use_transform_as_given = as_given;
@@ -260,11 +272,14 @@ void spline_against_affine(benchmark::State &state, bool as_given, int lattice) 
         Run s = timed_resample(short_source(), &spline, grid, 0, o);
         affine_total += a.seconds;
         spline_total += s.seconds;
+        affine_cpu += a.cpu;
+        spline_cpu += s.cpu;
         state.SetIterationTime(s.seconds);
         delete_volume(a.result);
         delete_volume(s.result);
     }
     state.counters["ratio_to_affine"] = spline_total / affine_total;
+    state.counters["cpu_ratio_to_affine"] = spline_cpu / affine_cpu;
     cores(state);
     delete_general_transform(&affine);
     delete_general_transform(&spline);

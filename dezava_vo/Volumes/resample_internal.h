@@ -66,9 +66,10 @@ struct resample_plan {
 Status plan_linear_positions(resample_plan *plan, BOOLEAN *linear);
 
 // Source positions (3 per point, the source's spatial dimensions in volume
-// order) of the n points of the result row at spatial indexes a, b (the two
-// slower spatial dimensions) and c = 0 .. n - 1.
-void compute_row_positions(const resample_plan *plan, int a, int b, Real positions[]);
+// order) of the n points of the result's row at spatial indexes a, b (the
+// two slower spatial dimensions) from c0 along the fastest.
+void compute_row_positions(const resample_plan *plan, int a, int b, int c0, int n,
+                           Real positions[]);
 
 // The same at one point, always through the transform (never the matrix).
 void compute_exact_position(const resample_plan *plan, int a, int b, int c, Real position[3]);
@@ -86,7 +87,7 @@ class resample_lattice {
     // share the planes of nodes). ERROR after a message when they cannot be
     // held.
     Status build(const resample_plan *plan, int n_threads);
-    void row_positions(int a, int b, Real positions[]) const;
+    void row_positions(int a, int b, int c0, int n, Real positions[]) const;
 
   private:
     int step_ = 1;
@@ -120,11 +121,11 @@ struct resample_row_job {
 };
 
 // Interpolates the source, frame by frame, at the n positions of the
-// result's row (a, b) and stores the values there; values is scratch of n.
-// Real values stored widen value_range (when not null) by the finite ones.
-// Rows may be filled at once by different threads.
-void resample_row(const resample_row_job *job, int a, int b, const Real positions[], Real values[],
-                  Real value_range[2]);
+// result's row (a, b) from c0 and stores the values there; values is
+// scratch of n. Real values stored widen value_range (when not null) by the
+// finite ones. Different runs may be filled at once by different threads.
+void resample_row(const resample_row_job *job, int a, int b, int c0, int n,
+                  const Real positions[], Real values[], Real value_range[2]);
 
 // Threads (resample_threads.cpp).
 

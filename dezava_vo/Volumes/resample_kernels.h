@@ -24,6 +24,16 @@ struct value_mapping {
     Real value(Real voxel) const { return mapped ? voxel * scale + translation : voxel; }
 };
 
+// The same with the choice made once for a whole run of points.
+struct scaled_values {
+    Real scale, translation, fill_voxel;
+    Real value(Real voxel) const { return voxel * scale + translation; }
+};
+struct stored_values {
+    Real fill_voxel;
+    Real value(Real voxel) const { return voxel; }
+};
+
 // The spline coefficient tables (row r for u^r, column m for control value
 // m) of 1 to 4 control values.
 struct spline_tables {
@@ -88,29 +98,17 @@ inline Real edge_lerp(Real a, Real b, Real t) {
     return t == 0.0 ? a : a + t * (b - a);
 }
 
-// Linear interpolation, as evaluate_volume's trilinear path: corners beyond
-// the edge take the fill value as a voxel; no corner inside gives the fill.
-template <class Reader>
-inline Real sample_linear(const Reader &reader, const int sizes[3], const Real p[3],
-                          const value_mapping &mapping, Real fill) {
+// Linear interpolation near or beyond the edge (kept out of line, so the
+// common case inside stays small): corners beyond the edge take the fill
+// value as a voxel; no corner inside gives the fill.
+template <class Reader, class Mapping>
+__attribute__((noinline)) Real sample_linear_edge(const Reader &reader, const int sizes[3],
+                                                  const Real p[3], const Mapping &mapping,
+                                                  Real fill) {
     const Real x = p[0], y = p[1], z = p[2];
     if (!(x >= -1.0 && x < sizes[0]) || !(y >= -1.0 && y < sizes[1]) ||
         !(z >= -1.0 && z < sizes[2]))
         return fill;
-    if (x >= 0.0 && x < sizes[0] - 1 && y >= 0.0 && y < sizes[1] - 1 && z >= 0.0 &&
-        z < sizes[2] - 1) {
-        const int i = (int)x, j = (int)y, k = (int)z;
-        const Real u = x - i, v = y - j, w = z - k;
-        Real c[8];
-        reader.corners(i, j, k, c);
-        const Real c00 = c[0] + u * (c[4] - c[0]);
-        const Real c01 = c[1] + u * (c[5] - c[1]);
-        const Real c10 = c[2] + u * (c[6] - c[2]);
-        const Real c11 = c[3] + u * (c[7] - c[3]);
-        const Real c0 = c00 + v * (c10 - c00);
-        const Real c1 = c01 + v * (c11 - c01);
-        return mapping.value(c0 + w * (c1 - c0));
-    }
     const int i = (int)std::floor(x), j = (int)std::floor(y), k = (int)std::floor(z);
     const Real u = x - i, v = y - j, w = z - k;
     Real c[8];
@@ -129,6 +127,27 @@ inline Real sample_linear(const Reader &reader, const int sizes[3], const Real p
     const Real c0 = edge_lerp(c00, c10, v);
     const Real c1 = edge_lerp(c01, c11, v);
     return mapping.value(edge_lerp(c0, c1, w));
+}
+
+// Linear interpolation, as evaluate_volume's trilinear path.
+template <class Reader, class Mapping>
+inline Real sample_linear(const Reader &reader, const int sizes[3], const Real p[3],
+                          const Mapping &mapping, Real fill) {
+    const Real x = p[0], y = p[1], z = p[2];
+    if (!(x >= 0.0 && x < sizes[0] - 1 && y >= 0.0 && y < sizes[1] - 1 && z >= 0.0 &&
+          z < sizes[2] - 1))
+        return sample_linear_edge(reader, sizes, p, mapping, fill);
+    const int i = (int)x, j = (int)y, k = (int)z;
+    const Real u = x - i, v = y - j, w = z - k;
+    Real c[8];
+    reader.corners(i, j, k, c);
+    const Real c00 = c[0] + u * (c[4] - c[0]);
+    const Real c01 = c[1] + u * (c[5] - c[1]);
+    const Real c10 = c[2] + u * (c[6] - c[2]);
+    const Real c11 = c[3] + u * (c[7] - c[3]);
+    const Real c0 = c00 + v * (c10 - c00);
+    const Real c1 = c01 + v * (c11 - c01);
+    return mapping.value(c0 + w * (c1 - c0));
 }
 
 // The degree left after the fallback near the edge: cubic and quadratic to
@@ -186,10 +205,10 @@ inline Real contract(const Real coefs[], const Real w0[K], const Real w1[K], con
     return value;
 }
 
-template <int K, class Reader>
+template <int K, class Reader, class Mapping>
 inline Real spline_of(const Reader &reader, const int sizes[3], const int start[3],
                       const Real fraction[3], bool partly_outside, const spline_tables &tables,
-                      const value_mapping &mapping, Real fill) {
+                      const Mapping &mapping, Real fill) {
     Real coefs[K * K * K];
     if (partly_outside) {
         for (int a = 0; a < K; ++a)
@@ -217,12 +236,12 @@ inline Real spline_of(const Reader &reader, const int sizes[3], const int start[
     }
 }
 
-// Nearest voxel, quadratic and cubic (and linear after a fallback), as
-// evaluate_volume's general path.
-template <class Reader>
+// Quadratic and cubic (and linear after a fallback), as evaluate_volume's
+// general path.
+template <class Reader, class Mapping>
 inline Real sample_spline(const Reader &reader, const int sizes[3], const Real p[3], int degrees,
                           bool use_linear_at_edge, const spline_tables &tables,
-                          const value_mapping &mapping, Real fill) {
+                          const Mapping &mapping, Real fill) {
     if (use_linear_at_edge && degrees >= 0) degrees = degrees_inside_edges(p, sizes, degrees);
     const int k = degrees + 2;
     const Real margin = degrees * 0.5;
@@ -252,6 +271,23 @@ inline Real sample_spline(const Reader &reader, const int sizes[3], const Real p
     default:
         return spline_of<4>(reader, sizes, start, fraction, partly_outside, tables, mapping, fill);
     }
+}
+
+// The nearest voxel, as evaluate_volume's general path takes it: one control
+// value at floor(p + 0.5), the last voxel up to size - 0.5 itself.
+template <class Reader, class Mapping>
+inline Real sample_nearest(const Reader &reader, const int sizes[3], const Real p[3],
+                           const Mapping &mapping, Real fill) {
+    const Real margin = -0.5;
+    int at[3];
+    for (int d = 0; d < 3; ++d) {
+        const Real pos = p[d] - margin;
+        if (!(pos >= -1 && pos <= sizes[d])) return fill;
+        at[d] = (int)std::floor(pos);
+        if (p[d] == sizes[d] - 1 - margin) --at[d];
+        if (at[d] + 1 < 1 || at[d] >= sizes[d]) return fill;
+    }
+    return mapping.value(reader.at(at[0], at[1], at[2]));
 }
 
 } // namespace resample_detail

@@ -199,19 +199,19 @@ Status plan_linear_positions(resample_plan *plan, BOOLEAN *linear) {
     return OK;
 }
 
-void compute_row_positions(const resample_plan *plan, int a, int b, Real positions[]) {
-    const int n = plan->output_axes.sizes[2];
+void compute_row_positions(const resample_plan *plan, int a, int b, int c0, int n,
+                           Real positions[]) {
     if (!plan->linear) {
         for (int c = 0; c < n; ++c)
-            carry_point(plan, a, b, c, positions + 3 * (int64_t)c);
+            carry_point(plan, a, b, c0 + c, positions + 3 * (int64_t)c);
         return;
     }
-    // The row's first point, then one step of the matrix's third column per
+    // The run's first point, then one step of the matrix's third column per
     // voxel: no product per point.
     const Real(*m)[4] = plan->matrix;
     Real p[3], step[3];
     for (int i = 0; i < 3; ++i) {
-        p[i] = m[i][0] * a + m[i][1] * b + m[i][3];
+        p[i] = m[i][0] * a + m[i][1] * b + m[i][2] * c0 + m[i][3];
         step[i] = m[i][2];
     }
     for (int c = 0; c < n; ++c) {
@@ -299,7 +299,7 @@ int resample_lattice::node_index(int axis, int index, Real *fraction) const {
     return n;
 }
 
-void resample_lattice::row_positions(int a, int b, Real positions[]) const {
+void resample_lattice::row_positions(int a, int b, int c0, int n, Real positions[]) const {
     Real fa, fb;
     const int na = node_index(0, a, &fa), nb = node_index(1, b, &fb);
     const int na1 = std::min(na + 1, nodes_[0] - 1), nb1 = std::min(nb + 1, nodes_[1] - 1);
@@ -307,7 +307,7 @@ void resample_lattice::row_positions(int a, int b, Real positions[]) const {
         return points_ + ((int64_t)(ia * nodes_[1] + ib) * nodes_[2] + ic) * 3;
     };
     // The row's line of nodes, bilinear between the four neighbouring lines.
-    for (int c = 0; c < sizes_[2]; ++c) {
+    for (int c = c0; c < c0 + n; ++c) {
         Real fc;
         const int nc = node_index(2, c, &fc);
         const int nc1 = std::min(nc + 1, nodes_[2] - 1);
@@ -320,7 +320,7 @@ void resample_lattice::row_positions(int a, int b, Real positions[]) const {
                 const Real p0 = p00 + fb * (p01 - p00), p1 = p10 + fb * (p11 - p10);
                 at[e] = p0 + fa * (p1 - p0);
             }
-            positions[3 * (int64_t)c + i] = at[0] + fc * (at[1] - at[0]);
+            positions[3 * (int64_t)(c - c0) + i] = at[0] + fc * (at[1] - at[0]);
         }
     }
 }

@@ -27,21 +27,34 @@ void frame_offsets(const resample_plan *plan, const resample_row_job *job, int64
     }
 }
 
-// The values of a frame at the n positions.
-template <class Reader>
-void interpolate(const resample_plan *plan, const Reader &reader, int n, const Real positions[],
-                 Real values[]) {
+// The values of a frame at the n positions, one loop per degree.
+template <class Reader, class Mapping>
+void interpolate_with(const resample_plan *plan, const Reader &reader, const Mapping &mapping,
+                      int n, const Real positions[], Real values[]) {
     const int *sizes = plan->source_axes.sizes;
-    const value_mapping &mapping = plan->mapping;
     const Real fill = plan->copy_voxels ? plan->fill_voxel : plan->fill_value;
     if (plan->degrees == 0) {
         for (int c = 0; c < n; ++c)
             values[c] = sample_linear(reader, sizes, positions + 3 * (int64_t)c, mapping, fill);
+    } else if (plan->degrees == -1) {
+        for (int c = 0; c < n; ++c)
+            values[c] = sample_nearest(reader, sizes, positions + 3 * (int64_t)c, mapping, fill);
     } else {
         for (int c = 0; c < n; ++c)
             values[c] = sample_spline(reader, sizes, positions + 3 * (int64_t)c, plan->degrees,
                                       plan->use_linear_at_edge, plan->tables, mapping, fill);
     }
+}
+
+template <class Reader>
+void interpolate(const resample_plan *plan, const Reader &reader, int n, const Real positions[],
+                 Real values[]) {
+    const value_mapping &m = plan->mapping;
+    if (m.mapped)
+        interpolate_with(plan, reader, scaled_values{m.scale, m.translation, m.fill_voxel}, n,
+                         positions, values);
+    else
+        interpolate_with(plan, reader, stored_values{m.fill_voxel}, n, positions, values);
 }
 
 template <typename T>
@@ -126,16 +139,24 @@ void track_range(const Real values[], int n, Real range[2]) {
 template <typename T>
 void store_in_memory(const store_rule &rule, T *first, int64_t stride, int n,
                      const Real values[]) {
+    using volume_access_detail::to_storage;
+    // Real values into a real type, or copied voxels: as they are.
+    if (rule.copy || (!rule.integer && !rule.mapped)) {
+        for (int c = 0; c < n; ++c)
+            first[c * stride] = to_storage<T>(values[c]);
+        return;
+    }
     for (int c = 0; c < n; ++c)
-        first[c * stride] = volume_access_detail::to_storage<T>(rule.voxel(values[c]));
+        first[c * stride] = to_storage<T>(rule.voxel(values[c]));
 }
 
-void store_row(const resample_plan *plan, const resample_row_job *job, int a, int b,
+void store_row(const resample_plan *plan, const resample_row_job *job, int a, int b, int c0,
                int64_t output_offset, const int frame_index[], int n, const Real values[]) {
     const store_rule rule = store_rule_of(plan);
     if (job->output_data != nullptr) {
         const int64_t *s = job->output_strides;
-        const int64_t first = output_offset + (int64_t)a * s[0] + (int64_t)b * s[1];
+        const int64_t first =
+            output_offset + (int64_t)a * s[0] + (int64_t)b * s[1] + (int64_t)c0 * s[2];
         switch (get_volume_data_type(plan->output)) {
 #define DEZAVA_VO_RESAMPLE_STORE(TYPE, T)                                                          \
     case TYPE:                                                                                     \
@@ -163,7 +184,7 @@ void store_row(const resample_plan *plan, const resample_row_job *job, int a, in
     index[dims[1]] = b;
     std::lock_guard<std::mutex> hold(*job->store_lock);
     for (int c = 0; c < n; ++c) {
-        index[dims[2]] = c;
+        index[dims[2]] = c0 + c;
         set_volume_voxel_value(plan->output, index[0], index[1], index[2], index[3], index[4],
                                rule.voxel(values[c]));
     }
@@ -171,16 +192,15 @@ void store_row(const resample_plan *plan, const resample_row_job *job, int a, in
 
 } // namespace
 
-void resample_row(const resample_row_job *job, int a, int b, const Real positions[], Real values[],
-                  Real value_range[2]) {
+void resample_row(const resample_row_job *job, int a, int b, int c0, int n,
+                  const Real positions[], Real values[], Real value_range[2]) {
     const resample_plan *plan = job->plan;
-    const int n = plan->output_axes.sizes[2];
     for (int64_t frame = 0; frame < plan->n_frames; ++frame) {
         int64_t source_offset, output_offset;
         int index[MAX_DIMENSIONS] = {0, 0, 0, 0, 0};
         frame_offsets(plan, job, frame, &source_offset, &output_offset, index);
         interpolate_frame(plan, job, frame, source_offset, n, positions, values);
         if (value_range != nullptr) track_range(values, n, value_range);
-        store_row(plan, job, a, b, output_offset, index, n, values);
+        store_row(plan, job, a, b, c0, output_offset, index, n, values);
     }
 }

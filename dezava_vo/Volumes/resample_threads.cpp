@@ -4,6 +4,7 @@
 // message functions are not for concurrent use.
 
 #include <atomic>
+#include <exception>
 #include <sched.h>
 #include <thread>
 #include <vector>
@@ -68,9 +69,15 @@ void run_resample_rows(int64_t n_rows, int rows_per_run, int n_threads, const ch
     if (report) initialize_progress_report(&progress, FALSE, (int)n_rows, title);
 
     std::vector<std::thread> helpers;
-    helpers.reserve((size_t)n_threads - 1);
-    for (int t = 1; t < n_threads; ++t)
-        helpers.emplace_back(take_runs, &rows, t, nullptr);
+    for (int t = 1; t < n_threads; ++t) {
+        // A thread the system will not give only leaves more runs to the
+        // others.
+        try {
+            helpers.emplace_back(take_runs, &rows, t, nullptr);
+        } catch (const std::exception &) {
+            break;
+        }
+    }
     take_runs(&rows, 0, report ? &progress : nullptr);
     for (auto &helper : helpers)
         helper.join();

@@ -142,8 +142,15 @@ void plan_job(const resample_plan *plan, resample_row_job *job, std::mutex *stor
     }
 }
 
+// The in-memory path takes the result in tiles of whole runs of rows: the
+// points of neighbouring rows and planes of a tile lie near each other in
+// the source, so its voxels are still in the cache when the next row reads
+// them, whatever the transform turns.
+const int tile_rows[2] = {8, 8};
+const int tile_run = 64;
+
 // What the threads share, and each thread's scratch: positions and values of
-// one row, and the range of the values it stored.
+// one run of a row, and the range of the values it stored.
 struct row_work {
     const resample_plan *plan;
     const resample_row_job *job;
@@ -158,37 +165,62 @@ struct row_work {
         *a = (int)(row / plan->output_axes.sizes[1]);
         *b = (int)(row % plan->output_axes.sizes[1]);
     }
-    void carry_row(int64_t row, Real positions_out[]) const {
-        int a, b;
-        row_indexes(row, &a, &b);
+    void carry(int a, int b, int c0, int n, Real positions_out[]) const {
         if (lattice != nullptr)
-            lattice->row_positions(a, b, positions_out);
+            lattice->row_positions(a, b, c0, n, positions_out);
         else
-            compute_row_positions(plan, a, b, positions_out);
+            compute_row_positions(plan, a, b, c0, n, positions_out);
+    }
+    // Tiles along each spatial dimension of the result.
+    int64_t tiles(int k) const {
+        const int size = k < 2 ? tile_rows[k] : tile_run;
+        return (plan->output_axes.sizes[k] + size - 1) / size;
     }
 };
 
-void fill_rows(void *data, int64_t first, int64_t last, int thread) {
+void fill_tiles(void *data, int64_t first, int64_t last, int thread) {
     row_work *work = static_cast<row_work *>(data);
     Real *positions = work->positions[(size_t)thread].data();
     Real *values = work->values[(size_t)thread].data();
-    for (int64_t row = first; row < last; ++row) {
+    const int *sizes = work->plan->output_axes.sizes;
+    const int64_t n_b = work->tiles(1), n_c = work->tiles(2);
+    for (int64_t tile = first; tile < last; ++tile) {
+        const int a0 = (int)(tile / (n_b * n_c)) * tile_rows[0];
+        const int b0 = (int)(tile / n_c % n_b) * tile_rows[1];
+        const int c0 = (int)(tile % n_c) * tile_run;
+        const int n = std::min(tile_run, sizes[2] - c0);
+        for (int a = a0; a < std::min(a0 + tile_rows[0], sizes[0]); ++a)
+            for (int b = b0; b < std::min(b0 + tile_rows[1], sizes[1]); ++b) {
+                work->carry(a, b, c0, n, positions);
+                resample_row(work->job, a, b, c0, n, positions, values,
+                             work->ranges[(size_t)thread].data());
+            }
+    }
+}
+
+// Whole rows of a band whose positions are carried already.
+void fill_band_rows(void *data, int64_t first, int64_t last, int thread) {
+    row_work *work = static_cast<row_work *>(data);
+    Real *values = work->values[(size_t)thread].data();
+    const int length = work->row_length();
+    for (int64_t row = work->band_first_row + first; row < work->band_first_row + last; ++row) {
         int a, b;
         work->row_indexes(row, &a, &b);
-        const Real *at = positions;
-        if (work->band_positions != nullptr)
-            at = work->band_positions + (row - work->band_first_row) * 3 * work->row_length();
-        else
-            work->carry_row(row, positions);
-        resample_row(work->job, a, b, at, values, work->ranges[(size_t)thread].data());
+        const Real *at = work->band_positions + (row - work->band_first_row) * 3 * length;
+        resample_row(work->job, a, b, 0, length, at, values, work->ranges[(size_t)thread].data());
     }
 }
 
 void carry_band_rows(void *data, int64_t first, int64_t last, int) {
     row_work *work = static_cast<row_work *>(data);
-    for (int64_t row = first; row < last; ++row)
-        work->carry_row(row, const_cast<Real *>(work->band_positions) +
-                                 (row - work->band_first_row) * 3 * work->row_length());
+    const int length = work->row_length();
+    for (int64_t row = work->band_first_row + first; row < work->band_first_row + last; ++row) {
+        int a, b;
+        work->row_indexes(row, &a, &b);
+        work->carry(a, b, 0, length,
+                    const_cast<Real *>(work->band_positions) +
+                        (row - work->band_first_row) * 3 * length);
+    }
 }
 
 // Rows a run of a thread takes: about a thousand points, so threads share
@@ -221,22 +253,9 @@ Status run_cached(row_work *work, int n_threads, bool report, int64_t *n_blocks_
         const int64_t count = std::min(rows_per_band, n_rows - first);
         work->band_first_row = first;
         const int per_run = rows_per_run(length);
-        run_resample_rows(count, per_run, n_threads, nullptr,
-                          [](void *data, int64_t from, int64_t to, int thread) {
-                              row_work *w = static_cast<row_work *>(data);
-                              carry_band_rows(data, w->band_first_row + from,
-                                              w->band_first_row + to, thread);
-                          },
-                          work);
+        run_resample_rows(count, per_run, n_threads, nullptr, carry_band_rows, work);
         status = window.gather(band.data(), count * length);
-        if (status == OK)
-            run_resample_rows(count, per_run, n_threads, nullptr,
-                              [](void *data, int64_t from, int64_t to, int thread) {
-                                  row_work *w = static_cast<row_work *>(data);
-                                  fill_rows(data, w->band_first_row + from,
-                                            w->band_first_row + to, thread);
-                              },
-                              work);
+        if (status == OK) run_resample_rows(count, per_run, n_threads, nullptr, fill_band_rows, work);
         if (report) update_progress_report(&progress, (int)(first / rows_per_band + 1));
     }
     if (report) terminate_progress_report(&progress);
@@ -334,16 +353,16 @@ Volume resample_volume(Volume source, General_transform *transform, Volume targe
     plan_job(&plan, &job, &store_lock);
     row_work work{&plan, &job, use_lattice ? &lattice : nullptr, nullptr, 0, {}, {}, {}};
     const int length = plan.output_axes.sizes[2];
-    work.positions.assign((size_t)n_threads, std::vector<Real>((size_t)length * 3));
+    work.positions.assign((size_t)n_threads, std::vector<Real>((size_t)std::min(length, tile_run) * 3));
     work.values.assign((size_t)n_threads, std::vector<Real>((size_t)length));
     work.ranges.assign((size_t)n_threads, {NAN, NAN});
 
     int64_t n_blocks_read = 0;
     const bool report = options->show_progress != FALSE;
     if (job.source_data != nullptr) {
-        const int64_t n_rows = (int64_t)plan.output_axes.sizes[0] * plan.output_axes.sizes[1];
-        run_resample_rows(n_rows, rows_per_run(length), n_threads,
-                          report ? progress_title : nullptr, fill_rows, &work);
+        const int64_t n_tiles = work.tiles(0) * work.tiles(1) * work.tiles(2);
+        run_resample_rows(n_tiles, 1, n_threads, report ? progress_title : nullptr, fill_tiles,
+                          &work);
     } else if (run_cached(&work, n_threads, report, &n_blocks_read) != OK) {
         delete_volume(plan.output);
         return nullptr;
