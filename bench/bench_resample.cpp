@@ -10,10 +10,10 @@
 //   voxels;
 // - a 64-landmark thin-plate spline, exact, used as given (one spline
 //   evaluation per point) and carried back through its inverse (Newton's
-//   method per point), and on a lattice of every fourth voxel, each against
-//   the affine case on the same 128-cubed grid; the lattice's largest
-//   distance to the exact points, in millimetres, from a source whose
-//   vector holds each voxel's world point;
+//   method per point), and on lattices of every second and fourth voxel,
+//   each against the affine case on the same 128-cubed grid; the lattices'
+//   largest distance to the exact points, in millimetres, from a source
+//   whose vector holds each voxel's world point;
 // - the peak resident memory the linear resampling adds above the source
 //   and the result (the peak reset through /proc/self/clear_refs);
 // - the same source in the block cache (a 16 MB budget) against the source
@@ -292,8 +292,8 @@ void BM_SplineAsGivenAgainstAffine(benchmark::State &state) {
 void BM_SplineInverseAgainstAffine(benchmark::State &state) {
     spline_against_affine(state, false, 0);
 }
-void BM_SplineInverseLattice4AgainstAffine(benchmark::State &state) {
-    spline_against_affine(state, false, 4);
+void BM_SplineInverseLatticeAgainstAffine(benchmark::State &state) {
+    spline_against_affine(state, false, (int)state.range(0));
 }
 
 // The lattice's largest distance to the exact points: a source whose vector
@@ -323,7 +323,7 @@ void BM_SplineLatticeLargestDifference(benchmark::State &state) {
         resample_options o = float_options(2);
         o.nc_data_type = NC_DOUBLE;
         Run exact = timed_resample(points, &spline, grid, 0, o);
-        o.lattice_step = 4;
+        o.lattice_step = (int)state.range(0);
         Run coarse = timed_resample(points, &spline, grid, 0, o);
         state.SetIterationTime(coarse.seconds);
         const double *a = block_of<double>(exact.result), *b = block_of<double>(coarse.result);
@@ -423,8 +423,8 @@ BENCHMARK(BM_TwoThreadsAgainstOneLinear)->UseManualTime()->Unit(benchmark::kMill
 BENCHMARK(BM_TwoThreadsAgainstOneCubic)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SplineAsGivenAgainstAffine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SplineInverseAgainstAffine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SplineInverseLattice4AgainstAffine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_SplineLatticeLargestDifference)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SplineInverseLatticeAgainstAffine)->Arg(2)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SplineLatticeLargestDifference)->Arg(2)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PeakMemoryAboveSourceAndResult)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_CachedSourceAgainstInMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -74,6 +74,14 @@ void compute_row_positions(const resample_plan *plan, int a, int b, int c0, int 
 // The same at one point, always through the transform (never the matrix).
 void compute_exact_position(const resample_plan *plan, int a, int b, int c, Real position[3]);
 
+// TRUE when points go through a three-dimensional thin-plate spline applied
+// forwards (through_inverse: through the transform's inverse).
+BOOLEAN is_forward_spline_3d(const General_transform *transform, BOOLEAN through_inverse);
+
+// Such a spline applied to n world points (x, y, z each) in place, giving
+// what thin_plate_spline_transform gives each, bit for bit.
+void spline_transform_points(const General_transform *transform, int n, Real points[]);
+
 // Points carried on a coarser lattice and interpolated linearly between its
 // nodes, for non-linear transforms when lattice_step is above 1.
 class resample_lattice {

@@ -123,29 +123,40 @@ bool affine_of_linear(General_transform *transform, bool inverse, affine_map *ma
     return true;
 }
 
-void carry_point(const resample_plan *plan, Real a, Real b, Real c, Real position[3]) {
-    Real out_xyz[3], world[3], carried[3], source_xyz[3];
+// The world point of the result's spatial voxel (a, b, c).
+void target_world(const resample_plan *plan, Real a, Real b, Real c, Real world[3]) {
+    Real out_xyz[3];
     const resample_axes &out = plan->output_axes;
     out_xyz[out.world_axis[0]] = a;
     out_xyz[out.world_axis[1]] = b;
     out_xyz[out.world_axis[2]] = c;
     general_transform_point(&plan->output->voxel_to_world_transform, out_xyz[0], out_xyz[1],
                             out_xyz[2], &world[0], &world[1], &world[2]);
-    if (plan->transform == nullptr) {
-        carried[0] = world[0], carried[1] = world[1], carried[2] = world[2];
-    } else if (plan->carry_back_through_inverse) {
-        general_inverse_transform_point(plan->transform, world[0], world[1], world[2], &carried[0],
-                                        &carried[1], &carried[2]);
-    } else {
-        general_transform_point(plan->transform, world[0], world[1], world[2], &carried[0],
-                                &carried[1], &carried[2]);
-    }
-    general_inverse_transform_point(&plan->source->voxel_to_world_transform, carried[0],
-                                    carried[1], carried[2], &source_xyz[0], &source_xyz[1],
-                                    &source_xyz[2]);
+}
+
+// A world point through the transform, in place.
+void carry_world(const resample_plan *plan, Real p[3]) {
+    if (plan->transform == nullptr) return;
+    if (plan->carry_back_through_inverse)
+        general_inverse_transform_point(plan->transform, p[0], p[1], p[2], &p[0], &p[1], &p[2]);
+    else
+        general_transform_point(plan->transform, p[0], p[1], p[2], &p[0], &p[1], &p[2]);
+}
+
+// A world point as the source's spatial voxel, in its volume order, in place.
+void source_voxel(const resample_plan *plan, Real p[3]) {
+    Real source_xyz[3];
+    general_inverse_transform_point(&plan->source->voxel_to_world_transform, p[0], p[1], p[2],
+                                    &source_xyz[0], &source_xyz[1], &source_xyz[2]);
     const resample_axes &src = plan->source_axes;
     for (int k = 0; k < 3; ++k)
-        position[k] = source_xyz[src.world_axis[k]];
+        p[k] = source_xyz[src.world_axis[k]];
+}
+
+void carry_point(const resample_plan *plan, Real a, Real b, Real c, Real position[3]) {
+    target_world(plan, a, b, c, position);
+    carry_world(plan, position);
+    source_voxel(plan, position);
 }
 
 } // namespace
@@ -201,6 +212,15 @@ Status plan_linear_positions(resample_plan *plan, BOOLEAN *linear) {
 
 void compute_row_positions(const resample_plan *plan, int a, int b, int c0, int n,
                            Real positions[]) {
+    if (!plan->linear && is_forward_spline_3d(plan->transform, plan->carry_back_through_inverse)) {
+        // The spline takes the run's points together; the same points.
+        for (int c = 0; c < n; ++c)
+            target_world(plan, a, b, c0 + c, positions + 3 * (int64_t)c);
+        spline_transform_points(plan->transform, n, positions);
+        for (int c = 0; c < n; ++c)
+            source_voxel(plan, positions + 3 * (int64_t)c);
+        return;
+    }
     if (!plan->linear) {
         for (int c = 0; c < n; ++c)
             carry_point(plan, a, b, c0 + c, positions + 3 * (int64_t)c);

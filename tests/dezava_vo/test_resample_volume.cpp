@@ -35,9 +35,10 @@ Volume float_source() {
                         wavy);
 }
 
-// A target grid reaching past the source on every side, turned otherwise.
+// A target grid reaching past the source on every side, turned otherwise;
+// rows of an odd length.
 Volume wide_grid() {
-    const int sizes[3] = {10, 9, 8};
+    const int sizes[3] = {11, 9, 8};
     return grid_of(sizes, oblique_geometry(1.3, 1.25, 1.4, 6.5, -0.15));
 }
 
@@ -48,6 +49,7 @@ struct ExactCase {
     BOOLEAN at_edge;
     Real fill;
     nc_type result_type;
+    BOOLEAN as_given = FALSE; // the spline applied forwards, several points at once
 };
 
 // Through a thin-plate spline every point is carried exactly as the
@@ -63,6 +65,7 @@ TEST(ResampleVolume, EveryVoxelIsTheEvaluationAtItsCarriedBackPoint) {
         {"linear, float, NaN fill", false, 0, TRUE, std::nan(""), NC_NAT},
         {"nearest, float to byte, fill beyond the range", false, -1, TRUE, 400.0, NC_BYTE},
         {"cubic, float to double", false, 2, TRUE, 0.0, NC_DOUBLE},
+        {"linear, the spline as given", true, 0, TRUE, 0.0, NC_FLOAT, TRUE},
     };
     OwnedVolume short_volume(short_source()), float_volume(float_source()), grid(wide_grid());
     General_transform spline;
@@ -73,12 +76,13 @@ TEST(ResampleVolume, EveryVoxelIsTheEvaluationAtItsCarriedBackPoint) {
         resample_options options = options_with(2, c.at_edge);
         options.nc_data_type = c.result_type;
         options.signed_flag = FALSE;
+        options.use_transform_as_given = c.as_given;
         OwnedVolume result(
             resample_volume(source, &spline, grid.get(), c.degrees, c.fill, &options));
         ASSERT_NE(result.get(), nullptr);
         std::string first;
-        EXPECT_EQ(count_differences(source, result.get(), &spline, false, c.degrees, c.at_edge,
-                                    c.fill, &first),
+        EXPECT_EQ(count_differences(source, result.get(), &spline, c.as_given != FALSE, c.degrees,
+                                    c.at_edge, c.fill, &first),
                   0)
             << first;
     }
