@@ -52,12 +52,10 @@ Transform oblique_affine() {
     make_identity_transform(&t);
     // A turn about (1, 1, 1) / sqrt(3), by Rodrigues' formula.
     const Real k = 1.0 / std::sqrt(3.0), kx = k, ky = k, kz = k;
-    const Real r[3][3] = {{c + kx * kx * (1 - c), kx * ky * (1 - c) - kz * s,
-                           kx * kz * (1 - c) + ky * s},
-                          {ky * kx * (1 - c) + kz * s, c + ky * ky * (1 - c),
-                           ky * kz * (1 - c) - kx * s},
-                          {kz * kx * (1 - c) - ky * s, kz * ky * (1 - c) + kx * s,
-                           c + kz * kz * (1 - c)}};
+    const Real r[3][3] = {
+        {c + kx * kx * (1 - c), kx * ky * (1 - c) - kz * s, kx * kz * (1 - c) + ky * s},
+        {ky * kx * (1 - c) + kz * s, c + ky * ky * (1 - c), ky * kz * (1 - c) - kx * s},
+        {kz * kx * (1 - c) - ky * s, kz * ky * (1 - c) + kx * s, c + kz * kz * (1 - c)}};
     const Real scale[3] = {1.02, 0.98, 1.01};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
@@ -99,6 +97,12 @@ struct Run {
     Volume result;
     double seconds;
     double cpu;
+};
+
+// Sums of the runs of one kind over the iterations.
+struct Totals {
+    double seconds = 0, cpu = 0;
+    void add(const Run &run) { seconds += run.seconds, cpu += run.cpu; }
 };
 
 Run timed_resample(Volume source, General_transform *t, Volume grid, int degrees,
@@ -167,8 +171,7 @@ void BM_LinearAgainstInputVolume(benchmark::State &state) {
         const auto start = std::chrono::steady_clock::now();
         const double cpu_start = process_cpu_seconds();
         Volume read = nullptr;
-        if (input_volume(path.c_str(), 3, nullptr, NC_NAT, FALSE, 0, 0, TRUE, &read, nullptr) !=
-            OK)
+        if (input_volume(path.c_str(), 3, nullptr, NC_NAT, FALSE, 0, 0, TRUE, &read, nullptr) != OK)
             abort();
         read_total += seconds_since(start);
         read_cpu += process_cpu_seconds() - cpu_start;
@@ -194,23 +197,21 @@ void threads_against_one(benchmark::State &state, int degrees) {
     Transform m = oblique_affine();
     General_transform t;
     create_linear_transform(&t, &m);
-    double one_total = 0, two_total = 0, one_cpu = 0, two_cpu = 0;
+    Totals one, two;
     for (auto _ : state) {
-        Run one = timed_resample(short_source(), &t, grid, degrees, float_options(1));
-        Run two = timed_resample(short_source(), &t, grid, degrees, float_options(2));
-        if (!same_voxels(one.result, two.result)) abort();
-        one_total += one.seconds;
-        two_total += two.seconds;
-        one_cpu += one.cpu;
-        two_cpu += two.cpu;
-        state.SetIterationTime(two.seconds);
-        delete_volume(one.result);
-        delete_volume(two.result);
+        Run a = timed_resample(short_source(), &t, grid, degrees, float_options(1));
+        Run b = timed_resample(short_source(), &t, grid, degrees, float_options(2));
+        if (!same_voxels(a.result, b.result)) abort();
+        one.add(a);
+        two.add(b);
+        state.SetIterationTime(b.seconds);
+        delete_volume(a.result);
+        delete_volume(b.result);
     }
-    state.counters["speedup_2_over_1"] = one_total / two_total;
-    state.counters["one_thread_s"] = one_total / state.iterations();
+    state.counters["speedup_2_over_1"] = one.seconds / two.seconds;
+    state.counters["one_thread_s"] = one.seconds / state.iterations();
     // The work two threads do against one (1 when sharing costs nothing).
-    state.counters["cpu_two_over_one"] = two_cpu / one_cpu;
+    state.counters["cpu_two_over_one"] = two.cpu / one.cpu;
     cores(state);
     delete_general_transform(&t);
     delete_volume(grid);
@@ -263,23 +264,21 @@ void spline_against_affine(benchmark::State &state, bool as_given, int lattice) 
     General_transform affine, spline;
     create_linear_transform(&affine, &m);
     make_spline(&spline);
-    double affine_total = 0, spline_total = 0, affine_cpu = 0, spline_cpu = 0;
+    Totals affine_runs, spline_runs;
     for (auto _ : state) {
         resample_options o = float_options(2);
         o.use_transform_as_given = as_given;
         Run a = timed_resample(short_source(), &affine, grid, 0, o);
         o.lattice_step = lattice;
         Run s = timed_resample(short_source(), &spline, grid, 0, o);
-        affine_total += a.seconds;
-        spline_total += s.seconds;
-        affine_cpu += a.cpu;
-        spline_cpu += s.cpu;
+        affine_runs.add(a);
+        spline_runs.add(s);
         state.SetIterationTime(s.seconds);
         delete_volume(a.result);
         delete_volume(s.result);
     }
-    state.counters["ratio_to_affine"] = spline_total / affine_total;
-    state.counters["cpu_ratio_to_affine"] = spline_cpu / affine_cpu;
+    state.counters["ratio_to_affine"] = spline_runs.seconds / affine_runs.seconds;
+    state.counters["cpu_ratio_to_affine"] = spline_runs.cpu / affine_runs.cpu;
     cores(state);
     delete_general_transform(&affine);
     delete_general_transform(&spline);
@@ -418,14 +417,45 @@ void BM_CachedSourceAgainstInMemory(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(BM_LinearAgainstInputVolume)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_TwoThreadsAgainstOneLinear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_TwoThreadsAgainstOneCubic)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_SplineAsGivenAgainstAffine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_SplineInverseAgainstAffine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SplineInverseLatticeAgainstAffine)->Arg(2)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_SplineLatticeLargestDifference)->Arg(2)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_PeakMemoryAboveSourceAndResult)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_CachedSourceAgainstInMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LinearAgainstInputVolume)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_TwoThreadsAgainstOneLinear)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_TwoThreadsAgainstOneCubic)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(BM_SplineAsGivenAgainstAffine)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(BM_SplineInverseAgainstAffine)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_SplineInverseLatticeAgainstAffine)
+    ->Arg(2)
+    ->Arg(4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(BM_SplineLatticeLargestDifference)
+    ->Arg(2)
+    ->Arg(4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_PeakMemoryAboveSourceAndResult)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(BM_CachedSourceAgainstInMemory)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -22,24 +22,15 @@ PYTHONPATH=build/release/python /usr/bin/python3 bench/bench_resample.py
 
 import os
 import tempfile
-import time
 
 import numpy as np
 from scipy import ndimage
 
 import tarvex
 import tarvex.dask as tdask
+from bench_dask import seconds as best_seconds  # the best of a few runs
 
 SIDE = 256
-
-
-def best_seconds(work, repeats=3):
-    best = float("inf")
-    for _ in range(repeats):
-        began = time.perf_counter()
-        work()
-        best = min(best, time.perf_counter() - began)
-    return best
 
 
 def oblique_world():

@@ -18,7 +18,8 @@ int main() {
     set_volume_real_range(ramp, 0.0, 150.0);
     for (int z = 0; z < 16; ++z)
         for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x) set_volume_real_value(ramp, z, y, x, 0, 0, 10.0 * x);
+            for (int x = 0; x < 16; ++x)
+                set_volume_real_value(ramp, z, y, x, 0, 0, 10.0 * x);
 
     // The target grid in numbers, x, y, z order: 1 mm voxels over the same
     // box, the axes along the world's.

@@ -160,7 +160,8 @@ Status resample_block_window::gather(const Real positions[], int64_t n_points) {
             reads = sample_range(p[k], sizes[k], below, above, &first, &last);
             for (int i = first; reads && i <= last; ++i) {
                 const int64_t part = table_->spatial[k][i].block_index_offset;
-                if (n_parts[k] == 0 || parts[k][n_parts[k] - 1] != part) parts[k][n_parts[k]++] = part;
+                if (n_parts[k] == 0 || parts[k][n_parts[k] - 1] != part)
+                    parts[k][n_parts[k]++] = part;
             }
         }
         if (!reads) continue;
@@ -176,8 +177,7 @@ Status resample_block_window::gather(const Real positions[], int64_t n_points) {
     std::sort(s.needed.begin(), s.needed.end());
     s.needed.erase(std::unique(s.needed.begin(), s.needed.end()), s.needed.end());
 
-    const int64_t block_bytes =
-        cache->total_block_size * (int64_t)get_type_size(table_->type);
+    const int64_t block_bytes = cache->total_block_size * (int64_t)get_type_size(table_->type);
     for (int64_t spatial_block : s.needed)
         for (int64_t frame = 0; frame < plan_->n_frames; ++frame) {
             const int64_t index = spatial_block + table_->frame_block[(size_t)frame];

@@ -132,8 +132,8 @@ struct resample_row_job {
 // result's row (a, b) from c0 and stores the values there; values is
 // scratch of n. Real values stored widen value_range (when not null) by the
 // finite ones. Different runs may be filled at once by different threads.
-void resample_row(const resample_row_job *job, int a, int b, int c0, int n,
-                  const Real positions[], Real values[], Real value_range[2]);
+void resample_row(const resample_row_job *job, int a, int b, int c0, int n, const Real positions[],
+                  Real values[], Real value_range[2]);
 
 // Threads (resample_threads.cpp).
 

@@ -64,8 +64,8 @@ template <typename T> struct memory_reader {
     }
     // K by K by K voxels from (i, j, k), the last index fastest.
     template <int K> void cube(const int start[3], Real out[]) const {
-        const T *p = data + ((int64_t)start[0] * s0 + (int64_t)start[1] * s1 +
-                             (int64_t)start[2] * s2);
+        const T *p =
+            data + ((int64_t)start[0] * s0 + (int64_t)start[1] * s1 + (int64_t)start[2] * s2);
         for (int a = 0; a < K; ++a)
             for (int b = 0; b < K; ++b)
                 for (int c = 0; c < K; ++c)
@@ -215,8 +215,8 @@ inline Real spline_of(const Reader &reader, const int sizes[3], const int start[
             for (int b = 0; b < K; ++b)
                 for (int c = 0; c < K; ++c) {
                     const int i = start[0] + a, j = start[1] + b, k = start[2] + c;
-                    const bool in = i >= 0 && i < sizes[0] && j >= 0 && j < sizes[1] && k >= 0 &&
-                                    k < sizes[2];
+                    const bool in =
+                        i >= 0 && i < sizes[0] && j >= 0 && j < sizes[1] && k >= 0 && k < sizes[2];
                     coefs[(a * K + b) * K + c] = in ? mapping.value(reader.at(i, j, k)) : fill;
                 }
     } else {

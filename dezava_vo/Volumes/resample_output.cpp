@@ -36,37 +36,38 @@ void file_type_of(Data_types type, nc_type *nc, BOOLEAN *is_signed) {
         *nc = NC_FLOAT;
         break;
     }
-    *is_signed = type == SIGNED_BYTE || type == SIGNED_SHORT || type == SIGNED_INT || type == FLOAT ||
-                 type == DOUBLE;
+    *is_signed = type == SIGNED_BYTE || type == SIGNED_SHORT || type == SIGNED_INT ||
+                 type == FLOAT || type == DOUBLE;
 }
 
 bool is_real_type(nc_type type) {
     return type == NC_FLOAT || type == NC_DOUBLE;
 }
 
+// Dimension to of the result takes the step and start of dimension from
+// of another volume.
+void copy_step_and_start(Volume from, int from_dim, Volume output, int to) {
+    Real separations[MAX_DIMENSIONS], starts[MAX_DIMENSIONS];
+    get_volume_separations(output, separations);
+    get_volume_starts(output, starts);
+    separations[to] = from->separations[from_dim];
+    starts[to] = from->starts[from_dim];
+    set_volume_separations(output, separations);
+    set_volume_starts(output, starts);
+}
+
 // The grid's geometry of its spatial dimension k (in its volume order).
 void copy_spatial_geometry(Volume grid, const resample_axes &grid_axes, int k, Volume output,
                            int output_dim) {
     const int d = grid_axes.dims[k];
-    Real separations[MAX_DIMENSIONS], starts[MAX_DIMENSIONS], dir[3];
-    get_volume_separations(output, separations);
-    get_volume_starts(output, starts);
-    separations[output_dim] = grid->separations[d];
-    starts[output_dim] = grid->starts[d];
-    set_volume_separations(output, separations);
-    set_volume_starts(output, starts);
+    copy_step_and_start(grid, d, output, output_dim);
+    Real dir[3];
     get_volume_direction_cosine(grid, d, dir);
     set_volume_direction_unit_cosine(output, output_dim, dir);
 }
 
 void copy_frame_geometry(Volume source, int d, Volume output) {
-    Real separations[MAX_DIMENSIONS], starts[MAX_DIMENSIONS];
-    get_volume_separations(output, separations);
-    get_volume_starts(output, starts);
-    separations[d] = source->separations[d];
-    starts[d] = source->starts[d];
-    set_volume_separations(output, separations);
-    set_volume_starts(output, starts);
+    copy_step_and_start(source, d, output, d);
     const int size = source->array.sizes[d];
     if (source->irregular_starts[d] != nullptr)
         set_volume_irregular_starts(output, d, size, source->irregular_starts[d]);
@@ -117,8 +118,7 @@ Status choose_resample_type(Volume source, Real fill_value, const resample_optio
     BOOLEAN source_signed;
     file_type_of(get_volume_data_type(source), &source_type, &source_signed);
     choice->nc_data_type = options->nc_data_type == NC_NAT ? source_type : options->nc_data_type;
-    choice->signed_flag =
-        options->nc_data_type == NC_NAT ? source_signed : options->signed_flag;
+    choice->signed_flag = options->nc_data_type == NC_NAT ? source_signed : options->signed_flag;
     if (choice->nc_data_type != NC_BYTE && choice->nc_data_type != NC_SHORT &&
         choice->nc_data_type != NC_INT && !is_real_type(choice->nc_data_type)) {
         print_error("resample_volume(): unknown type %d for the result.\n",
@@ -177,15 +177,16 @@ Volume create_resample_output(Volume source, const resample_axes &source_axes, V
     Real voxel_min = 0.0, voxel_max = 0.0;
     if (choice.same_type && !is_real_type(choice.nc_data_type))
         get_volume_voxel_range(source, &voxel_min, &voxel_max);
-    Volume output = create_volume(n, names, choice.nc_data_type, choice.signed_flag, voxel_min,
-                                  voxel_max);
+    Volume output =
+        create_volume(n, names, choice.nc_data_type, choice.signed_flag, voxel_min, voxel_max);
     if (output == nullptr) return nullptr;
     set_volume_sizes(output, sizes);
     for (int k = 0; k < 3; ++k)
         copy_spatial_geometry(grid, grid_axes, k, output, output_dims[k]);
     for (int d = 0; d < n; ++d) {
         int axis;
-        if (!convert_dim_name_to_spatial_axis(names[d], &axis)) copy_frame_geometry(source, d, output);
+        if (!convert_dim_name_to_spatial_axis(names[d], &axis))
+            copy_frame_geometry(source, d, output);
     }
     // The grid's own mapping where it is linear and current: a mapping set
     // from outside is not always what its geometry rebuilds.

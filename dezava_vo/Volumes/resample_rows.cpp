@@ -137,8 +137,7 @@ void track_range(const Real values[], int n, Real range[2]) {
 }
 
 template <typename T>
-void store_in_memory(const store_rule &rule, T *first, int64_t stride, int n,
-                     const Real values[]) {
+void store_in_memory(const store_rule &rule, T *first, int64_t stride, int n, const Real values[]) {
     using volume_access_detail::to_storage;
     // Real values into a real type, or copied voxels: as they are.
     if (rule.copy || (!rule.integer && !rule.mapped)) {
@@ -192,8 +191,8 @@ void store_row(const resample_plan *plan, const resample_row_job *job, int a, in
 
 } // namespace
 
-void resample_row(const resample_row_job *job, int a, int b, int c0, int n,
-                  const Real positions[], Real values[], Real value_range[2]) {
+void resample_row(const resample_row_job *job, int a, int b, int c0, int n, const Real positions[],
+                  Real values[], Real value_range[2]) {
     const resample_plan *plan = job->plan;
     for (int64_t frame = 0; frame < plan->n_frames; ++frame) {
         int64_t source_offset, output_offset;

@@ -82,7 +82,7 @@ void spline_transform_points(const General_transform *transform, int n, Real poi
     }
     for (; q < n; ++q) {
         Real *p = points + 3 * (int64_t)q;
-        thin_plate_spline_transform(3, n_points, landmarks, weights, p[0], p[1], p[2], &p[0],
-                                    &p[1], &p[2]);
+        thin_plate_spline_transform(3, n_points, landmarks, weights, p[0], p[1], p[2], &p[0], &p[1],
+                                    &p[2]);
     }
 }

@@ -39,9 +39,8 @@ void take_runs(shared_rows *rows, int thread, progress_struct *progress) {
     for (;;) {
         const int64_t first = rows->next.fetch_add(rows->rows_per_run);
         if (first >= rows->n_rows) return;
-        const int64_t last = first + rows->rows_per_run < rows->n_rows
-                                 ? first + rows->rows_per_run
-                                 : rows->n_rows;
+        const int64_t last =
+            first + rows->rows_per_run < rows->n_rows ? first + rows->rows_per_run : rows->n_rows;
         rows->work(rows->data, first, last, thread);
         const int64_t done = rows->done.fetch_add(last - first) + (last - first);
         if (progress != nullptr) update_progress_report(progress, (int)done);

@@ -84,18 +84,18 @@ void fetch_spline_tables(resample_detail::spline_tables *tables) {
 // nearest voxel goes into the source's own type and mapping.
 void plan_values(resample_plan *plan) {
     Volume source = plan->source, output = plan->output;
-    plan->copy_voxels =
-        plan->degrees == -1 && get_volume_data_type(source) == get_volume_data_type(output) &&
-        source->real_range_set == output->real_range_set &&
-        (!source->real_range_set || (source->real_value_scale == output->real_value_scale &&
-                                     source->real_value_translation ==
-                                         output->real_value_translation));
+    plan->copy_voxels = plan->degrees == -1 &&
+                        get_volume_data_type(source) == get_volume_data_type(output) &&
+                        source->real_range_set == output->real_range_set &&
+                        (!source->real_range_set ||
+                         (source->real_value_scale == output->real_value_scale &&
+                          source->real_value_translation == output->real_value_translation));
     if (plan->copy_voxels) {
         Real voxel = convert_value_to_voxel(output, plan->fill_value);
         const Data_types type = get_volume_data_type(output);
         if (type != FLOAT && type != DOUBLE)
-            voxel = std::fmin(std::fmax(std::floor(voxel + 0.5), output->voxel_min),
-                              output->voxel_max);
+            voxel =
+                std::fmin(std::fmax(std::floor(voxel + 0.5), output->voxel_min), output->voxel_max);
         plan->fill_voxel = voxel;
         plan->mapping = resample_detail::value_mapping{false, 1.0, 0.0, voxel};
     } else {
@@ -120,26 +120,31 @@ void plan_frames(resample_plan *plan) {
     }
 }
 
+// The first voxel of a volume in memory and the strides of its spatial and
+// frame dimensions; false for a cached volume.
+bool strides_of(Volume volume, const resample_plan *plan, const resample_axes &axes,
+                const void **data, int64_t spatial[3], int64_t frames[MAX_DIMENSIONS]) {
+    volume_data_layout layout;
+    if (!get_volume_data_layout(volume, &layout)) return false;
+    *data = layout.start;
+    for (int k = 0; k < 3; ++k)
+        spatial[k] = layout.strides[axes.dims[k]];
+    for (int f = 0; f < plan->n_frame_dims; ++f)
+        frames[f] = layout.strides[plan->frame_dims[f]];
+    return true;
+}
+
 // Where the source's and the result's voxels are, for the rows.
 void plan_job(const resample_plan *plan, resample_row_job *job, std::mutex *store_lock) {
     *job = resample_row_job{};
     job->plan = plan;
     job->store_lock = store_lock;
-    volume_data_layout layout;
-    if (get_volume_data_layout(plan->source, &layout)) {
-        job->source_data = layout.start;
-        for (int k = 0; k < 3; ++k)
-            job->source_strides[k] = layout.strides[plan->source_axes.dims[k]];
-        for (int f = 0; f < plan->n_frame_dims; ++f)
-            job->source_frame_strides[f] = layout.strides[plan->frame_dims[f]];
-    }
-    if (get_volume_data_layout(plan->output, &layout)) {
-        job->output_data = layout.start;
-        for (int k = 0; k < 3; ++k)
-            job->output_strides[k] = layout.strides[plan->output_axes.dims[k]];
-        for (int f = 0; f < plan->n_frame_dims; ++f)
-            job->output_frame_strides[f] = layout.strides[plan->frame_dims[f]];
-    }
+    strides_of(plan->source, plan, plan->source_axes, &job->source_data, job->source_strides,
+               job->source_frame_strides);
+    const void *output = nullptr;
+    if (strides_of(plan->output, plan, plan->output_axes, &output, job->output_strides,
+                   job->output_frame_strides))
+        job->output_data = const_cast<void *>(output);
 }
 
 // The in-memory path takes the result in tiles of whole runs of rows: the
@@ -255,7 +260,8 @@ Status run_cached(row_work *work, int n_threads, bool report, int64_t *n_blocks_
         const int per_run = rows_per_run(length);
         run_resample_rows(count, per_run, n_threads, nullptr, carry_band_rows, work);
         status = window.gather(band.data(), count * length);
-        if (status == OK) run_resample_rows(count, per_run, n_threads, nullptr, fill_band_rows, work);
+        if (status == OK)
+            run_resample_rows(count, per_run, n_threads, nullptr, fill_band_rows, work);
         if (report) update_progress_report(&progress, (int)(first / rows_per_band + 1));
     }
     if (report) terminate_progress_report(&progress);
@@ -353,7 +359,8 @@ Volume resample_volume(Volume source, General_transform *transform, Volume targe
     plan_job(&plan, &job, &store_lock);
     row_work work{&plan, &job, use_lattice ? &lattice : nullptr, nullptr, 0, {}, {}, {}};
     const int length = plan.output_axes.sizes[2];
-    work.positions.assign((size_t)n_threads, std::vector<Real>((size_t)std::min(length, tile_run) * 3));
+    work.positions.assign((size_t)n_threads,
+                          std::vector<Real>((size_t)std::min(length, tile_run) * 3));
     work.values.assign((size_t)n_threads, std::vector<Real>((size_t)length));
     work.ranges.assign((size_t)n_threads, {NAN, NAN});
 

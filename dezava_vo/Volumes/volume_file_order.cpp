@@ -44,8 +44,8 @@ Status start_volume_input_in_file_order(const char *filename, Volume *volume,
     std::vector<std::string> names;
     if (!file_dimension_names(filename, &names)) return ERROR;
     auto name_pointers = pointers(names);
-    return start_volume_input(filename, (int)names.size(), name_pointers.data(), NC_NAT, FALSE,
-                              0.0, 0.0, TRUE, volume, nullptr, input_info);
+    return start_volume_input(filename, (int)names.size(), name_pointers.data(), NC_NAT, FALSE, 0.0,
+                              0.0, TRUE, volume, nullptr, input_info);
 }
 
 Status input_volume_in_file_order(const char *filename, Volume *volume) {

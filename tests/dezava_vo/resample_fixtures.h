@@ -105,10 +105,10 @@ inline Volume grid_of(const int sizes_xyz[3], const SpatialGeometry &g) {
 // bumps at four landmarks.
 inline void make_spline(General_transform *transform, Real strength = 1.0) {
     const Real landmark[4][3] = {{0, 0, 0}, {6, -2, 3}, {-3, 5, -4}, {2, 2, 8}};
-    const Real kernel[4][3] = {{0.02, -0.01, 0.015}, {-0.015, 0.02, 0.01},
-                               {0.01, 0.01, -0.02}, {-0.015, -0.02, -0.005}};
-    const Real affine[4][3] = {{0.4, -0.3, 0.2}, {0.99, 0.05, 0.0}, {-0.05, 0.99, 0.02},
-                               {0.0, -0.02, 1.01}};
+    const Real kernel[4][3] = {
+        {0.02, -0.01, 0.015}, {-0.015, 0.02, 0.01}, {0.01, 0.01, -0.02}, {-0.015, -0.02, -0.005}};
+    const Real affine[4][3] = {
+        {0.4, -0.3, 0.2}, {0.99, 0.05, 0.0}, {-0.05, 0.99, 0.02}, {0.0, -0.02, 1.01}};
     Real point_rows[4][3], weight_rows[8][3];
     Real *points[4], *weights[8];
     for (int p = 0; p < 4; ++p) {
@@ -228,7 +228,8 @@ template <typename Check> void for_each_result_voxel(Volume result, Check check)
 
 // The number of voxels of the result that differ from the reference.
 inline int count_differences(Volume source, Volume result, General_transform *t, bool as_given,
-                             int degrees, BOOLEAN at_edge, Real fill, std::string *first = nullptr) {
+                             int degrees, BOOLEAN at_edge, Real fill,
+                             std::string *first = nullptr) {
     int n_different = 0;
     for_each_result_voxel(result, [&](const int index[], size_t frame) {
         const std::vector<Real> values =

@@ -66,14 +66,14 @@ TEST_F(ResampleCache, CachedSourceReadsEachBlockOnceAndGivesTheSameResult) {
     for (int degrees : {0, 2}) {
         SCOPED_TRACE(degrees);
         resample_options options = options_with(2);
-        OwnedVolume expected(resample_volume(source.get(), &linear, grid.get(), degrees, 0.0,
-                                             &options));
+        OwnedVolume expected(
+            resample_volume(source.get(), &linear, grid.get(), degrees, 0.0, &options));
         // A budget for every block: none is read twice.
         set_volume_cache_size(cached.get(), 1000000);
         resample_statistics stats;
         options.statistics = &stats;
-        OwnedVolume roomy(resample_volume(cached.get(), &linear, grid.get(), degrees, 0.0,
-                                          &options));
+        OwnedVolume roomy(
+            resample_volume(cached.get(), &linear, grid.get(), degrees, 0.0, &options));
         ASSERT_NE(roomy.get(), nullptr);
         EXPECT_TRUE(same_voxels(expected.get(), roomy.get()));
         EXPECT_GT(stats.n_source_blocks_read, 0);
@@ -82,8 +82,8 @@ TEST_F(ResampleCache, CachedSourceReadsEachBlockOnceAndGivesTheSameResult) {
         // but the rows go through the source in order, so none is needed
         // again: the same voxels, each block still read once.
         set_volume_cache_size(cached.get(), 4 * 4 * 4 * 2);
-        OwnedVolume tight(resample_volume(cached.get(), &linear, grid.get(), degrees, 0.0,
-                                          &options));
+        OwnedVolume tight(
+            resample_volume(cached.get(), &linear, grid.get(), degrees, 0.0, &options));
         ASSERT_NE(tight.get(), nullptr);
         EXPECT_TRUE(same_voxels(expected.get(), tight.get()));
         EXPECT_LE(stats.n_source_blocks_read, n_blocks(cached.get()));

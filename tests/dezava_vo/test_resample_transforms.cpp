@@ -96,8 +96,8 @@ TEST(ResampleTransforms, CarriedBackPointsGoForwardToTheirTargets) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         resample_options options = options_with(2);
-        OwnedVolume result(resample_volume(source.get(), c.transform, grid.get(), 0, 0.0,
-                                           &options));
+        OwnedVolume result(
+            resample_volume(source.get(), c.transform, grid.get(), 0, 0.0, &options));
         ASSERT_NE(result.get(), nullptr);
         const Real error = largest_round_trip_error(result.get(), c.transform);
         EXPECT_LE(error, c.tolerance);
@@ -147,7 +147,8 @@ TEST(ResampleTransforms, LatticeApproachesTheExactPoints) {
         const Real y = get_volume_real_value(c.get(), i, j, k, v, 0);
         largest = std::fmax(largest, std::fabs(x - y));
         // Lattice nodes (every fourth voxel and the last) are carried exactly.
-        const bool node = (i % 4 == 0 || i == 7) && (j % 4 == 0 || j == 9) && (k % 4 == 0 || k == 8);
+        const bool node =
+            (i % 4 == 0 || i == 7) && (j % 4 == 0 || j == 9) && (k % 4 == 0 || k == 8);
         if (node) n_exact += x == y;
     });
     EXPECT_LT(largest, 0.25); // millimetres, a fifth of a voxel

@@ -150,8 +150,8 @@ TEST(ResampleVolume, IdentityOntoTheSourcesOwnGridGivesTheSource) {
             for (Real fill : {0.0, std::nan("")}) {
                 if (std::isnan(fill) && source == shorts.get()) continue;
                 SCOPED_TRACE(std::to_string(degrees) + (std::isnan(fill) ? " NaN" : ""));
-                OwnedVolume result(resample_volume(source, nullptr, source, degrees, fill,
-                                                   nullptr));
+                OwnedVolume result(
+                    resample_volume(source, nullptr, source, degrees, fill, nullptr));
                 ASSERT_NE(result.get(), nullptr);
                 EXPECT_TRUE(same_voxels(source, result.get()));
             }
@@ -198,8 +198,8 @@ TEST(ResampleVolume, FramesAreEachResampledAlike) {
     for (int degrees : {0, 2}) {
         SCOPED_TRACE(degrees);
         resample_options options = options_with(2);
-        OwnedVolume result(resample_volume(source.get(), &spline, grid.get(), degrees, 0.0,
-                                           &options));
+        OwnedVolume result(
+            resample_volume(source.get(), &spline, grid.get(), degrees, 0.0, &options));
         ASSERT_NE(result.get(), nullptr);
         ASSERT_EQ(get_volume_n_dimensions(result.get()), 5);
         EXPECT_STREQ(result->dimension_names[0], "time");
@@ -211,8 +211,8 @@ TEST(ResampleVolume, FramesAreEachResampledAlike) {
                     return field(q);
                 };
                 OwnedVolume frame(field_volume(zyx, {6, 5, 7}, NC_FLOAT, TRUE, g, frame_field));
-                OwnedVolume alone(resample_volume(frame.get(), &spline, grid.get(), degrees, 0.0,
-                                                  &options));
+                OwnedVolume alone(
+                    resample_volume(frame.get(), &spline, grid.get(), degrees, 0.0, &options));
                 bool same = true;
                 for_each_voxel(alone.get(), [&](int i, int j, int k, int, int) {
                     if (!same_value(get_volume_voxel_value(alone.get(), i, j, k, 0, 0),
@@ -268,8 +268,8 @@ TEST(ResampleVolume, ResultLiesOnTheGridWithTheSourcesFrames) {
     steps[0] = 2.5;
     set_volume_separations(source.get(), steps);
     const SpatialGeometry target = oblique_geometry(2.0, 1.5, 0.75, -4.0, 0.6);
-    OwnedVolume like(field_volume({"xspace", "zspace", "yspace"}, {3, 4, 5}, NC_BYTE, FALSE,
-                                  target, [](const int *) { return 0.0; }));
+    OwnedVolume like(field_volume({"xspace", "zspace", "yspace"}, {3, 4, 5}, NC_BYTE, FALSE, target,
+                                  [](const int *) { return 0.0; }));
     set_volume_space_type(like.get(), "talairach_");
     OwnedVolume result(resample_volume(source.get(), nullptr, like.get(), 0, 0.0, nullptr));
     ASSERT_NE(result.get(), nullptr);
@@ -366,8 +366,7 @@ TEST(ResampleVolume, RefusalsGiveOneMessageAndNoResult) {
         EXPECT_EQ(result, nullptr);
         if (result != nullptr) delete_volume(result);
         EXPECT_NE(capture.err().find(c.message), std::string::npos) << capture.err();
-        EXPECT_EQ(std::count(capture.err().begin(), capture.err().end(), '\n'), 1)
-            << capture.err();
+        EXPECT_EQ(std::count(capture.err().begin(), capture.err().end(), '\n'), 1) << capture.err();
     }
     delete_general_transform(&singular);
 

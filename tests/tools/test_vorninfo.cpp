@@ -33,9 +33,12 @@ bool json_shape_is_sound(const std::string &line) {
     for (size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
         if (in_string) {
-            if (c == '\\') ++i;
-            else if (c == '"') in_string = false;
-            else if ((unsigned char)c < 0x20) return false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+            else if ((unsigned char)c < 0x20)
+                return false;
             continue;
         }
         if (c == '"') in_string = true;
@@ -105,8 +108,10 @@ TEST_F(VornInfo, AttributeGivesOneValue) {
         SCOPED_TRACE(c.spec);
         RunResult r = run({"-attribute", c.spec, dir.file("a.vrn")});
         ASSERT_EQ(r.status, 0) << r.err;
-        if (!c.value.empty()) EXPECT_EQ(r.out, c.value);
-        else EXPECT_NE(r.out.find("first \"step\""), std::string::npos) << r.out;
+        if (!c.value.empty())
+            EXPECT_EQ(r.out, c.value);
+        else
+            EXPECT_NE(r.out.find("first \"step\""), std::string::npos) << r.out;
     }
     RunResult missing = run({"-attribute", "xspace:nothing", dir.file("a.vrn")});
     EXPECT_EQ(missing.status, 1);
@@ -121,8 +126,8 @@ TEST_F(VornInfo, DamagedFileIsOneLineAndTheOthersAreStillTold) {
     const std::string bytes = read_file(dir.file("b.vrn"));
     write_file(dir.file("cut.vrn"), bytes.substr(0, bytes.size() / 2));
     write_file(dir.file("text.vrn"), "not a volume\n");
-    RunResult r = run({"-json", dir.file("a.vrn"), dir.file("cut.vrn"), dir.file("text.vrn"),
-                       dir.file("b.vrn")});
+    RunResult r = run(
+        {"-json", dir.file("a.vrn"), dir.file("cut.vrn"), dir.file("text.vrn"), dir.file("b.vrn")});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;

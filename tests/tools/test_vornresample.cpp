@@ -114,15 +114,30 @@ TEST_F(VornResample, GridInNumbersTypeVersionAndInverse) {
     Transform inverse;
     ASSERT_TRUE(compute_transform_inverse(&turn, &inverse));
     ASSERT_EQ(write_transform_file(dir.file("back.xfm").c_str(), nullptr, &inverse), OK);
-    const std::vector<std::string> grid = {"-sizes", "5", "6", "7", "-steps", "2", "1.5", "-1",
-                                           "-starts", "-4", "-3", "6", "-cosines", "0.8", "0.6",
-                                           "0", "-0.6", "0.8", "0", "0", "0", "1"};
-    std::vector<std::string> forward = {dir.file("source.vrn"), dir.file("a.vrn"), "-transform",
-                                        dir.file("turn.xfm"), "-type", "float", "-fill", "nan",
-                                        "-version", "1"};
-    std::vector<std::string> backward = {dir.file("source.vrn"), dir.file("b.vrn"), "-transform",
-                                         dir.file("back.xfm"), "-inverse", "-type", "float",
-                                         "-fill", "nan", "-version", "1"};
+    const std::vector<std::string> grid = {
+        "-sizes", "5",        "6",   "7",   "-steps", "2",    "1.5", "-1", "-starts", "-4", "-3",
+        "6",      "-cosines", "0.8", "0.6", "0",      "-0.6", "0.8", "0",  "0",       "0",  "1"};
+    std::vector<std::string> forward = {dir.file("source.vrn"),
+                                        dir.file("a.vrn"),
+                                        "-transform",
+                                        dir.file("turn.xfm"),
+                                        "-type",
+                                        "float",
+                                        "-fill",
+                                        "nan",
+                                        "-version",
+                                        "1"};
+    std::vector<std::string> backward = {dir.file("source.vrn"),
+                                         dir.file("b.vrn"),
+                                         "-transform",
+                                         dir.file("back.xfm"),
+                                         "-inverse",
+                                         "-type",
+                                         "float",
+                                         "-fill",
+                                         "nan",
+                                         "-version",
+                                         "1"};
     forward.insert(forward.end(), grid.begin(), grid.end());
     backward.insert(backward.end(), grid.begin(), grid.end());
     ASSERT_EQ(run(forward).status, 0);
@@ -150,14 +165,14 @@ TEST_F(VornResample, GridInNumbersTypeVersionAndInverse) {
 
 TEST_F(VornResample, OverwriteReplacesAndItsAbsenceRefuses) {
     write_file(dir.file("out.vrn"), "an older file");
-    RunResult refused = run({dir.file("source.vrn"), dir.file("out.vrn"), "-grid",
-                             dir.file("like.vrn")});
+    RunResult refused =
+        run({dir.file("source.vrn"), dir.file("out.vrn"), "-grid", dir.file("like.vrn")});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(lines(refused.err), 1) << refused.err;
     EXPECT_NE(refused.err.find("-overwrite"), std::string::npos);
     EXPECT_EQ(read_file(dir.file("out.vrn")), "an older file");
-    RunResult replaced = run({dir.file("source.vrn"), dir.file("out.vrn"), "-grid",
-                              dir.file("like.vrn"), "-overwrite"});
+    RunResult replaced = run(
+        {dir.file("source.vrn"), dir.file("out.vrn"), "-grid", dir.file("like.vrn"), "-overwrite"});
     EXPECT_EQ(replaced.status, 0) << replaced.err;
     OwnedVolume got(read_volume(dir.file("out.vrn")));
     EXPECT_NE(got.get(), nullptr);
@@ -168,8 +183,9 @@ TEST_F(VornResample, OverwriteReplacesAndItsAbsenceRefuses) {
 TEST_F(VornResample, FailuresSayOneLineAndLeaveNoOutput) {
     write_file(dir.file("garbled.xfm"), "KEL Transform File\nTransform_Type = Linear;\n"
                                         "Linear_Transform = 1 0 0 0 0 1;\n");
-    write_file(dir.file("flat.xfm"), "KEL Transform File\nTransform_Type = Linear;\n"
-                                     "Linear_Transform =\n 1 0 0 0\n 0 1 0 0\n 0 0 0 0\n 0 0 0 1;\n");
+    write_file(dir.file("flat.xfm"),
+               "KEL Transform File\nTransform_Type = Linear;\n"
+               "Linear_Transform =\n 1 0 0 0\n 0 1 0 0\n 0 0 0 0\n 0 0 0 1;\n");
     const std::string source_bytes = read_file(dir.file("source.vrn"));
     write_file(dir.file("cut.vrn"), source_bytes.substr(0, source_bytes.size() / 3));
     OwnedVolume flat(field_volume({"yspace", "xspace"}, {4, 5}, NC_FLOAT, TRUE, plain_geometry(),
@@ -184,11 +200,14 @@ TEST_F(VornResample, FailuresSayOneLineAndLeaveNoOutput) {
     } cases[] = {
         {"output is the input", {src, src, "-grid", like, "-overwrite"}, "is the input file"},
         {"output is the grid", {src, like, "-grid", like, "-overwrite"}, "is the input file"},
-        {"transform does not parse", {src, out, "-grid", like, "-transform", dir.file("garbled.xfm")},
+        {"transform does not parse",
+         {src, out, "-grid", like, "-transform", dir.file("garbled.xfm")},
          "cannot read transform file"},
-        {"singular transform", {src, out, "-grid", like, "-transform", dir.file("flat.xfm")},
+        {"singular transform",
+         {src, out, "-grid", like, "-transform", dir.file("flat.xfm")},
          "singular"},
-        {"no such transform", {src, out, "-grid", like, "-transform", dir.file("none.xfm")},
+        {"no such transform",
+         {src, out, "-grid", like, "-transform", dir.file("none.xfm")},
          "cannot read transform file"},
         {"zero size", {src, out, "-sizes", "4", "0", "4"}, "sizes must be 1 or more"},
         {"zero step", {src, out, "-sizes", "4", "4", "4", "-steps", "1", "0", "1"}, "step"},

@@ -63,8 +63,7 @@ int main(int argc, char *argv[]) {
         const std::string spec = attribute;
         const size_t colon = spec.find(':');
         if (colon == std::string::npos || colon + 1 == spec.size() || json) {
-            report_failure(program, "-attribute takes variable:name (or :name), without -json",
-                           "");
+            report_failure(program, "-attribute takes variable:name (or :name), without -json", "");
             return 1;
         }
         variable = spec.substr(0, colon);

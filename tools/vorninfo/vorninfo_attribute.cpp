@@ -21,8 +21,7 @@ class QuietNetcdf {
     int saved_;
 };
 
-bool value_of(int cdfid, const std::string &variable, const std::string &name,
-              std::string *value) {
+bool value_of(int cdfid, const std::string &variable, const std::string &name, std::string *value) {
     QuietNetcdf quiet;
     const int varid = variable.empty() ? NC_GLOBAL : VR2varid(cdfid, variable.c_str());
     if (varid < 0 && !variable.empty()) {
@@ -33,8 +32,7 @@ bool value_of(int cdfid, const std::string &variable, const std::string &name,
     int length = 0;
     if (VR2attinq(cdfid, varid, name.c_str(), &type, &length) < 0) {
         print_error("%s has no attribute \"%s\".\n",
-                    variable.empty() ? "The file" : ("\"" + variable + "\"").c_str(),
-                    name.c_str());
+                    variable.empty() ? "The file" : ("\"" + variable + "\"").c_str(), name.c_str());
         return false;
     }
     if (type == NC_CHAR) {

@@ -5,7 +5,6 @@
 #include <dezava_vo.h>
 #include <vorn.h>
 
-
 namespace {
 
 const char *type_name(nc_type type) {

@@ -101,7 +101,8 @@ std::string json_string(const std::string &text) {
 
 std::string facts_as_text(const volume_file_facts &f) {
     std::string t = f.path + "\n";
-    t += "  version:      " + std::to_string(f.version) + (f.version == 2 ? " (HDF5)\n" : " (netCDF)\n");
+    t += "  version:      " + std::to_string(f.version) +
+         (f.version == 2 ? " (HDF5)\n" : " (netCDF)\n");
     t += "  image:        " + f.type + (f.is_signed ? ", signed\n" : ", unsigned\n");
     t += "  valid range:  " + numbers_text(f.valid_range, 2, " to ") + "\n";
     t += "  real range:   " + numbers_text(f.real_range, 2, " to ") + "\n";

@@ -39,9 +39,8 @@ std::string output_refusal(const resample_command &command) {
     struct input {
         const std::string &name;
         const char *suffix;
-    } inputs[] = {{command.input, nullptr},
-                  {command.grid_file, nullptr},
-                  {command.transform_file, "xfm"}};
+    } inputs[] = {
+        {command.input, nullptr}, {command.grid_file, nullptr}, {command.transform_file, "xfm"}};
     for (const input &in : inputs) {
         if (in.name.empty()) continue;
         for (const std::string &name : candidates(in.name, in.suffix)) {

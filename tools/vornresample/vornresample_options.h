@@ -18,13 +18,13 @@ struct resample_command {
     bool inverse;               // the file maps target world to source world
     int degrees_continuity;     // -1 .. 2
     Real fill_value;
-    nc_type type;               // NC_NAT: the input's
+    nc_type type; // NC_NAT: the input's
     BOOLEAN signed_flag;
-    int file_version;           // 0: the library's rule
+    int file_version; // 0: the library's rule
     bool overwrite;
-    int n_threads;              // 0: every core
-    int lattice_step;           // 0: exact
-    std::string history;        // the command line
+    int n_threads;       // 0: every core
+    int lattice_step;    // 0: exact
+    std::string history; // the command line
 };
 
 // Parses argv into command. Returns -1 when it may go on, otherwise the exit

@@ -79,8 +79,8 @@ int run_resample_command(const resample_command &command) {
         if (input_volume_header_in_file_order(command.grid_file.c_str(), &h.grid) != OK)
             return fail(messages, "cannot read the grid of \"" + command.grid_file + "\"");
     } else {
-        h.grid = create_resample_grid(command.sizes, command.steps, command.starts,
-                                      command.cosines);
+        h.grid =
+            create_resample_grid(command.sizes, command.steps, command.starts, command.cosines);
         if (h.grid == nullptr) return fail(messages, "unusable grid");
     }
     if (input_volume_in_file_order(command.input.c_str(), &h.input) != OK)
@@ -96,8 +96,7 @@ int run_resample_command(const resample_command &command) {
     options.show_progress = terminal ? TRUE : FALSE;
     h.result = resample_volume(h.input, h.has_transform ? &h.transform : nullptr, h.grid,
                                command.degrees_continuity, command.fill_value, &options);
-    if (h.result == nullptr)
-        return fail(messages, "cannot resample \"" + command.input + "\"");
+    if (h.result == nullptr) return fail(messages, "cannot resample \"" + command.input + "\"");
     if (write_result(command, h.result) != OK)
         return fail(messages, "cannot write \"" + command.output + "\"");
     // Warnings of a run that succeeded are still worth seeing.
