@@ -362,6 +362,8 @@ void BM_PeakMemoryAboveSourceAndResult(benchmark::State &state) {
         std::ofstream("/proc/self/clear_refs") << "5";
         Run r = timed_resample(source, &t, grid, 0, float_options(2));
         const long peak = status_kib("VmHWM:");
+        state.counters["resident_before_MiB"] = before / 1024.0;
+        state.counters["peak_MiB"] = peak / 1024.0;
         const double result_mib = (double)side * side * side * 4 / (1 << 20);
         above_mib = std::max(above_mib, (peak - before) / 1024.0 - result_mib);
         state.SetIterationTime(r.seconds);
@@ -375,43 +377,59 @@ void BM_PeakMemoryAboveSourceAndResult(benchmark::State &state) {
 
 // ---- The cache ----------------------------------------------------------------------
 
+// The source file read with the cache threshold at threshold (-1: into
+// memory, 0: into the cache).
+Volume read_source(int64_t threshold) {
+    const int64_t saved = get_n_bytes_cache_threshold();
+    set_n_bytes_cache_threshold(threshold);
+    Volume volume = nullptr;
+    if (input_volume(source_file().c_str(), 3, nullptr, NC_NAT, FALSE, 0, 0, TRUE, &volume,
+                     nullptr) != OK)
+        abort();
+    set_n_bytes_cache_threshold(saved);
+    return volume;
+}
+
 void BM_CachedSourceAgainstInMemory(benchmark::State &state) {
-    const std::string &path = source_file();
     Volume grid = cube_grid(side, 1.0);
     Transform m = oblique_affine();
     General_transform t;
     create_linear_transform(&t, &m);
-    double memory_total = 0, cached_total = 0;
+    Volume in_memory = read_source(-1);
+    Totals memory_runs, cached_runs;
     int64_t blocks = 0;
     for (auto _ : state) {
-        Run in_memory = timed_resample(short_source(), &t, grid, 0, float_options(2));
-        const int64_t threshold = get_n_bytes_cache_threshold();
-        set_n_bytes_cache_threshold(0);
+        Run a = timed_resample(in_memory, &t, grid, 0, float_options(2));
         set_default_max_bytes_in_cache(16 * 1000 * 1000);
-        Volume cached = nullptr;
+        // The cached read opens the file; the blocks come as the rows need
+        // them, so the read is timed with the resampling.
         const auto start = std::chrono::steady_clock::now();
-        if (input_volume(path.c_str(), 3, nullptr, NC_NAT, FALSE, 0, 0, TRUE, &cached, nullptr) !=
-            OK)
-            abort();
-        set_n_bytes_cache_threshold(threshold);
+        const double cpu_start = process_cpu_seconds();
+        Volume cached = read_source(0);
         resample_statistics stats;
         resample_options o = float_options(2);
         o.statistics = &stats;
         Volume result = resample_volume(cached, &t, grid, 0, 0.0, &o);
-        const double seconds = seconds_since(start);
-        if (result == nullptr || !same_voxels(result, in_memory.result)) abort();
-        memory_total += in_memory.seconds;
-        cached_total += seconds;
+        Run b{result, seconds_since(start), process_cpu_seconds() - cpu_start};
+        if (result == nullptr) abort();
+        if (!same_voxels(result, a.result)) {
+            fprintf(stderr, "the cached source gave other voxels\n");
+            abort();
+        }
+        memory_runs.add(a);
+        cached_runs.add(b);
         blocks = stats.n_source_blocks_read;
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(b.seconds);
         delete_volume(result);
         delete_volume(cached);
-        delete_volume(in_memory.result);
+        delete_volume(a.result);
     }
-    state.counters["ratio_to_in_memory"] = cached_total / memory_total;
+    state.counters["ratio_to_in_memory"] = cached_runs.seconds / memory_runs.seconds;
+    state.counters["cpu_ratio_to_in_memory"] = cached_runs.cpu / memory_runs.cpu;
     state.counters["blocks_read"] = (double)blocks;
     cores(state);
     delete_general_transform(&t);
+    delete_volume(in_memory);
     delete_volume(grid);
 }
 

@@ -226,18 +226,21 @@ void compute_row_positions(const resample_plan *plan, int a, int b, int c0, int 
             carry_point(plan, a, b, c0 + c, positions + 3 * (int64_t)c);
         return;
     }
-    // The run's first point, then one step of the matrix's third column per
-    // voxel: no product per point.
+    // The row's origin and step come from the one matrix; each point is the
+    // origin plus c steps: no product of the matrix per point, and the same
+    // point whichever run of the row it falls in.
     const Real(*m)[4] = plan->matrix;
-    Real p[3], step[3];
+    Real origin[3], step[3];
     for (int i = 0; i < 3; ++i) {
-        p[i] = m[i][0] * a + m[i][1] * b + m[i][2] * c0 + m[i][3];
+        origin[i] = m[i][0] * a + m[i][1] * b + m[i][3];
         step[i] = m[i][2];
     }
     for (int c = 0; c < n; ++c) {
         Real *q = positions + 3 * (int64_t)c;
-        q[0] = p[0], q[1] = p[1], q[2] = p[2];
-        p[0] += step[0], p[1] += step[1], p[2] += step[2];
+        const Real along = c0 + c;
+        q[0] = origin[0] + along * step[0];
+        q[1] = origin[1] + along * step[1];
+        q[2] = origin[2] + along * step[2];
     }
 }
 

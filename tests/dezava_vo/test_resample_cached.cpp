@@ -57,7 +57,8 @@ TEST_F(ResampleCache, CachedSourceReadsEachBlockOnceAndGivesTheSameResult) {
                                     oblique_geometry(1.0, 1.1, 0.9, 2.0, 0.1), wavy, -50, 150));
     OwnedVolume cached(cached_copy_in_file(source.get()));
     TARVEX_SKIP_WITHOUT_CACHE(cached.get());
-    const int sizes[3] = {40, 38, 44}; // more points than one band holds
+    // More points than one band holds, and rows longer than one run of a tile.
+    const int sizes[3] = {70, 38, 30};
     OwnedVolume grid(grid_of(sizes, oblique_geometry(0.4, 0.4, 0.4, 1.0, -0.3)));
     const Transform matrix = oblique_matrix(0.4);
     General_transform linear;
@@ -65,7 +66,9 @@ TEST_F(ResampleCache, CachedSourceReadsEachBlockOnceAndGivesTheSameResult) {
 
     for (int degrees : {0, 2}) {
         SCOPED_TRACE(degrees);
+        // Doubles, so that no difference hides in the rounding to shorts.
         resample_options options = options_with(2);
+        options.nc_data_type = NC_DOUBLE;
         OwnedVolume expected(
             resample_volume(source.get(), &linear, grid.get(), degrees, 0.0, &options));
         // A budget for every block: none is read twice.
