@@ -59,7 +59,7 @@ TEST_F(ResampleCache, CachedSourceReadsEachBlockOnceAndGivesTheSameResult) {
     TARVEX_SKIP_WITHOUT_CACHE(cached.get());
     // More points than one band holds, and rows longer than one run of a tile.
     const int sizes[3] = {70, 38, 30};
-    OwnedVolume grid(grid_of(sizes, oblique_geometry(0.4, 0.4, 0.4, 1.0, -0.3)));
+    OwnedVolume grid(grid_of(sizes, oblique_geometry(0.2, 0.2, 0.2, 1.0, -0.3)));
     const Transform matrix = oblique_matrix(0.4);
     General_transform linear;
     create_linear_transform(&linear, &matrix);
