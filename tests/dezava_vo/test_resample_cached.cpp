@@ -57,9 +57,10 @@ TEST_F(ResampleCache, CachedSourceReadsEachBlockOnceAndGivesTheSameResult) {
                                     oblique_geometry(1.0, 1.1, 0.9, 2.0, 0.1), wavy, -50, 150));
     OwnedVolume cached(cached_copy_in_file(source.get()));
     TARVEX_SKIP_WITHOUT_CACHE(cached.get());
-    // More points than one band holds, and rows longer than one run of a tile.
-    const int sizes[3] = {70, 38, 30};
-    OwnedVolume grid(grid_of(sizes, oblique_geometry(0.2, 0.2, 0.2, 1.0, -0.3)));
+    // More points than one band holds, and rows of more than two runs of a
+    // tile, over the source.
+    const int sizes[3] = {150, 24, 20};
+    OwnedVolume grid(grid_of(sizes, oblique_geometry(0.1, 0.35, 0.4, 1.0, -0.3)));
     const Transform matrix = oblique_matrix(0.4);
     General_transform linear;
     create_linear_transform(&linear, &matrix);
