@@ -129,13 +129,13 @@ __attribute__((noinline)) Real sample_linear_edge(const Reader &reader, const in
     return mapping.value(edge_lerp(c0, c1, w));
 }
 
-// Linear interpolation, as evaluate_volume's trilinear path.
+// Linear interpolation, as evaluate_volume's trilinear path; last holds
+// size - 1 of each dimension.
 template <class Reader, class Mapping>
-inline Real sample_linear(const Reader &reader, const int sizes[3], const Real p[3],
-                          const Mapping &mapping, Real fill) {
+inline Real sample_linear(const Reader &reader, const int sizes[3], const Real last[3],
+                          const Real p[3], const Mapping &mapping, Real fill) {
     const Real x = p[0], y = p[1], z = p[2];
-    if (!(x >= 0.0 && x < sizes[0] - 1 && y >= 0.0 && y < sizes[1] - 1 && z >= 0.0 &&
-          z < sizes[2] - 1))
+    if (!(x >= 0.0 && x < last[0] && y >= 0.0 && y < last[1] && z >= 0.0 && z < last[2]))
         return sample_linear_edge(reader, sizes, p, mapping, fill);
     const int i = (int)x, j = (int)y, k = (int)z;
     const Real u = x - i, v = y - j, w = z - k;

@@ -34,8 +34,10 @@ void interpolate_with(const resample_plan *plan, const Reader &reader, const Map
     const int *sizes = plan->source_axes.sizes;
     const Real fill = plan->copy_voxels ? plan->fill_voxel : plan->fill_value;
     if (plan->degrees == 0) {
+        const Real last[3] = {(Real)(sizes[0] - 1), (Real)(sizes[1] - 1), (Real)(sizes[2] - 1)};
         for (int c = 0; c < n; ++c)
-            values[c] = sample_linear(reader, sizes, positions + 3 * (int64_t)c, mapping, fill);
+            values[c] =
+                sample_linear(reader, sizes, last, positions + 3 * (int64_t)c, mapping, fill);
     } else if (plan->degrees == -1) {
         for (int c = 0; c < n; ++c)
             values[c] = sample_nearest(reader, sizes, positions + 3 * (int64_t)c, mapping, fill);

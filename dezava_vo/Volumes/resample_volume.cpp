@@ -164,6 +164,9 @@ struct row_work {
     int64_t band_first_row;
     std::vector<std::vector<Real>> positions, values;
     std::vector<std::array<Real, 2>> ranges;
+    bool track_ranges; // a real-valued result whose range follows its values
+
+    Real *range_of(int thread) { return track_ranges ? ranges[(size_t)thread].data() : nullptr; }
 
     int row_length() const { return plan->output_axes.sizes[2]; }
     void row_indexes(int64_t row, int *a, int *b) const {
@@ -197,8 +200,7 @@ void fill_tiles(void *data, int64_t first, int64_t last, int thread) {
         for (int a = a0; a < std::min(a0 + tile_rows[0], sizes[0]); ++a)
             for (int b = b0; b < std::min(b0 + tile_rows[1], sizes[1]); ++b) {
                 work->carry(a, b, c0, n, positions);
-                resample_row(work->job, a, b, c0, n, positions, values,
-                             work->ranges[(size_t)thread].data());
+                resample_row(work->job, a, b, c0, n, positions, values, work->range_of(thread));
             }
     }
 }
@@ -212,7 +214,7 @@ void fill_band_rows(void *data, int64_t first, int64_t last, int thread) {
         int a, b;
         work->row_indexes(row, &a, &b);
         const Real *at = work->band_positions + (row - work->band_first_row) * 3 * length;
-        resample_row(work->job, a, b, 0, length, at, values, work->ranges[(size_t)thread].data());
+        resample_row(work->job, a, b, 0, length, at, values, work->range_of(thread));
     }
 }
 
@@ -357,7 +359,10 @@ Volume resample_volume(Volume source, General_transform *transform, Volume targe
     std::mutex store_lock;
     resample_row_job job;
     plan_job(&plan, &job, &store_lock);
-    row_work work{&plan, &job, use_lattice ? &lattice : nullptr, nullptr, 0, {}, {}, {}};
+    const Data_types type = get_volume_data_type(plan.output);
+    const bool real_result = (type == FLOAT || type == DOUBLE) && !choice.explicit_range;
+    row_work work{&plan, &job,       use_lattice ? &lattice : nullptr, nullptr, 0, {}, {},
+                  {},    real_result};
     const int length = plan.output_axes.sizes[2];
     work.positions.assign((size_t)n_threads,
                           std::vector<Real>((size_t)std::min(length, tile_run) * 3));
@@ -375,9 +380,7 @@ Volume resample_volume(Volume source, General_transform *transform, Volume targe
         return nullptr;
     }
 
-    const Data_types type = get_volume_data_type(plan.output);
-    if ((type == FLOAT || type == DOUBLE) && !choice.explicit_range)
-        set_real_result_range(source, plan.output, work);
+    if (real_result) set_real_result_range(source, plan.output, work);
 
     if (options->statistics != nullptr) {
         options->statistics->n_threads = n_threads;
