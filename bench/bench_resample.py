@@ -10,7 +10,7 @@ and tarvex.dask.resample_many against a loop, in one run:
   on the real values as float64 with the boundary mode that matches
   ("grid-constant"), and the linear and nearest results are checked against
   scipy's before any figure is trusted;
-- resample_many of 16 subjects (96^3 16-bit volumes, linear, onto a
+- resample_many of 16 subjects (128^3 16-bit volumes, linear, onto a
   template) with 2 worker processes against a loop of tarvex.resample and
   saving in this process, with the loop's resample on every core and on one
   (target: 2 workers at least 1.6 times faster than the loop).
@@ -89,7 +89,7 @@ def against_scipy():
 def resample_many_against_loop():
     from dask.distributed import Client, LocalCluster
 
-    n, side = 16, 96
+    n, side = 16, 128
     with tempfile.TemporaryDirectory() as folder:
         paths = []
         for s in range(n):
@@ -98,7 +98,7 @@ def resample_many_against_loop():
             paths.append(path)
         template = os.path.join(folder, "template.vrn")
         affine = np.diag([0.9, 0.9, 0.9, 1.0])
-        tarvex.save_volume(template, np.zeros((104, 104, 104)), affine=affine, dtype="byte")
+        tarvex.save_volume(template, np.zeros((140, 140, 140)), affine=affine, dtype="byte")
         world = oblique_world() @ np.diag([1, 1, 1, 1.0])
         transforms = [world] * n
         out = os.path.join(folder, "out")
