@@ -6,6 +6,7 @@
 #include "Prog_utils/alloc.h"
 #include "Prog_utils/messages.h"
 #include "Prog_utils/string_funcs.h"
+#include "Volumes/vorn_input.h"
 #include "Volumes/vorn_output.h"
 
 namespace {
@@ -29,6 +30,15 @@ bool file_dimension_names(const char *filename, std::vector<std::string> *names)
     return true;
 }
 
+// A vector dimension stays a dimension of the volume, not averaged away.
+vorn_input_options keeping_vectors() {
+    vorn_input_options options;
+    set_default_vorn_input_options(&options);
+    set_vorn_input_vector_to_scalar_flag(&options, FALSE);
+    set_vorn_input_vector_to_colour_flag(&options, FALSE);
+    return options;
+}
+
 std::vector<const char *> pointers(const std::vector<std::string> &names) {
     std::vector<const char *> result;
     for (const auto &name : names)
@@ -44,8 +54,9 @@ Status start_volume_input_in_file_order(const char *filename, Volume *volume,
     std::vector<std::string> names;
     if (!file_dimension_names(filename, &names)) return ERROR;
     auto name_pointers = pointers(names);
+    const vorn_input_options options = keeping_vectors();
     return start_volume_input(filename, (int)names.size(), name_pointers.data(), NC_NAT, FALSE, 0.0,
-                              0.0, TRUE, volume, nullptr, input_info);
+                              0.0, TRUE, volume, &options, input_info);
 }
 
 Status input_volume_in_file_order(const char *filename, Volume *volume) {
@@ -53,8 +64,9 @@ Status input_volume_in_file_order(const char *filename, Volume *volume) {
     std::vector<std::string> names;
     if (!file_dimension_names(filename, &names)) return ERROR;
     auto name_pointers = pointers(names);
+    const vorn_input_options options = keeping_vectors();
     return input_volume(filename, (int)names.size(), name_pointers.data(), NC_NAT, FALSE, 0.0, 0.0,
-                        TRUE, volume, nullptr);
+                        TRUE, volume, &options);
 }
 
 Status input_volume_header_in_file_order(const char *filename, Volume *volume) {

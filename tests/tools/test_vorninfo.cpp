@@ -79,6 +79,16 @@ TEST_F(VornInfo, TextTellsDimensionsTypeRangesStorageAndHistory) {
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
 }
 
+// A vector dimension is told as a dimension of its own, without geometry.
+TEST_F(VornInfo, VectorDimensionIsTold) {
+    OwnedVolume v(field_volume({"zspace", "yspace", "xspace", "vector_dimension"}, {3, 4, 5, 3},
+                               NC_FLOAT, TRUE, plain_geometry(), wavy));
+    write_volume(dir.file("v.vrn"), v.get(), 2, "vectors\n");
+    RunResult r = run({dir.file("v.vrn")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("    vector_dimension  size 3\n"), std::string::npos) << r.out;
+}
+
 TEST_F(VornInfo, JsonIsOneSoundLinePerFile) {
     RunResult r = run({"-json", dir.file("a.vrn"), dir.file("b.vrn")});
     ASSERT_EQ(r.status, 0) << r.err;

@@ -163,6 +163,34 @@ TEST_F(VornResample, GridInNumbersTypeVersionAndInverse) {
     EXPECT_EQ(n_far, 0);
 }
 
+// A vector dimension (last, as files keep it) and a time dimension come
+// through: each component and time point resampled alike.
+TEST_F(VornResample, VectorAndTimeDimensionsComeThrough) {
+    const SpatialGeometry g = oblique_geometry(1.2, 0.9, 1.1, 3.0, 0.2);
+    auto field = [](const int p[]) {
+        const int q[MAX_DIMENSIONS] = {p[1], p[2], p[3], 3 * p[0] + p[4], 0};
+        return wavy(q);
+    };
+    OwnedVolume source(field_volume({"time", "zspace", "yspace", "xspace", "vector_dimension"},
+                                    {2, 5, 6, 7, 3}, NC_FLOAT, TRUE, g, field));
+    write_volume(dir.file("vectors.vrn"), source.get());
+    RunResult r = run({dir.file("vectors.vrn"), dir.file("out.vrn"), "-grid", dir.file("like.vrn"),
+                       "-transform", dir.file("turn.xfm")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    OwnedVolume got(read_volume(dir.file("out.vrn")));
+    ASSERT_NE(got.get(), nullptr);
+    ASSERT_EQ(get_volume_n_dimensions(got.get()), 5);
+    EXPECT_STREQ(got->dimension_names[0], "time");
+    EXPECT_STREQ(got->dimension_names[4], "vector_dimension");
+    OwnedVolume read(read_volume(dir.file("vectors.vrn")));
+    OwnedVolume like(read_volume(dir.file("like.vrn")));
+    General_transform transform;
+    create_linear_transform(&transform, &turn);
+    OwnedVolume want(resample_volume(read.get(), &transform, like.get(), 0, 0.0, nullptr));
+    delete_general_transform(&transform);
+    EXPECT_TRUE(same_voxels(want.get(), got.get()));
+}
+
 TEST_F(VornResample, OverwriteReplacesAndItsAbsenceRefuses) {
     write_file(dir.file("out.vrn"), "an older file");
     RunResult refused =
