@@ -61,7 +61,9 @@ def load():
 def against_scipy():
     source = source_volume()
     world = oblique_world()
-    grid = np.eye(4)
+    # The target's array axes (zspace, yspace, xspace) along world z, y, x,
+    # as the source's.
+    grid = np.eye(4)[[2, 1, 0, 3]].T
     # scipy's mapping: output index to input index, both in array order.
     voxel_map = np.linalg.inv(source.affine) @ np.linalg.inv(world) @ grid
     values = source.real_values().astype(np.float64)

@@ -92,6 +92,13 @@ template <class Get> struct function_reader {
     }
 };
 
+// floor(x) for x well within the int range, without a call: baseline x86-64
+// has no rounding instruction.
+inline int floor_int(Real x) {
+    const int i = (int)x;
+    return i - (x < i);
+}
+
 // a + t (b - a); a weight of 0 leaves a alone, so a fill value of NaN beyond
 // the edge does not reach a point on the last voxel.
 inline Real edge_lerp(Real a, Real b, Real t) {
@@ -109,7 +116,7 @@ __attribute__((noinline)) Real sample_linear_edge(const Reader &reader, const in
     if (!(x >= -1.0 && x < sizes[0]) || !(y >= -1.0 && y < sizes[1]) ||
         !(z >= -1.0 && z < sizes[2]))
         return fill;
-    const int i = (int)std::floor(x), j = (int)std::floor(y), k = (int)std::floor(z);
+    const int i = floor_int(x), j = floor_int(y), k = floor_int(z);
     const Real u = x - i, v = y - j, w = z - k;
     Real c[8];
     for (int a = 0; a < 2; ++a)
@@ -251,7 +258,7 @@ inline Real sample_spline(const Reader &reader, const int sizes[3], const Real p
     for (int d = 0; d < 3; ++d) {
         const Real pos = p[d] - margin;
         if (!(pos >= -k && pos <= sizes[d])) return fill;
-        start[d] = (int)std::floor(pos);
+        start[d] = floor_int(pos);
         fraction[d] = pos - start[d];
         if (p[d] == sizes[d] - 1 - margin) {
             --start[d];
@@ -283,7 +290,7 @@ inline Real sample_nearest(const Reader &reader, const int sizes[3], const Real 
     for (int d = 0; d < 3; ++d) {
         const Real pos = p[d] - margin;
         if (!(pos >= -1 && pos <= sizes[d])) return fill;
-        at[d] = (int)std::floor(pos);
+        at[d] = floor_int(pos);
         if (p[d] == sizes[d] - 1 - margin) --at[d];
         if (at[d] + 1 < 1 || at[d] >= sizes[d]) return fill;
     }
