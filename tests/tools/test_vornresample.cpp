@@ -117,29 +117,24 @@ TEST_F(VornResample, GridInNumbersTypeVersionAndInverse) {
     const std::vector<std::string> grid = {
         "-sizes", "5",        "6",   "7",   "-steps", "2",    "1.5", "-1", "-starts", "-4", "-3",
         "6",      "-cosines", "0.8", "0.6", "0",      "-0.6", "0.8", "0",  "0",       "0",  "1"};
-    std::vector<std::string> forward = {dir.file("source.vrn"),
-                                        dir.file("a.vrn"),
-                                        "-transform",
-                                        dir.file("turn.xfm"),
-                                        "-type",
-                                        "float",
-                                        "-fill",
-                                        "nan",
-                                        "-version",
-                                        "1"};
-    std::vector<std::string> backward = {dir.file("source.vrn"),
-                                         dir.file("b.vrn"),
+    // The same command but for the output, the transform file and -inverse.
+    auto command = [&](const char *out, const char *xfm, bool inverse) {
+        std::vector<std::string> args = {dir.file("source.vrn"),
+                                         dir.file(out),
                                          "-transform",
-                                         dir.file("back.xfm"),
-                                         "-inverse",
+                                         dir.file(xfm),
                                          "-type",
                                          "float",
                                          "-fill",
                                          "nan",
                                          "-version",
                                          "1"};
-    forward.insert(forward.end(), grid.begin(), grid.end());
-    backward.insert(backward.end(), grid.begin(), grid.end());
+        if (inverse) args.push_back("-inverse");
+        args.insert(args.end(), grid.begin(), grid.end());
+        return args;
+    };
+    const std::vector<std::string> forward = command("a.vrn", "turn.xfm", false);
+    const std::vector<std::string> backward = command("b.vrn", "back.xfm", true);
     ASSERT_EQ(run(forward).status, 0);
     RunResult r = run(backward);
     ASSERT_EQ(r.status, 0) << r.err;
