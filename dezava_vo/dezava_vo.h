@@ -41,5 +41,7 @@
 #include "Volumes/volume_input.h"
 #include "Volumes/vorn_output.h"
 #include "Volumes/free_format.h"
+#include "Volumes/resample_volume.h"
+#include "Volumes/volume_file_order.h"
 
 #endif

@@ -18,4 +18,5 @@ PYBIND11_MODULE(_tarvex, module) {
     tarvex_python::register_scenes(module);
     tarvex_python::register_scan(module);
     tarvex_python::register_meshes(module);
+    tarvex_python::register_resample(module);
 }

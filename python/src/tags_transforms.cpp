@@ -232,6 +232,10 @@ py::object matrix_of(TransformHandle &handle) {
 
 } // namespace
 
+General_transform *general_transform_of(py::handle transform_handle) {
+    return transform_handle.cast<TransformHandle &>().get();
+}
+
 void register_tags_and_transforms(py::module_ &module) {
     py::class_<TransformHandle>(module, "TransformHandle")
         .def_property_readonly(

@@ -24,6 +24,7 @@ from ._nibabel import from_nibabel
 from ._plot import Picture, plot_volume
 from ._meshes import from_gifti, read_mesh, to_gifti, write_mesh
 from ._view import SurfaceView, view
+from ._resample import resample
 
 __all__ = [
     "Volume", "load_volume", "save_volume", "volume_info",
@@ -35,4 +36,5 @@ __all__ = [
     "convert", "snapshot", "from_nibabel",
     "Picture", "plot_volume",
     "to_gifti", "from_gifti", "write_mesh", "read_mesh", "view", "SurfaceView",
+    "resample",
 ]

@@ -293,3 +293,93 @@ def _convert_on(client, task, obj_paths, out_dir, pictures, progress):
             if records[-1]["status"] != "ok":
                 _remove_quietly(output)
     return records
+
+
+# ---- Resampling many subjects ----------------------------------------------
+
+def _resampled_name(path, out_dir):
+    return os.path.join(out_dir, os.path.basename(path))
+
+
+def _resample_one(path, transform, like, out_path, options):
+    """One subject's resampling, in the worker: its record. A failure leaves
+    no output behind."""
+    import tarvex
+    from . import _tarvex
+
+    began = time.perf_counter()
+    record = {"path": path, "status": "ok", "message": "", "output": out_path}
+    try:
+        volume = tarvex.resample(path, transform, like=like, **options)
+        _tarvex.write_volume(volume._handle, out_path, 0, False, None, 2, None,
+                             "tarvex.dask.resample_many onto %s\n" % like)
+    except Exception as error:  # one subject's failure is its row, not the batch's
+        _remove_quietly(out_path)
+        record.update(status="failed", message=str(error) or type(error).__name__, output=None)
+    record["seconds"] = time.perf_counter() - began
+    return record
+
+
+def _same_file(a, b):
+    try:
+        return os.path.samefile(a, b)
+    except OSError:
+        return False
+
+
+def resample_many(paths, transforms, like, out_dir, order=1, fill=0.0, invert=False,
+                  dtype=None, client=None, progress=True):
+    """Resamples every volume file onto the grid of the volume file like
+    (see tarvex.resample), each through its transform (a transform file, a
+    4 by 4 matrix or None; one per path, or one None for all), into a file of
+    the same name in out_dir, one task per subject on the client's cluster
+    or, without one, on Dask's local scheduler in processes. Subjects that
+    fail, or whose worker dies, leave no output and do not stop the others:
+    the result is a table (ConversionTable) of path, status, message,
+    seconds and output."""
+    paths = [os.fspath(p) for p in paths]
+    out_dir = os.fspath(out_dir)
+    like = os.fspath(like)
+    if transforms is None:
+        transforms = [None] * len(paths)
+    transforms = [t if t is None or isinstance(t, str) else
+                  os.fspath(t) if isinstance(t, os.PathLike) else np.asarray(t, dtype=float)
+                  for t in transforms]
+    if len(transforms) != len(paths):
+        raise ValueError("%d transforms for %d volume files" % (len(transforms), len(paths)))
+    if not os.path.isdir(out_dir):
+        raise OSError("no such directory: %s" % out_dir)
+    outputs = [_resampled_name(p, out_dir) for p in paths]
+    if len(set(outputs)) != len(outputs):
+        twice = sorted(o for o in set(outputs) if outputs.count(o) > 1)
+        raise ValueError("files of the same name would write the same output: %s"
+                         % ", ".join(twice))
+    for path, output in zip(paths, outputs):
+        if _same_file(path, output) or _same_file(like, output):
+            raise ValueError("the output %s would replace an input" % output)
+    options = {"order": order, "fill": fill, "invert": invert, "dtype": dtype, "threads": 1}
+    if client is None:
+        tasks = [dask.delayed(_resample_one, pure=False)(p, t, like, o, options)
+                 for p, t, o in zip(paths, transforms, outputs)]
+        if progress:
+            from dask.diagnostics import ProgressBar
+            with ProgressBar():
+                records = list(dask.compute(*tasks, scheduler="processes"))
+        else:
+            records = list(dask.compute(*tasks, scheduler="processes"))
+        return ConversionTable(records)
+    futures = client.map(_resample_one, paths, transforms, [like] * len(paths), outputs,
+                         [options] * len(paths), pure=False)
+    if progress:
+        from distributed import progress as show_progress
+        show_progress(futures)
+    records = []
+    for path, output, future in zip(paths, outputs, futures):
+        try:
+            records.append(future.result())
+        except Exception as error:  # a worker that died with the task
+            _remove_quietly(output)
+            records.append({"path": path, "status": "failed",
+                            "message": "%s: %s" % (type(error).__name__, error),
+                            "output": None, "seconds": float("nan")})
+    return ConversionTable(records)

@@ -1,0 +1,111 @@
+"""Resampling: a volume carried through a transform onto another grid, with
+the library's own interpolation (the values Volume.evaluate gives at the
+carried-back points), shared among the machine's cores."""
+
+import os
+
+import numpy as np
+
+from . import _tarvex
+from ._transforms import Transform, read_transform
+from ._types import NC_NAT, storage_of_name_or_dtype
+from ._volumes import Volume
+
+# Interpolation orders and the library's degrees of continuity for them.
+_DEGREES = {0: -1, 1: 0, 2: 1, 3: 2}
+
+
+def _is_path(value):
+    return isinstance(value, (str, bytes, os.PathLike))
+
+
+def _transform_of(transform):
+    if transform is None or isinstance(transform, Transform):
+        return transform
+    if _is_path(transform):
+        return read_transform(transform)
+    return Transform.from_matrix(transform)
+
+
+def _grid_of_affine(affine, shape):
+    """sizes, steps, starts and direction cosines in x, y, z order of the
+    grid whose voxel (i0, i1, i2) of array axes zspace, yspace, xspace lies
+    at affine @ (i0, i1, i2, 1)."""
+    affine = np.asarray(affine, dtype=float)
+    if affine.shape != (4, 4) or not np.all(np.isfinite(affine)):
+        raise ValueError("affine must be a 4 by 4 matrix of finite numbers")
+    if not np.allclose(affine[3], [0, 0, 0, 1]):
+        raise ValueError("the last row of the affine must be 0 0 0 1")
+    shape = tuple(int(n) for n in shape)
+    if len(shape) != 3 or min(shape) < 1:
+        raise ValueError("shape must be three sizes of 1 or more, not %s" % (shape,))
+    columns = affine[:3, [2, 1, 0]]  # the x, y and z axes
+    steps = np.linalg.norm(columns, axis=0)
+    if np.min(steps) == 0 or abs(np.linalg.det(columns / steps)) < 1e-9:
+        raise ValueError("the affine is singular")
+    cosines = (columns / steps).T
+    starts = np.linalg.solve(cosines.T, affine[:3, 3])
+    sizes = (shape[2], shape[1], shape[0])
+    return (sizes, tuple(steps), tuple(starts), tuple(tuple(row) for row in cosines))
+
+
+def resample(volume_or_path, transform=None, like=None, affine=None, shape=None, order=1,
+             fill=0.0, invert=False, dtype=None, threads=None):
+    """The volume (a Volume or a volume file, read whole with every
+    dimension) carried through transform onto a grid, as a new Volume.
+
+    transform maps the volume's world onto the target world (as fit_transform
+    and transform files give it): a Transform, a 4 by 4 matrix, a transform
+    file, or None for none; each target point goes back through its inverse,
+    or through the transform itself with invert=True (a transform from
+    target to source). The grid is like's (a Volume, a volume file or an
+    open_volume proxy: its sizes, steps, starts and direction cosines), or
+    affine (4 by 4, from array indices in zspace, yspace, xspace order to
+    world) with shape, or else the volume's own. order: 0 nearest voxel, 1
+    linear, 2 quadratic, 3 cubic (the library's interpolation, as
+    Volume.evaluate). Points outside the volume take fill (NaN only for real
+    types). dtype: None for the volume's type and mapping, or a type as
+    save_volume takes. Time and vector dimensions are carried through, each
+    frame resampled alike. threads: None for every core. The interpreter
+    lock is released while it runs."""
+    if order not in _DEGREES:
+        raise ValueError("order must be 0, 1, 2 or 3, not %r" % (order,))
+    if like is not None and (affine is not None or shape is not None):
+        raise ValueError("give the grid as like or as affine and shape, not both")
+    if (affine is None) != (shape is None):
+        raise ValueError("affine and shape go together")
+    if threads is None:
+        threads = 0
+    elif not isinstance(threads, (int, np.integer)) or threads < 1:
+        raise ValueError("threads must be a whole number of 1 or more")
+    try:
+        fill = float(fill)
+    except (TypeError, ValueError):
+        raise ValueError("fill must be a number, not %r" % (fill,)) from None
+    nc_type, is_signed = (NC_NAT, False) if dtype is None else storage_of_name_or_dtype(dtype, None)
+
+    source, source_path = None, None
+    if isinstance(volume_or_path, Volume):
+        source = volume_or_path._handle
+    elif _is_path(volume_or_path):
+        source_path = os.fspath(volume_or_path)
+    else:
+        raise ValueError("resample takes a Volume or a volume file, not %s"
+                         % type(volume_or_path).__name__)
+    like_handle, like_path, grid = None, None, None
+    if isinstance(like, Volume):
+        like_handle = like._handle
+    elif like is not None and hasattr(like, "path") and hasattr(like, "affine"):
+        like_path = like.path  # a VolumeProxy
+    elif like is not None and _is_path(like):
+        like_path = os.fspath(like)
+    elif like is not None:
+        raise ValueError("like must be a Volume or a volume file, not %s" % type(like).__name__)
+    if affine is not None:
+        grid = _grid_of_affine(affine, shape)
+
+    transform = _transform_of(transform)
+    handle = _tarvex.resample(source, source_path, None if transform is None else transform._handle,
+                              bool(invert), like_handle, like_path, grid, _DEGREES[order], fill,
+                              nc_type, is_signed, int(threads))
+    return Volume(handle)

@@ -1,0 +1,150 @@
+// The description program run as a child on volume files the project
+// writes: the text, the JSON line, one attribute, several files with a
+// damaged one among them, and the storage of version 2 files.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <dezava_vo.h>
+
+#include "../dezava_vo/owned_volume.h"
+#include "../dezava_vo/resample_fixtures.h"
+#include "run_tarvex.h"
+
+using namespace tarvex_test;
+
+namespace {
+
+void write_volume(const std::string &path, Volume volume, int version, const char *history) {
+    vorn_output_options options;
+    set_default_vorn_output_options(&options);
+    set_vorn_output_file_version(&options, version);
+    ASSERT_EQ(output_volume(path.c_str(), NC_NAT, FALSE, 0.0, 0.0, volume, history, &options), OK);
+    delete_vorn_output_options(&options);
+}
+
+// Braces and brackets outside strings balance, and nothing follows the end.
+bool json_shape_is_sound(const std::string &line) {
+    int depth = 0;
+    bool in_string = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (in_string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+            else if ((unsigned char)c < 0x20)
+                return false;
+            continue;
+        }
+        if (c == '"') in_string = true;
+        if (c == '{' || c == '[') ++depth;
+        if (c == '}' || c == ']') --depth;
+        if (depth < 0) return false;
+        if (depth == 0 && i + 1 < line.size() && line[i + 1] != '\n') return false;
+    }
+    return depth == 0 && !in_string;
+}
+
+class VornInfo : public TempDirTest {
+  protected:
+    void SetUp() override {
+        SpatialGeometry g = plain_geometry();
+        g.steps[0] = 0.75, g.steps[1] = 2.0, g.steps[2] = -1.5;
+        g.starts[0] = -3.5, g.starts[1] = 10.0, g.starts[2] = 0.25;
+        OwnedVolume v(field_volume({"time", "zspace", "yspace", "xspace"}, {2, 4, 5, 6}, NC_SHORT,
+                                   TRUE, g, wavy, -10.0, 90.0));
+        write_volume(dir.file("a.vrn"), v.get(), 1, "first \"step\"\n\tsecond \xff\n");
+        {
+            ScopedEnv compress("VORN_COMPRESS", "4");
+            write_volume(dir.file("b.vrn"), v.get(), 2, "made\n");
+        }
+    }
+    RunResult run(std::vector<std::string> args) { return run_tarvex(dir, "vorninfo", args); }
+};
+
+TEST_F(VornInfo, TextTellsDimensionsTypeRangesStorageAndHistory) {
+    RunResult r = run({dir.file("a.vrn")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    for (const char *line :
+         {"version:      1 (netCDF)", "image:        short, signed", "real range:   -10 to 90",
+          "storage:      contiguous, not compressed", "time  size 2",
+          "zspace  size 4  step -1.5  start 0.25  cosines 0 0 1",
+          "xspace  size 6  step 0.75  start -3.5  cosines 1 0 0", "    first \"step\""})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+}
+
+// A vector dimension is told as a dimension of its own, without geometry.
+TEST_F(VornInfo, VectorDimensionIsTold) {
+    OwnedVolume v(field_volume({"zspace", "yspace", "xspace", "vector_dimension"}, {3, 4, 5, 3},
+                               NC_FLOAT, TRUE, plain_geometry(), wavy));
+    write_volume(dir.file("v.vrn"), v.get(), 2, "vectors\n");
+    RunResult r = run({dir.file("v.vrn")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("    vector_dimension  size 3\n"), std::string::npos) << r.out;
+}
+
+TEST_F(VornInfo, JsonIsOneSoundLinePerFile) {
+    RunResult r = run({"-json", dir.file("a.vrn"), dir.file("b.vrn")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2);
+    const std::string first = r.out.substr(0, r.out.find('\n') + 1);
+    const std::string second = r.out.substr(first.size());
+    EXPECT_TRUE(json_shape_is_sound(first)) << first;
+    EXPECT_TRUE(json_shape_is_sound(second)) << second;
+    for (const char *fragment :
+         {"\"version\":1", "\"type\":\"short\",\"signed\":true", "\"real_range\":[-10,90]",
+          "{\"name\":\"xspace\",\"size\":6,\"step\":0.75,\"start\":-3.5,"
+          "\"direction_cosines\":[1,0,0]}",
+          // Quotes, tabs and line breaks escaped; a byte that is not UTF-8 replaced.
+          "first \\\"step\\\"\\n\\tsecond \\ufffd\\n",
+          "\"storage\":{\"chunks\":null,\"deflate_level\":null}"})
+        EXPECT_NE(first.find(fragment), std::string::npos) << fragment << "\n" << first;
+    EXPECT_NE(second.find("\"version\":2"), std::string::npos);
+    EXPECT_NE(second.find("\"deflate_level\":4"), std::string::npos) << second;
+    EXPECT_NE(second.find("\"chunks\":["), std::string::npos) << second;
+}
+
+TEST_F(VornInfo, AttributeGivesOneValue) {
+    struct {
+        std::string spec, value;
+    } cases[] = {{"xspace:step", "0.75\n"}, {"zspace:start", "0.25\n"}, {":history", ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.spec);
+        RunResult r = run({"-attribute", c.spec, dir.file("a.vrn")});
+        ASSERT_EQ(r.status, 0) << r.err;
+        if (!c.value.empty())
+            EXPECT_EQ(r.out, c.value);
+        else
+            EXPECT_NE(r.out.find("first \"step\""), std::string::npos) << r.out;
+    }
+    RunResult missing = run({"-attribute", "xspace:nothing", dir.file("a.vrn")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1) << missing.err;
+    EXPECT_NE(missing.err.find("nothing"), std::string::npos);
+    RunResult malformed = run({"-attribute", "step", dir.file("a.vrn")});
+    EXPECT_EQ(malformed.status, 1);
+}
+
+// A damaged file among others: one line for it, the others told, status 1.
+TEST_F(VornInfo, DamagedFileIsOneLineAndTheOthersAreStillTold) {
+    const std::string bytes = read_file(dir.file("b.vrn"));
+    write_file(dir.file("cut.vrn"), bytes.substr(0, bytes.size() / 2));
+    write_file(dir.file("text.vrn"), "not a volume\n");
+    RunResult r = run(
+        {"-json", dir.file("a.vrn"), dir.file("cut.vrn"), dir.file("text.vrn"), dir.file("b.vrn")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+    EXPECT_NE(r.err.find("cut.vrn"), std::string::npos);
+    EXPECT_NE(r.err.find("text.vrn"), std::string::npos);
+    EXPECT_NE(r.out.find("a.vrn"), std::string::npos);
+    EXPECT_NE(r.out.find("b.vrn"), std::string::npos);
+}
+
+} // namespace
