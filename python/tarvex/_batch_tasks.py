@@ -14,12 +14,25 @@ from ._scenes import convert, snapshot
 from ._volumes import load_volume
 
 
+# The last payload of map_volumes this process unpickled, kept with it:
+# every task of a batch gets the same object, sent once, and unpickling a
+# mask each time would cost more than the task.
+_unpickled = (None, None)
+
+
+def _function_and_kwargs(payload):
+    global _unpickled
+    if _unpickled[0] is not payload:
+        _unpickled = (payload, pickle.loads(payload))
+    return _unpickled[1]
+
+
 def _map_one(path, lazy, dtype, payload):
     """One subject's function call, in the worker: its row, with the result
     pickled here so that a result that cannot travel fails its own row."""
 
     def work():
-        function, kwargs = pickle.loads(payload)
+        function, kwargs = _function_and_kwargs(payload)
         if lazy:
             volume = open_volume(path, dtype=np.float32 if dtype is None else dtype)
         else:

@@ -17,9 +17,10 @@ TASK_BYTES = 64 * 1024 * 1024
 STACK_TASK_BYTES = 256 * 1024 * 1024
 
 # A stack's block takes at most this fraction of one worker thread's memory:
-# a standard deviation over subjects holds the block and two temporaries of
-# its size, and Dask starts spilling at 60% of the limit.
-MEMORY_SHARE = 8
+# Dask's own standard deviation over subjects holds the block and two float64
+# temporaries twice its size, the worker itself a few hundred MiB, and Dask
+# spills at 70% of the limit.
+MEMORY_SHARE = 10
 
 
 def _grown_chunks(shape, storage, itemsize, budget=TASK_BYTES):

@@ -16,6 +16,8 @@ run in local processes.
 """
 
 import errno
+import functools
+import itertools
 import os
 import pickle
 import time
@@ -25,6 +27,7 @@ import numpy as np
 import cloudpickle
 import dask
 import dask.array as da
+from dask.highlevelgraph import HighLevelGraph
 
 from . import _tarvex
 from ._proxy import open_volume as _open_proxy
@@ -166,6 +169,89 @@ def stack_volumes(paths, chunks=None, dtype=np.float32, client=None):
     return stack
 
 
+class _Moments:
+    """Sums over subjects in float64, added one subject at a time and
+    shifted by the first one (so that a large mean cannot swamp the
+    variance): the mean and the standard deviation without a temporary the
+    size of all subjects."""
+
+    def __init__(self):
+        self.n = 0
+
+    def add(self, subject):
+        if self.n == 0:
+            self.shift = np.array(subject, dtype=np.float64)
+            self.total = np.zeros_like(self.shift)
+            self.squares = np.zeros_like(self.shift)
+            self.difference = np.empty_like(self.shift)
+        np.subtract(subject, self.shift, out=self.difference)
+        self.total += self.difference
+        self.difference *= self.difference
+        self.squares += self.difference
+        self.n += 1
+
+    def mean_and_std(self, ddof):
+        """Both stacked: shape (2,) + a subject's."""
+        mean = self.total / self.n
+        with np.errstate(divide="ignore", invalid="ignore"):
+            variance = (self.squares - self.total * mean) / (self.n - ddof)
+        np.maximum(variance, 0, out=variance)
+        mean += self.shift
+        return np.stack([mean, np.sqrt(variance)])
+
+
+def _block_mean_std(block, ddof):
+    moments = _Moments()
+    for subject in block:
+        moments.add(subject)
+    return moments.mean_and_std(ddof)
+
+
+def _files_mean_std(paths, start, count, as_double, ddof):
+    """One block of a stack's mean and standard deviation, read from the
+    files one subject at a time."""
+    moments = _Moments()
+    for path in paths:
+        moments.add(_tarvex.read_block(path, list(start), list(count), as_double))
+    return moments.mean_and_std(ddof)
+
+
+def mean_std(stack, ddof=0):
+    """The mean and the standard deviation over subjects (the first axis) of
+    a stack, as two lazy float64 arrays that compute together (pass both to
+    one compute): one task per block of the stack's chunks gives both,
+    adding one subject at a time, so it holds no temporary of the block's
+    size. Dask's own stack.std(axis=0) holds the block and two float64 copies
+    of it and costs several times the work. ddof as in numpy.std.
+
+    A stack of stack_volumes, as it came, is read straight from its files by
+    those tasks; any other array with subjects first (a slice of a stack, a
+    computed one) is gathered so that each task holds every subject of its
+    block."""
+    if stack.ndim < 2:
+        raise ValueError("mean_std needs an array of volumes with subjects first")
+    spatial = stack.chunks[1:]
+    paths = getattr(stack, "paths", None)
+    if isinstance(paths, tuple) and stack.name.startswith("tarvex-stack-"):
+        name = "tarvex-mean-std-" + dask.base.tokenize(stack.name, ddof)
+        starts = [np.cumsum((0,) + c[:-1]) for c in spatial]
+        graph = {}
+        for index in itertools.product(*(range(len(c)) for c in spatial)):
+            start = tuple(int(starts[d][i]) for d, i in enumerate(index))
+            count = tuple(int(spatial[d][i]) for d, i in enumerate(index))
+            # A partial holds the paths whole, out of Dask's sight.
+            graph[(name, 0) + index] = (functools.partial(
+                _files_mean_std, paths, start, count, stack.dtype == np.float64, ddof),)
+        both = da.Array(HighLevelGraph.from_collections(name, graph, dependencies=()), name,
+                        ((2,),) + spatial, dtype=np.float64)
+    else:
+        if stack.numblocks[0] != 1:
+            stack = stack.rechunk({0: -1})
+        both = stack.map_blocks(_block_mean_std, ddof, dtype=np.float64, drop_axis=0,
+                                new_axis=0, chunks=((2,),) + spatial)
+    return both[0], both[1]
+
+
 def map_volumes(function, paths, lazy=False, dtype=None, client=None, progress=True,
                 **kwargs):
     """Runs function(volume, **kwargs) on each volume file, one task per
@@ -175,10 +261,11 @@ def map_volumes(function, paths, lazy=False, dtype=None, client=None, progress=T
     the blocks function slices.
 
     function and kwargs travel to the workers by pickle (cloudpickle:
-    lambdas and closures too) and kwargs once to each worker, so a mask
-    array is sent once, not once a file; they must not hold open files,
-    locks or tarvex objects read from files (pass paths or arrays). If they
-    cannot be pickled, TypeError is raised before any task runs.
+    lambdas and closures too), once to each worker, so a mask array is sent
+    and unpickled once, not once a file (a worker's calls share kwargs: do
+    not change them). They must not hold open files, locks or tarvex objects
+    read from files (pass paths or arrays). If they cannot be pickled,
+    TypeError is raised before any task runs.
 
     Gives a ResultsTable, one row per file in the order given: path, status,
     message, seconds and result (function's return value, None when it

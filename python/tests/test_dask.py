@@ -122,7 +122,7 @@ def test_stack_mean_and_std_are_numpy_s_one_task_a_block(tmp_path, client):
     # The blocks fit the workers' memory limit as the cluster reports it.
     assert tdask.cluster_resources(client) == (2, 4 * GIB)
     assert stack.chunksize == tdask.stack_chunks(4, stack.info, 4, tdask.stack_budget(4 * GIB), 2)
-    loaded = np.stack([tarvex.load_volume(p).data for p in paths])
+    loaded = np.stack([tarvex.load_volume(p).data for p in paths]).astype(np.float64)
     mean, std = client.compute([stack.mean(axis=0), stack.std(axis=0)], sync=True)
     np.testing.assert_allclose(mean, loaded.mean(axis=0), rtol=1e-6)
     np.testing.assert_allclose(std, loaded.std(axis=0), rtol=1e-5)
@@ -131,6 +131,13 @@ def test_stack_mean_and_std_are_numpy_s_one_task_a_block(tmp_path, client):
     assert small.chunksize == (3, 4, 10, 5)
     np.testing.assert_array_equal(client.compute(small[1:4, 2:7, ::-2, 3]).result(),
                                   loaded[1:4, 2:7, ::-2, 3])
+    # Both at once in float64: read from the files (cut along the subjects
+    # or not), and from any array with subjects first.
+    for array, ddof, values in ((stack, 0, loaded), (small, 1, loaded),
+                                (small[:, 1:], 0, loaded[:, 1:])):
+        mean, std = client.compute(list(tdask.mean_std(array, ddof=ddof)), sync=True)
+        np.testing.assert_allclose(mean, values.mean(axis=0), rtol=1e-12)
+        np.testing.assert_allclose(std, values.std(axis=0, ddof=ddof), rtol=1e-10)
     tarvex.save_volume(tmp_path / "mean.vrn", mean, affine=stack.affine, dtype="float")
     np.testing.assert_allclose(tarvex.load_volume(tmp_path / "mean.vrn").data, mean,
                                rtol=1e-6)

@@ -37,7 +37,7 @@ def test_storage_chunks_do_not_count_when_a_dimension_was_averaged_away():
     assert tdask.default_chunks(info, 4) == (64, 64, 64)
 
 
-@settings(max_examples=200, deadline=None)
+@settings(max_examples=200, deadline=None, database=None)
 @given(st.lists(st.tuples(st.integers(1, 600), st.integers(1, 80)), min_size=1, max_size=4),
        st.sampled_from([1, 2, 4, 8]), st.integers(1, 1 << 22))
 def test_grown_chunks_are_whole_storage_chunks_within_the_budget(dims, itemsize, budget):
@@ -60,7 +60,7 @@ stacks = st.tuples(
     st.sampled_from([1 << 16, 1 << 20, 1 << 24, 1 << 28]), st.integers(1, 64))
 
 
-@settings(max_examples=300, deadline=None)
+@settings(max_examples=300, deadline=None, database=None)
 @given(stacks)
 def test_stack_chunks_keep_subjects_together_within_memory(case):
     shape, storage, subjects, itemsize, budget, threads = case
@@ -90,8 +90,8 @@ def test_stack_chunks_keep_subjects_together_within_memory(case):
     (20, (1, 64, 64), None, 256 << 20, 8, (20, 1, 64, 64)),
     # Cut on storage chunks when that still gives every thread a block.
     (20, (64, 64, 64), (16, 64, 64), 256 << 20, 3, (20, 16, 64, 64)),
-    # The study of the benchmark in 1.5 GiB workers: 12 slices of 64 files.
-    (64, (256, 256, 256), None, tdask.stack_budget(1536 << 20), 2, (64, 12, 256, 256)),
+    # The study of the benchmark in 1.5 GiB workers: 9 slices of 64 files.
+    (64, (256, 256, 256), None, tdask.stack_budget(1536 << 20), 2, (64, 9, 256, 256)),
     # Compressed files: whole 32-cubed storage chunks of every subject.
     (64, (256, 256, 256), (32, 32, 32), 64 << 20, 2, (64, 32, 32, 256)),
     # A big study: cut along subjects, one slice a file.
