@@ -175,19 +175,29 @@ class _Moments:
     variance): the mean and the standard deviation without a temporary the
     size of all subjects."""
 
+    # Voxels taken at a time: the four passes over a piece stay in the
+    # processor's cache instead of streaming whole arrays through memory.
+    PIECE = 1 << 15
+
     def __init__(self):
         self.n = 0
 
     def add(self, subject):
+        subject = np.asarray(subject)
         if self.n == 0:
-            self.shift = np.array(subject, dtype=np.float64)
+            self.shape = subject.shape
+            self.shift = subject.astype(np.float64).reshape(-1)
             self.total = np.zeros_like(self.shift)
             self.squares = np.zeros_like(self.shift)
-            self.difference = np.empty_like(self.shift)
-        np.subtract(subject, self.shift, out=self.difference)
-        self.total += self.difference
-        self.difference *= self.difference
-        self.squares += self.difference
+            self.difference = np.empty(min(self.PIECE, self.shift.size))
+        subject = subject.reshape(-1)
+        for begin in range(0, subject.size, self.PIECE):
+            end = min(begin + self.PIECE, subject.size)
+            difference = self.difference[:end - begin]
+            np.subtract(subject[begin:end], self.shift[begin:end], out=difference)
+            self.total[begin:end] += difference
+            difference *= difference
+            self.squares[begin:end] += difference
         self.n += 1
 
     def mean_and_std(self, ddof):
@@ -197,7 +207,7 @@ class _Moments:
             variance = (self.squares - self.total * mean) / (self.n - ddof)
         np.maximum(variance, 0, out=variance)
         mean += self.shift
-        return np.stack([mean, np.sqrt(variance)])
+        return np.stack([mean, np.sqrt(variance)]).reshape((2,) + self.shape)
 
 
 def _block_mean_std(block, ddof):

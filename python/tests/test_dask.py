@@ -143,6 +143,19 @@ def test_stack_mean_and_std_are_numpy_s_one_task_a_block(tmp_path, client):
                                rtol=1e-6)
 
 
+def test_mean_std_in_pieces_on_the_local_scheduler(tmp_path, monkeypatch):
+    # Pieces that do not divide the volume: every piece's edge is crossed.
+    monkeypatch.setattr(tdask._Moments, "PIECE", 7)
+    paths = [make_volume(tmp_path / ("s%d.vrn" % i), i) for i in range(3)]
+    loaded = np.stack([tarvex.load_volume(p).data for p in paths]).astype(np.float64)
+    stack = tdask.stack_volumes(paths, chunks=(3, 5, 10, 11))
+    mean, std = dask.compute(*tdask.mean_std(stack, ddof=1), scheduler="threads")
+    np.testing.assert_allclose(mean, loaded.mean(axis=0), rtol=1e-12)
+    np.testing.assert_allclose(std, loaded.std(axis=0, ddof=1), rtol=1e-10)
+    with pytest.raises(ValueError, match="subjects first"):
+        tdask.mean_std(stack[0, 0, 0])
+
+
 def test_stack_refuses_different_grids_naming_the_pair(tmp_path):
     a = make_volume(tmp_path / "a.vrn", 1)
     b = make_volume(tmp_path / "b.vrn", 2)
@@ -277,6 +290,9 @@ def test_a_killed_worker_leaves_the_other_results(tmp_path, client):
     def task(path, out_dir, pictures):
         from tarvex.dask import _convert_one
         if path == victim:
+            # Half a scene, then the process ends.
+            with open(os.path.join(out_dir, "good1.iv"), "w") as scene:
+                scene.write("#Inventor V2.1 ascii\n")
             os._exit(3)
         return _convert_one(path, out_dir, pictures)
 
@@ -289,6 +305,14 @@ def test_a_killed_worker_leaves_the_other_results(tmp_path, client):
     assert not (out / "good1.iv").exists()
     # The cluster goes on working after the loss.
     client.wait_for_workers(2, timeout=60)
+
+
+def test_a_failed_picture_takes_its_scene_along(tmp_path, monkeypatch):
+    good, _ = write_batch(tmp_path / "in")
+    monkeypatch.setenv("TARVEX_IVSNAP", shutil.which("false"))
+    row = tdask._convert_one(str(good[0]), str(tmp_path), True)
+    assert row["status"] == "failed" and "cannot picture" in row["message"]
+    assert not (tmp_path / "good0.iv").exists() and not (tmp_path / "good0.png").exists()
 
 
 def test_local_processes_report_each_file(tmp_path, monkeypatch):
