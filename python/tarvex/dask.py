@@ -124,8 +124,8 @@ class _StackProxy:
         block = np.empty((len(subjects),) + tuple(count), self.dtype)
         if block.size:
             for i, subject in enumerate(subjects):
-                block[i] = _tarvex.read_block(self.paths[subject], start, count,
-                                              self.dtype == np.float64)
+                _tarvex.read_block(self.paths[subject], start, count, self.dtype == np.float64,
+                                   out=block[i])
         return block[(slice(None),) + after].reshape(shape)
 
 
@@ -221,8 +221,11 @@ def _files_mean_std(paths, start, count, as_double, ddof):
     """One block of a stack's mean and standard deviation, read from the
     files one subject at a time."""
     moments = _Moments()
+    # One subject's part at a time, into the same array: fresh memory for
+    # each would cost page faults (Dask's workers give freed memory back).
+    part = np.empty(count, np.float64 if as_double else np.float32)
     for path in paths:
-        moments.add(_tarvex.read_block(path, list(start), list(count), as_double))
+        moments.add(_tarvex.read_block(path, list(start), list(count), as_double, out=part))
     return moments.mean_and_std(ddof)
 
 

@@ -346,6 +346,18 @@ def test_local_scheduler_runs_the_same_graph(tmp_path):
         float(tarvex.load_volume(path).data.sum(dtype=np.float64)), rel=1e-5)
 
 
+def test_blocks_are_read_into_the_array_given(tmp_path):
+    from tarvex import _tarvex
+    path = make_volume(tmp_path / "v.vrn", 1)
+    out = np.zeros((2, 3, 4), np.float32)
+    assert _tarvex.read_block(str(path), [1, 2, 3], [2, 3, 4], False, out=out) is out
+    np.testing.assert_array_equal(out, tarvex.load_volume(path).data[1:3, 2:5, 3:7])
+    for wrong in (np.zeros((2, 3, 5), np.float32), np.zeros((2, 3, 4)),
+                  np.zeros((2, 3, 8), np.float32)[:, :, ::2], np.zeros((4, 3, 2), np.float32).T):
+        with pytest.raises(ValueError, match="out must be"):
+            _tarvex.read_block(str(path), [1, 2, 3], [2, 3, 4], False, out=wrong)
+
+
 def test_refused_arguments_run_nothing(tmp_path):
     volume = make_volume(tmp_path / "v.vrn", 1)
     with pytest.raises(OSError):
