@@ -168,7 +168,10 @@ class _LocalProcess:
 
     def give(self, index, call):
         self.index = index
-        self.connection.send_bytes(call)
+        try:
+            self.connection.send_bytes(call)
+        except OSError:  # the process is gone: waiting on it finds the end
+            pass
 
     def stop(self):
         # Closing the pipe ends an idle process; one still at work is ended.

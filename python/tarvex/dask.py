@@ -16,8 +16,6 @@ run in local processes.
 """
 
 import errno
-import functools
-import itertools
 import os
 import pickle
 import time
@@ -27,10 +25,10 @@ import numpy as np
 import cloudpickle
 import dask
 import dask.array as da
-from dask.highlevelgraph import HighLevelGraph
 
 from . import _tarvex
 from ._proxy import open_volume as _open_proxy
+from ._volumes import _read_type
 # The parts of this module: how arrays are cut into tasks, and the runner of
 # batches (one task per file, failures as rows) that batch calls share.
 from ._dask_chunks import (MEMORY_SHARE, STACK_TASK_BYTES, TASK_BYTES, _grown_chunks,
@@ -39,6 +37,7 @@ from ._dask_chunks import (MEMORY_SHARE, STACK_TASK_BYTES, TASK_BYTES, _grown_ch
 from ._dask_batch import (ConversionTable, ResultsTable, _remove_quietly, message_of,
                           record_of, run_each)
 from ._batch_tasks import _convert_one, _map_one, _output_names, _outputs_of
+from ._dask_moments import _Moments, mean_std
 
 # How far two grids' steps, starts and direction cosines may differ and still
 # count as the same grid.
@@ -169,102 +168,6 @@ def stack_volumes(paths, chunks=None, dtype=np.float32, client=None):
     return stack
 
 
-class _Moments:
-    """Sums over subjects in float64, added one subject at a time and
-    shifted by the first one (so that a large mean cannot swamp the
-    variance): the mean and the standard deviation without a temporary the
-    size of all subjects."""
-
-    # Voxels taken at a time: the four passes over a piece stay in the
-    # processor's cache instead of streaming whole arrays through memory.
-    PIECE = 1 << 15
-
-    def __init__(self):
-        self.n = 0
-
-    def add(self, subject):
-        subject = np.asarray(subject)
-        if self.n == 0:
-            self.shape = subject.shape
-            self.shift = subject.astype(np.float64).reshape(-1)
-            self.total = np.zeros_like(self.shift)
-            self.squares = np.zeros_like(self.shift)
-            self.difference = np.empty(min(self.PIECE, self.shift.size))
-        subject = subject.reshape(-1)
-        for begin in range(0, subject.size, self.PIECE):
-            end = min(begin + self.PIECE, subject.size)
-            difference = self.difference[:end - begin]
-            np.subtract(subject[begin:end], self.shift[begin:end], out=difference)
-            self.total[begin:end] += difference
-            difference *= difference
-            self.squares[begin:end] += difference
-        self.n += 1
-
-    def mean_and_std(self, ddof):
-        """Both stacked: shape (2,) + a subject's."""
-        mean = self.total / self.n
-        with np.errstate(divide="ignore", invalid="ignore"):
-            variance = (self.squares - self.total * mean) / (self.n - ddof)
-        np.maximum(variance, 0, out=variance)
-        mean += self.shift
-        return np.stack([mean, np.sqrt(variance)]).reshape((2,) + self.shape)
-
-
-def _block_mean_std(block, ddof):
-    moments = _Moments()
-    for subject in block:
-        moments.add(subject)
-    return moments.mean_and_std(ddof)
-
-
-def _files_mean_std(paths, start, count, as_double, ddof):
-    """One block of a stack's mean and standard deviation, read from the
-    files one subject at a time."""
-    moments = _Moments()
-    # One subject's part at a time, into the same array: fresh memory for
-    # each would cost page faults (Dask's workers give freed memory back).
-    part = np.empty(count, np.float64 if as_double else np.float32)
-    for path in paths:
-        moments.add(_tarvex.read_block(path, list(start), list(count), as_double, out=part))
-    return moments.mean_and_std(ddof)
-
-
-def mean_std(stack, ddof=0):
-    """The mean and the standard deviation over subjects (the first axis) of
-    a stack, as two lazy float64 arrays that compute together (pass both to
-    one compute): one task per block of the stack's chunks gives both,
-    adding one subject at a time, so it holds no temporary of the block's
-    size. Dask's own stack.std(axis=0) holds the block and two float64 copies
-    of it and costs several times the work. ddof as in numpy.std.
-
-    A stack of stack_volumes, as it came, is read straight from its files by
-    those tasks; any other array with subjects first (a slice of a stack, a
-    computed one) is gathered so that each task holds every subject of its
-    block."""
-    if stack.ndim < 2:
-        raise ValueError("mean_std needs an array of volumes with subjects first")
-    spatial = stack.chunks[1:]
-    paths = getattr(stack, "paths", None)
-    if isinstance(paths, tuple) and stack.name.startswith("tarvex-stack-"):
-        name = "tarvex-mean-std-" + dask.base.tokenize(stack.name, ddof)
-        starts = [np.cumsum((0,) + c[:-1]) for c in spatial]
-        graph = {}
-        for index in itertools.product(*(range(len(c)) for c in spatial)):
-            start = tuple(int(starts[d][i]) for d, i in enumerate(index))
-            count = tuple(int(spatial[d][i]) for d, i in enumerate(index))
-            # A partial holds the paths whole, out of Dask's sight.
-            graph[(name, 0) + index] = (functools.partial(
-                _files_mean_std, paths, start, count, stack.dtype == np.float64, ddof),)
-        both = da.Array(HighLevelGraph.from_collections(name, graph, dependencies=()), name,
-                        ((2,),) + spatial, dtype=np.float64)
-    else:
-        if stack.numblocks[0] != 1:
-            stack = stack.rechunk({0: -1})
-        both = stack.map_blocks(_block_mean_std, ddof, dtype=np.float64, drop_axis=0,
-                                new_axis=0, chunks=((2,),) + spatial)
-    return both[0], both[1]
-
-
 def map_volumes(function, paths, lazy=False, dtype=None, client=None, progress=True,
                 **kwargs):
     """Runs function(volume, **kwargs) on each volume file, one task per
@@ -288,8 +191,9 @@ def map_volumes(function, paths, lazy=False, dtype=None, client=None, progress=T
     folder here, not the workers'."""
     if not callable(function):
         raise TypeError("map_volumes needs a function, not %s" % type(function).__name__)
-    if lazy and dtype is not None and dtype not in (np.float32, np.float64, "float32",
-                                                    "float64"):
+    if not lazy:
+        _read_type(dtype)  # ValueError for a type load_volume does not take
+    elif dtype is not None and dtype not in (np.float32, np.float64, "float32", "float64"):
         raise ValueError("lazy volumes are read as float32 or float64, not %r" % (dtype,))
     paths = [_resolved(p) for p in paths]
     try:

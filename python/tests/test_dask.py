@@ -390,5 +390,7 @@ def test_refused_arguments_run_nothing(tmp_path):
         tdask.map_volumes(masked_mean, [volume], mask=threading.Lock())
     with pytest.raises(ValueError, match="float32 or float64"):
         tdask.map_volumes(shape_of, [volume], lazy=True, dtype="stored")
+    with pytest.raises(ValueError, match="dtype"):
+        tdask.map_volumes(shape_of, [volume], dtype="nonsense")
     assert sorted(p.name for p in tmp_path.iterdir()) == [
         "home", "picture.png", "scene.iv", "v.vrn"]

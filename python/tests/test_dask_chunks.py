@@ -120,3 +120,15 @@ def test_memory_and_threads_come_from_the_cluster():
     assert tdask.stack_budget(None) == tdask.STACK_TASK_BYTES
     # No limit set (0): the budget alone.
     assert tdask.cluster_resources(FakeClient([{"nthreads": 4, "memory_limit": 0}])) == (4, None)
+
+
+@pytest.mark.parametrize("chunks, factor, expected", [
+    ((9, 4), 1, (9, 4)),
+    ((9, 4), 3, (3, 3, 3, 1, 1, 1, 1)),
+    ((10,), 3, (3, 3, 3, 1)),
+    # Never below one slice.
+    ((2, 1), 8, (1, 1, 1)),
+])
+def test_mean_std_cuts_blocks_of_few_subjects_along_the_slices(chunks, factor, expected):
+    from tarvex._dask_moments import _cut_slices
+    assert _cut_slices(chunks, factor) == expected
