@@ -277,8 +277,10 @@ def test_convert_many_with_pictures(tmp_path, client):
     assert (out / "good0.png").read_bytes()[:8] == b"\x89PNG\r\n\x1a\n"
     assert table[1]["status"] == "failed" and "good1" in table[1]["message"]
     assert table[1]["scene"] is None and table[1]["picture"] is None
-    # Its scene is not left behind, and the folder is not ours to remove.
+    # Its scene is not left behind, and the folder is not ours to remove
+    # (nor to report as left over).
     assert not (out / "good1.iv").exists() and (out / "good1.png").is_dir()
+    assert "left behind" not in table[1]["message"]
 
 
 def test_a_killed_worker_leaves_the_other_results(tmp_path, client):
