@@ -366,6 +366,10 @@ def test_refused_arguments_run_nothing(tmp_path):
         tdask.open_volume(tmp_path / "none.vrn")
     with pytest.raises(OSError):
         tdask.open_volume(tmp_path)
+    (tmp_path / "junk.vrn").write_bytes(b"junk" * 100)
+    with pytest.raises((OSError, ValueError)):
+        tdask.open_volume(tmp_path / "junk.vrn")
+    os.remove(tmp_path / "junk.vrn")
     with pytest.raises(ValueError):
         tdask.stack_volumes([])
     with pytest.raises(OSError):
