@@ -296,9 +296,9 @@ def figure(what, target, paths, loop, spread, client, cold, repeats=2):
     """Prints loop against spread (on client's cluster), warm (best of
     repeats) and, with cold, with the files dropped from the page cache
     before each; gives the last results of both. Beside the speed-up: the
-    CPU time each took and the share of a core each process got. On a loaded
-    machine the workers get less than two cores: 2 x the loop's CPU over the
-    workers' is the speed-up two free cores would give."""
+    CPU time each took and the share of a core each process got (the loop
+    may use more than one: load_volume reads on two threads), which show
+    whether the work or the cores bound the figure."""
     for state in ("warm", "cold") if cold else ("warm",):
         runs = {"loop": [], "dask": []}
         for _ in range(1 if state == "cold" else repeats):
@@ -319,10 +319,9 @@ def figure(what, target, paths, loop, spread, client, cold, repeats=2):
                   what, state, plain.wall, spread_best.wall, plain.wall / spread_best.wall,
                   target, plain.load_before, spread_best.load_after,
                   "unknown" if plain.cached is None else "%.0f%%" % (100 * plain.cached)))
-        print("  CPU: loop %.1f s (%.0f%% of a core), workers %.1f s (%.0f%% of a core each); "
-              "speed-up on two free cores %.2f" % (
-                  plain.cpu, 100 * plain.cpu / plain.wall, spread_best.cpu,
-                  50 * spread_best.cpu / spread_best.wall, 2 * plain.cpu / spread_best.cpu))
+        print("  CPU: loop %.1f s (%.0f%% of a core), workers %.1f s (%.0f%% of a core each)" % (
+            plain.cpu, 100 * plain.cpu / plain.wall, spread_best.cpu,
+            50 * spread_best.cpu / spread_best.wall))
     return plain.result, spread_best.result
 
 
