@@ -108,7 +108,7 @@ def run_each(task, items, client=None, progress=True, outputs=None, blank=None,
         if row["status"] != "ok" and outputs is not None:
             # The worker's own clean-up may not have run (it died).
             left = _remove_outputs(outputs(item))
-            if left:
+            if left and left not in row["message"]:
                 row["message"] += "; " + left
         rows.append(row)
     return ResultsTable(rows)
