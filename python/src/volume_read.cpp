@@ -319,14 +319,33 @@ void read_block_into(const std::string &path, const std::vector<long> &start,
 // float32 (or float64 with as_double), read through an image conversion
 // variable set up as the volume input sets up its own for a floating-point
 // volume: the caller's valid range stays the whole range of its type, so
-// every stored value is mapped to its real value.
+// every stored value is mapped to its real value. Into out when given (a
+// writable C-ordered array of that type and shape, reused by a caller that
+// reads many blocks), else into a new array.
 py::array read_block(const std::string &path, const std::vector<long> &start,
-                     const std::vector<long> &count, bool as_double) {
+                     const std::vector<long> &count, bool as_double, py::object out) {
     if (start.size() != count.size() || start.empty())
         throw ArgumentError("start and count must have one entry per dimension");
     std::vector<py::ssize_t> shape(count.begin(), count.end());
-    py::array block = as_double ? py::array(py::dtype::of<double>(), shape)
-                                : py::array(py::dtype::of<float>(), shape);
+    py::dtype type = as_double ? py::dtype::of<double>() : py::dtype::of<float>();
+    py::array block;
+    if (out.is_none()) {
+        block = py::array(type, shape);
+    } else {
+        bool fits = py::isinstance<py::array>(out);
+        if (fits) {
+            block = py::reinterpret_borrow<py::array>(out);
+            fits = block.dtype().equal(type) && block.writeable() &&
+                   (block.flags() & py::array::c_style) &&
+                   block.ndim() == py::ssize_t(shape.size());
+            for (size_t d = 0; fits && d < shape.size(); ++d)
+                fits = block.shape(py::ssize_t(d)) == shape[d];
+        }
+        if (!fits)
+            throw ArgumentError(std::string("out must be a writable C-ordered ") +
+                                (as_double ? "float64" : "float32") +
+                                " array of the block's shape");
+    }
     void *values = block.mutable_data();
     read_block_into(path, start, count, as_double, values);
     return block;
@@ -339,7 +358,7 @@ void register_volume_reading(py::module_ &module) {
                py::arg("nc_type"), py::arg("signed"));
     module.def("volume_info", &volume_info, py::arg("path"));
     module.def("read_block", &read_block, py::arg("path"), py::arg("start"), py::arg("count"),
-               py::arg("as_double"));
+               py::arg("as_double"), py::arg("out") = py::none());
 }
 
 } // namespace tarvex_python

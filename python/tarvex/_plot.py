@@ -11,7 +11,6 @@ import struct
 import subprocess
 import tempfile
 
-import numpy as np
 
 from ._scenes import _argument, _same_file, find_renderer
 from ._volumes import Volume, save_volume

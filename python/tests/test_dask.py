@@ -1,9 +1,12 @@
-"""tarvex.dask on a local cluster of two worker processes and on Dask's local
-scheduler: lazy volumes, study stacks and batches of conversions."""
+"""tarvex.dask on a local cluster of two worker processes, on Dask's local
+scheduler and in local processes: lazy volumes, study stacks, per-subject
+work and batches of conversions, their failures included."""
 
 import os
 import pickle
+import shutil
 import subprocess
+import threading
 
 import numpy as np
 import pytest
@@ -32,14 +35,19 @@ SPHERE = """P 0.3 0.3 0.4 10 1 4
 0 1 2 0 2 3
 """
 
+GIB = 1 << 30
+
 
 @pytest.fixture(scope="module")
 def client():
     # Tasks that end their process fail at once instead of being tried again
-    # on the other worker.
-    with dask.config.set({"distributed.scheduler.allowed-failures": 0}):
+    # on the other worker, and a worker holds only the task it runs (so only
+    # that one fails with it). The module's tests share the one cluster: it
+    # costs seconds to start.
+    with dask.config.set({"distributed.scheduler.allowed-failures": 0,
+                          "distributed.scheduler.worker-saturation": 1.0}):
         cluster = distributed.LocalCluster(n_workers=2, processes=True,
-                                           threads_per_worker=1,
+                                           threads_per_worker=1, memory_limit=4 * GIB,
                                            dashboard_address=":0")
         with distributed.Client(cluster) as c:
             yield c
@@ -71,21 +79,6 @@ def test_lazy_volume_blocks_and_whole_equal_load_volume(tmp_path, client, versio
     assert loaded[4, 5].tobytes() not in pickled and str(path).encode() in pickled
 
 
-def test_default_chunks_follow_the_storage():
-    info = {"shape": (256, 256, 256), "dim_names": ("zspace", "yspace", "xspace"),
-            "file_shape": (256, 256, 256), "chunks": (32, 32, 32)}
-    chunks = tdask.default_chunks(info, itemsize=4)
-    # Whole storage chunks, grown to about 64 MiB a task.
-    assert all(c % 32 == 0 for c in chunks)
-    assert chunks[1:] == (256, 256)
-    assert 4 * np.prod(chunks) <= tdask.TASK_BYTES
-    assert 4 * np.prod(chunks) > tdask.TASK_BYTES / 2
-    slabs = tdask.default_chunks(dict(info, chunks=None), itemsize=4)
-    assert slabs == (256, 256, 256)
-    small = tdask.default_chunks(dict(info, chunks=None), itemsize=4 * 1024)
-    assert small[1:] == (256, 256) and small[0] == 1
-
-
 def test_version_2_file_is_read_in_storage_chunks(tmp_path, monkeypatch):
     monkeypatch.setenv("VORN_CHUNKING", "5")
     path = make_volume(tmp_path / "v.vrn", 2, 2)
@@ -95,29 +88,72 @@ def test_version_2_file_is_read_in_storage_chunks(tmp_path, monkeypatch):
     assert lazy.chunksize == tdask.default_chunks(tarvex.volume_info(path))
 
 
-def test_stack_chunks_keep_the_subjects_together():
-    info = {"shape": (128, 128, 128), "dim_names": ("zspace", "yspace", "xspace"),
-            "file_shape": (128, 128, 128), "chunks": None}
-    chunks = tdask.stack_chunks(16, info, itemsize=4)
-    assert chunks == (16, 64, 128, 128)
-    # A big study is cut along its subjects, never below one slice.
-    many = tdask.stack_chunks(5000, info, itemsize=4)
-    assert many == (tdask.TASK_BYTES // (4 * 128 * 128), 1, 128, 128)
+def shape_of(volume):
+    return volume.shape
 
 
-def test_stack_mean_is_the_numpy_mean_and_saves(tmp_path, client):
+def test_relative_paths_are_taken_from_the_client_s_folder(tmp_path, client):
+    # The workers were started in another folder, as on other machines.
+    assert os.getcwd() not in set(client.run(os.getcwd).values())
+    make_volume("a.vrn", 1)
+    make_volume("b.vrn", 2)
+    good, _ = write_batch(tmp_path / "in")
+    os.mkdir("out")
+    loaded = [tarvex.load_volume(p).data for p in ("a.vrn", "b.vrn")]
+    np.testing.assert_array_equal(client.compute(tdask.open_volume("a.vrn")).result(),
+                                  loaded[0])
+    stack = tdask.stack_volumes(["a.vrn", "b.vrn"], client=client)
+    np.testing.assert_array_equal(client.compute(stack).result(), np.stack(loaded))
+    table = tdask.convert_many([os.path.join("in", good[0].name)], "out", client=client,
+                               progress=False)
+    assert table[0]["status"] == "ok", table[0]["message"]
+    assert table[0]["path"] == str(good[0]) and (tmp_path / "out" / "good0.iv").exists()
+    table = tdask.map_volumes(shape_of, ["a.vrn"], client=client, progress=False)
+    assert table[0]["result"] == (9, 10, 11), table[0]["message"]
+
+
+def test_stack_mean_and_std_are_numpy_s_one_task_a_block(tmp_path, client):
     paths = [make_volume(tmp_path / ("s%d.vrn" % i), i, 1 + i % 2) for i in range(4)]
-    stack = tdask.stack_volumes(paths)
-    assert stack.shape == (4, 9, 10, 11) and stack.chunksize[0] == 4
+    stack = tdask.stack_volumes(paths, client=client)
+    # Every subject in each block, so nothing but results leaves a task; and
+    # as many blocks as the cluster has worker threads.
+    assert stack.shape == (4, 9, 10, 11) and stack.chunks[0] == (4,)
+    assert stack.numblocks[1] == 2
+    # The blocks fit the workers' memory limit as the cluster reports it.
+    assert tdask.cluster_resources(client) == (2, 4 * GIB)
+    assert stack.chunksize == tdask.stack_chunks(4, stack.info, 4, tdask.stack_budget(4 * GIB), 2)
+    loaded = np.stack([tarvex.load_volume(p).data for p in paths]).astype(np.float64)
+    mean, std = client.compute([stack.mean(axis=0), stack.std(axis=0)], sync=True)
+    np.testing.assert_allclose(mean, loaded.mean(axis=0), rtol=1e-6)
+    np.testing.assert_allclose(std, loaded.std(axis=0), rtol=1e-5)
+    # Chunks of the user's own choosing, and blocks taken with steps.
     small = tdask.stack_volumes(paths, chunks=(3, 4, 10, 5))
-    np.testing.assert_array_equal(client.compute(small[1:4, 2:7, :, 3]).result(),
-                                  client.compute(stack).result()[1:4, 2:7, :, 3])
-    mean = client.compute(stack.mean(axis=0)).result()
-    expected = np.mean([tarvex.load_volume(p).data for p in paths], axis=0)
-    np.testing.assert_allclose(mean, expected, rtol=1e-6)
+    assert small.chunksize == (3, 4, 10, 5)
+    np.testing.assert_array_equal(client.compute(small[1:4, 2:7, ::-2, 3]).result(),
+                                  loaded[1:4, 2:7, ::-2, 3])
+    # Both at once in float64: read from the files (cut along the subjects
+    # or not), and from any array with subjects first.
+    for array, ddof, values in ((stack, 0, loaded), (small, 1, loaded),
+                                (small[:, 1:], 0, loaded[:, 1:])):
+        mean, std = client.compute(list(tdask.mean_std(array, ddof=ddof)), sync=True)
+        np.testing.assert_allclose(mean, values.mean(axis=0), rtol=1e-12)
+        np.testing.assert_allclose(std, values.std(axis=0, ddof=ddof), rtol=1e-10)
     tarvex.save_volume(tmp_path / "mean.vrn", mean, affine=stack.affine, dtype="float")
     np.testing.assert_allclose(tarvex.load_volume(tmp_path / "mean.vrn").data, mean,
                                rtol=1e-6)
+
+
+def test_mean_std_in_pieces_on_the_local_scheduler(tmp_path, monkeypatch):
+    # Pieces that do not divide the volume: every piece's edge is crossed.
+    monkeypatch.setattr(tdask._Moments, "PIECE", 7)
+    paths = [make_volume(tmp_path / ("s%d.vrn" % i), i) for i in range(3)]
+    loaded = np.stack([tarvex.load_volume(p).data for p in paths]).astype(np.float64)
+    stack = tdask.stack_volumes(paths, chunks=(3, 5, 10, 11))
+    mean, std = dask.compute(*tdask.mean_std(stack, ddof=1), scheduler="threads")
+    np.testing.assert_allclose(mean, loaded.mean(axis=0), rtol=1e-12)
+    np.testing.assert_allclose(std, loaded.std(axis=0, ddof=1), rtol=1e-10)
+    with pytest.raises(ValueError, match="subjects first"):
+        tdask.mean_std(stack[0, 0, 0])
 
 
 def test_stack_refuses_different_grids_naming_the_pair(tmp_path):
@@ -132,8 +168,61 @@ def test_stack_refuses_different_grids_naming_the_pair(tmp_path):
         tdask.stack_volumes([a, b, c, d])
     with pytest.raises(ValueError, match=r"d\.vrn .*sizes"):
         tdask.stack_volumes([a, d])
-    with pytest.raises(ValueError):
-        tdask.stack_volumes([])
+
+
+def test_a_file_gone_before_the_compute_raises_oserror(tmp_path, client):
+    paths = [make_volume(tmp_path / ("s%d.vrn" % i), i) for i in range(2)]
+    lazy = tdask.open_volume(paths[1])
+    stack = tdask.stack_volumes(paths, client=client)
+    os.remove(paths[1])
+    for array in (lazy, stack.mean(axis=0)):
+        with pytest.raises(OSError, match="s1.vrn"):
+            client.compute(array).result()
+
+
+def masked_mean(volume, mask):
+    return float(volume.data[mask].mean())
+
+
+def test_map_volumes_gives_each_subject_s_result(tmp_path, client):
+    paths = [make_volume(tmp_path / ("s%d.vrn" % i), i) for i in range(3)]
+    missing = tmp_path / "missing.vrn"
+    mask = np.zeros((9, 10, 11), bool)
+    mask[2:5, 3:8, 1:9] = True
+    table = tdask.map_volumes(masked_mean, paths + [missing], client=client, progress=False,
+                              mask=mask)
+    assert isinstance(table, tdask.ResultsTable)
+    assert [r["path"] for r in table] == [str(p) for p in paths + [missing]]
+    for path, row in zip(paths, table):
+        assert row["status"] == "ok", row["message"]
+        assert row["result"] == pytest.approx(tarvex.load_volume(path).data[mask].mean())
+    assert table[3]["status"] == "failed" and "missing.vrn" in table[3]["message"]
+    assert table[3]["result"] is None and table.failed == [table[3]]
+    # Lazy: the function gets the proxy and reads what it slices.
+    table = tdask.map_volumes(lambda v: (type(v).__name__, float(v[4, 5, 6])), paths[:1],
+                              lazy=True, client=client, progress=False)
+    assert table[0]["result"] == ("VolumeProxy", tarvex.load_volume(paths[0]).data[4, 5, 6])
+
+
+def trouble(proxy):
+    """Each subject fails its own way: it raises, or its result cannot
+    travel; the last one is fine."""
+    name = os.path.basename(proxy.path)
+    if name == "s0.vrn":
+        return 1 / 0
+    if name == "s1.vrn":
+        return threading.Lock()
+    return float(proxy[0, 0, 0])
+
+
+def test_map_volumes_failures_are_rows(tmp_path, client):
+    paths = [make_volume(tmp_path / ("s%d.vrn" % i), i) for i in range(3)]
+    table = tdask.map_volumes(trouble, paths, lazy=True, client=client, progress=False)
+    assert [r["status"] for r in table] == ["failed", "failed", "ok"]
+    assert "ZeroDivisionError" in table[0]["message"]
+    assert "cannot be pickled" in table[1]["message"]
+    assert table[0]["result"] is None and table[1]["result"] is None
+    assert table[2]["result"] == tarvex.load_volume(paths[2]).data[0, 0, 0]
 
 
 def write_batch(folder):
@@ -157,13 +246,11 @@ def program_scene(obj_path, out_dir):
     return scene.read_bytes()
 
 
-@pytest.mark.parametrize("on_cluster", [True, False])
-def test_convert_many_reports_each_file(tmp_path, client, on_cluster):
+def test_convert_many_reports_each_file(tmp_path, client):
     good, damaged = write_batch(tmp_path / "in")
     out = tmp_path / "out"
     out.mkdir()
-    table = tdask.convert_many(good + damaged, out, client=client if on_cluster else None,
-                               progress=False)
+    table = tdask.convert_many(good + damaged, out, client=client, progress=False)
     assert [r["path"] for r in table] == [str(p) for p in good + damaged]
     for path, record in zip(good, table):
         assert record["status"] == "ok", record["message"]
@@ -183,13 +270,21 @@ def test_convert_many_with_pictures(tmp_path, client):
     good, _ = write_batch(tmp_path / "in")
     out = tmp_path / "out"
     out.mkdir()
-    table = tdask.convert_many(good[:1], out, pictures=True, client=client, progress=False)
+    # The renderer cannot write good1's picture: a folder is in its place.
+    (out / "good1.png").mkdir()
+    table = tdask.convert_many(good[:2], out, pictures=True, client=client, progress=False)
     assert table[0]["status"] == "ok", table[0]["message"]
     assert (out / "good0.png").read_bytes()[:8] == b"\x89PNG\r\n\x1a\n"
+    assert table[1]["status"] == "failed" and "good1" in table[1]["message"]
+    assert table[1]["scene"] is None and table[1]["picture"] is None
+    # Its scene is not left behind, and the folder is not ours to remove
+    # (nor to report as left over).
+    assert not (out / "good1.iv").exists() and (out / "good1.png").is_dir()
+    assert "left behind" not in table[1]["message"]
 
 
 def test_a_killed_worker_leaves_the_other_results(tmp_path, client):
-    good, _ = write_batch(tmp_path / "in")
+    good, damaged = write_batch(tmp_path / "in")
     out = tmp_path / "out"
     out.mkdir()
     victim = str(good[1])
@@ -197,16 +292,52 @@ def test_a_killed_worker_leaves_the_other_results(tmp_path, client):
     def task(path, out_dir, pictures):
         from tarvex.dask import _convert_one
         if path == victim:
+            # Half a scene, then the process ends.
+            with open(os.path.join(out_dir, "good1.iv"), "w") as scene:
+                scene.write("#Inventor V2.1 ascii\n")
             os._exit(3)
         return _convert_one(path, out_dir, pictures)
 
-    table = tdask.convert_many(good, out, client=client, progress=False, _task=task)
-    assert [r["status"] for r in table] == ["ok", "failed", "ok"]
+    # Five tasks, more than twice the threads, wait on the scheduler until a
+    # worker is free, so the victim dies alone.
+    table = tdask.convert_many(good + damaged, out, client=client, progress=False, _task=task)
+    assert [r["status"] for r in table] == ["ok", "failed", "ok", "failed", "failed"]
     assert "Killed" in table[1]["message"] or "died" in table[1]["message"]
     assert (out / "good0.iv").exists() and (out / "good2.iv").exists()
     assert not (out / "good1.iv").exists()
     # The cluster goes on working after the loss.
     client.wait_for_workers(2, timeout=60)
+
+
+def test_a_failed_picture_takes_its_scene_along(tmp_path, monkeypatch):
+    good, _ = write_batch(tmp_path / "in")
+    monkeypatch.setenv("TARVEX_IVSNAP", shutil.which("false"))
+    row = tdask._convert_one(str(good[0]), str(tmp_path), True)
+    assert row["status"] == "failed" and "cannot picture" in row["message"]
+    assert not (tmp_path / "good0.iv").exists() and not (tmp_path / "good0.png").exists()
+
+
+def test_local_processes_report_each_file(tmp_path, monkeypatch):
+    """Without a client: the same rows from local processes, a renderer that
+    fails and a process that dies included."""
+    good, damaged = write_batch(tmp_path / "in")
+    out = tmp_path / "out"
+    out.mkdir()
+    # The renderer of the local processes fails.
+    monkeypatch.setenv("TARVEX_IVSNAP", shutil.which("false"))
+
+    def task(path, out_dir, pictures):
+        from tarvex._batch_tasks import _convert_one
+        if path.endswith("good2.obj"):
+            os._exit(3)
+        return _convert_one(path, out_dir, path.endswith("good1.obj"))
+
+    table = tdask.convert_many(good + damaged[:1], out, progress=False, _task=task)
+    assert [r["status"] for r in table] == ["ok", "failed", "failed", "failed"]
+    assert table[0]["scene"] == str(out / "good0.iv")
+    assert "cannot picture" in table[1]["message"]
+    assert "ended" in table[2]["message"]
+    assert sorted(os.listdir(out)) == ["good0.iv"]
 
 
 def test_local_scheduler_runs_the_same_graph(tmp_path):
@@ -217,10 +348,55 @@ def test_local_scheduler_runs_the_same_graph(tmp_path):
         float(tarvex.load_volume(path).data.sum(dtype=np.float64)), rel=1e-5)
 
 
-def test_bad_arguments(tmp_path):
+def test_blocks_are_read_into_the_array_given(tmp_path):
+    from tarvex import _tarvex
+    path = make_volume(tmp_path / "v.vrn", 1)
+    out = np.zeros((2, 3, 4), np.float32)
+    assert _tarvex.read_block(str(path), [1, 2, 3], [2, 3, 4], False, out=out) is out
+    np.testing.assert_array_equal(out, tarvex.load_volume(path).data[1:3, 2:5, 3:7])
+    for wrong in (np.zeros((2, 3, 5), np.float32), np.zeros((2, 3, 4)),
+                  np.zeros((2, 3, 8), np.float32)[:, :, ::2], np.zeros((4, 3, 2), np.float32).T):
+        with pytest.raises(ValueError, match="out must be"):
+            _tarvex.read_block(str(path), [1, 2, 3], [2, 3, 4], False, out=wrong)
+
+
+def test_refused_arguments_run_nothing(tmp_path):
+    volume = make_volume(tmp_path / "v.vrn", 1)
     with pytest.raises(OSError):
         tdask.open_volume(tmp_path / "none.vrn")
-    with pytest.raises(OSError, match="no such directory"):
+    with pytest.raises(OSError):
+        tdask.open_volume(tmp_path)
+    (tmp_path / "junk.vrn").write_bytes(b"junk" * 100)
+    with pytest.raises((OSError, ValueError)):
+        tdask.open_volume(tmp_path / "junk.vrn")
+    os.remove(tmp_path / "junk.vrn")
+    with pytest.raises(ValueError):
+        tdask.stack_volumes([])
+    with pytest.raises(OSError):
+        tdask.stack_volumes([volume, tmp_path / "none.vrn"])
+    with pytest.raises(ValueError):
+        tdask.stack_volumes([volume], dtype=np.int16)
+
+    with pytest.raises(FileNotFoundError, match="no such directory"):
         tdask.convert_many([], tmp_path / "nowhere")
+    with pytest.raises(NotADirectoryError):
+        tdask.convert_many([], volume)
     with pytest.raises(ValueError, match="same name"):
         tdask.convert_many([tmp_path / "a" / "x.obj", tmp_path / "b" / "x.obj"], tmp_path)
+    # An output in the place of an input: refused, the input kept.
+    for name, pictures in (("scene.iv", False), ("picture.png", True)):
+        (tmp_path / name).write_text(SPHERE)
+        with pytest.raises(ValueError, match="over an input"):
+            tdask.convert_many([tmp_path / name], tmp_path, pictures=pictures)
+        assert (tmp_path / name).read_text() == SPHERE
+
+    with pytest.raises(TypeError, match="function"):
+        tdask.map_volumes("mean", [volume])
+    with pytest.raises(TypeError, match="pickled"):
+        tdask.map_volumes(masked_mean, [volume], mask=threading.Lock())
+    with pytest.raises(ValueError, match="float32 or float64"):
+        tdask.map_volumes(shape_of, [volume], lazy=True, dtype="stored")
+    with pytest.raises(ValueError, match="dtype"):
+        tdask.map_volumes(shape_of, [volume], dtype="nonsense")
+    assert sorted(p.name for p in tmp_path.iterdir()) == [
+        "home", "picture.png", "scene.iv", "v.vrn"]

@@ -63,11 +63,11 @@ def test_each_subject_is_its_resampling_or_a_failed_row(tmp_path, client, on_clu
 
 def test_refusals_before_any_work(tmp_path):
     paths, like = write_subjects(tmp_path / "in", n=2)
-    with pytest.raises(OSError, match="no such directory"):
+    with pytest.raises(FileNotFoundError, match="no such directory"):
         tdask.resample_many(paths, None, like, tmp_path / "nowhere")
     with pytest.raises(ValueError, match="2 volume files"):
         tdask.resample_many(paths, [None], like, tmp_path)
-    with pytest.raises(ValueError, match="replace an input"):
+    with pytest.raises(ValueError, match="over an input"):
         tdask.resample_many(paths, None, like, tmp_path / "in")
     other = tmp_path / "other"
     other.mkdir()

@@ -1,0 +1,94 @@
+"""The per-file work of convert_many, map_volumes and resample_many, as it runs in the
+worker processes: each gives the file's row (see _dask_batch.record_of).
+Nothing here imports Dask, so local processes start quickly."""
+
+import os
+import pickle
+
+import cloudpickle
+import numpy as np
+
+from . import _tarvex
+from ._dask_batch import record_of
+from ._proxy import open_volume
+from ._resample import resample
+from ._scenes import convert, snapshot
+from ._volumes import load_volume
+
+
+# The last payload of map_volumes this process unpickled, kept with it:
+# every task of a batch gets the same object, sent once, and unpickling a
+# mask each time would cost more than the task.
+_unpickled = (None, None)
+
+
+def _function_and_kwargs(payload):
+    global _unpickled
+    if _unpickled[0] is not payload:
+        _unpickled = (payload, pickle.loads(payload))
+    return _unpickled[1]
+
+
+def _map_one(path, lazy, dtype, payload):
+    """One subject's function call, in the worker: its row, with the result
+    pickled here so that a result that cannot travel fails its own row."""
+
+    def work():
+        function, kwargs = _function_and_kwargs(payload)
+        if lazy:
+            volume = open_volume(path, dtype=np.float32 if dtype is None else dtype)
+        else:
+            volume = load_volume(path, dtype=dtype)
+        result = function(volume, **kwargs)
+        try:
+            return {"result": cloudpickle.dumps(result)}
+        except Exception as error:
+            raise TypeError("the result (%s) cannot be pickled: %s"
+                            % (type(result).__name__, error)) from None
+
+    return record_of(path, work, blank={"result": None})
+
+
+def _output_names(obj_path, out_dir):
+    stem = os.path.splitext(os.path.basename(obj_path))[0]
+    if stem.endswith(".obj"):  # brain.obj.gz
+        stem = stem[:-4]
+    return os.path.join(out_dir, stem + ".iv"), os.path.join(out_dir, stem + ".png")
+
+
+def _outputs_of(obj_path, out_dir, pictures):
+    scene, picture = _output_names(obj_path, out_dir)
+    return (scene, picture) if pictures else (scene,)
+
+
+def _convert_one(obj_path, out_dir, pictures):
+    """One file's conversion, in the worker: its row. A failure leaves no
+    output of that file behind."""
+    scene, picture = _output_names(obj_path, out_dir)
+
+    def work():
+        convert(obj_path, scene)
+        if pictures:
+            snapshot(scene, picture)
+        return {"scene": scene, "picture": picture if pictures else None}
+
+    return record_of(obj_path, work, outputs=_outputs_of(obj_path, out_dir, pictures),
+                     blank={"scene": None, "picture": None})
+
+
+def _resampled_name(path, out_dir):
+    return os.path.join(out_dir, os.path.basename(path))
+
+
+def _resample_one(path, transform, like, out_path, options):
+    """One subject's resampling, in the worker: its row. A failure leaves no
+    output behind."""
+
+    def work():
+        volume = resample(path, transform, like=like, **options)
+        # The volume's own type and mapping (type 0), the whole voxel range.
+        _tarvex.write_volume(volume._handle, out_path, 0, False, None, None, 2, None,
+                             "tarvex.dask.resample_many onto %s\n" % like)
+        return {"output": out_path}
+
+    return record_of(path, work, outputs=(out_path,), blank={"output": None})
