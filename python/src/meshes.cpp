@@ -85,10 +85,11 @@ void write_mesh(const std::string &path, const py::list &records, const std::str
     std::string bytes = file_bytes(call, format, title.c_str(), background, built);
     replacement_file_struct out;
     if (open_replacement_file(path.c_str(), nullptr, BINARY_FORMAT, &out) != OK)
-        call.fail_file("cannot write '" + path + "'");
+        call.fail_writing(path, "cannot write '" + path + "'");
     Status status = fwrite(bytes.data(), 1, bytes.size(), out.file) == bytes.size() ? OK : ERROR;
     if (status != OK) print_system_error();
-    if (close_replacement_file(&out, status) != OK) call.fail_file("cannot write '" + path + "'");
+    if (close_replacement_file(&out, status) != OK)
+        call.fail_writing(path, "cannot write '" + path + "'");
 }
 
 py::bytes mesh_bytes(const py::list &records, const std::string &format_name,
@@ -134,13 +135,15 @@ py::dict read_mesh(const std::string &path, bool stl) {
         LibraryCall call;
         FILE *file;
         if (open_file(path.c_str(), READ_FILE, BINARY_FORMAT, &file) != OK)
-            call.fail_file("cannot open '" + path + "'");
+            call.fail_reading(path, "cannot open '" + path + "'");
         Status status = stl ? input_stl(file, path.c_str(), STL_MERGE_TOLERANCE, &polygons)
                             : input_ply(file, path.c_str(), &polygons);
         close_file(file);
+        // A folder opens for reading too: it is told as such, else the
+        // content is of another kind.
         if (status != OK)
-            call.fail_argument(std::string("cannot read the ") + (stl ? "STL" : "PLY") + " file '" +
-                               path + "'");
+            call.fail_reading(path, std::string("cannot read the ") + (stl ? "STL" : "PLY") +
+                                        " file '" + path + "'");
     }
     py::dict record = polygons_record(polygons);
     LibraryCall call;

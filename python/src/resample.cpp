@@ -70,13 +70,14 @@ std::unique_ptr<VolumeHandle> resample(py::object source, std::optional<std::str
     if (source_handle != nullptr) {
         input.borrow(source_handle->volume());
     } else if (input_volume_in_file_order(source_path->c_str(), input.own()) != OK) {
-        call.fail_file("cannot read volume file '" + *source_path + "'");
+        call.fail_reading(*source_path, "cannot read volume file '" + *source_path + "'");
     }
     if (like_handle != nullptr) {
         target.borrow(like_handle->volume());
     } else if (like_path) {
         if (input_volume_header_in_file_order(like_path->c_str(), target.own()) != OK)
-            call.fail_file("cannot read the grid of volume file '" + *like_path + "'");
+            call.fail_reading(*like_path,
+                              "cannot read the grid of volume file '" + *like_path + "'");
     } else if (grid) {
         const auto &[sizes, steps, starts, cosines] = *grid;
         Real rows[3][3];

@@ -248,17 +248,22 @@ def test_refusals(tmp_path):
         (lambda: tarvex.write_mesh(tmp_path / "x.gii", lines), ValueError, "polygon mesh"),
         (lambda: tarvex.write_mesh(tmp_path / "x.glb", [square(), "mesh"]), ValueError,
          "object 1 is not"),
-        (lambda: tarvex.write_mesh(tmp_path / "no" / "x.glb", square()), OSError, "x.glb"),
-        (lambda: tarvex.read_mesh(tmp_path / "absent.ply"), OSError, "absent.ply"),
+        (lambda: tarvex.write_mesh(tmp_path / "no" / "x.glb", square()), FileNotFoundError,
+         "x.glb"),
+        (lambda: tarvex.read_mesh(tmp_path / "absent.ply"), FileNotFoundError, "absent.ply"),
+        (lambda: tarvex.read_mesh(tmp_path / "absent.stl"), FileNotFoundError, "absent.stl"),
+        (lambda: tarvex.read_mesh(tmp_path), ValueError, "suffix"),
+        (lambda: tarvex.read_mesh(tmp_path / "folder.stl"), IsADirectoryError, "folder.stl"),
         (lambda: tarvex.read_mesh(tmp_path / "x.vtk"), ValueError, "suffix '.vtk'"),
         (lambda: tarvex.to_gifti(square(), [1, 2, 3]), ValueError, "one per point"),
         (lambda: tarvex.from_gifti(tarvex.to_gifti(square(), [1, 2, 3, 4])[1]), ValueError,
          "holds no surface"),
     ]
+    (tmp_path / "folder.stl").mkdir()
     for call, error, text in cases:
         with pytest.raises(error, match=text):
             call()
-    assert sorted(os.listdir(tmp_path)) == ["home"]
+    assert sorted(os.listdir(tmp_path)) == ["folder.stl", "home"]
 
     # Damaged files: the library's reason comes with the error.
     (tmp_path / "cut.ply").write_bytes(b"ply\nformat ascii 1.0\nelement vertex 3\n")

@@ -75,7 +75,7 @@ def test_linear_transforms_agree_with_scipy(order, angle):
     ours = tarvex.resample(source, world, affine=affine, shape=shape, order=order, fill=-7.0,
                            dtype="double")
     matrix, offset = voxel_map(source, affine, world)
-    theirs = ndimage.affine_transform(source.real_values(), matrix, offset, output_shape=shape,
+    theirs = ndimage.affine_transform(source.real_values().astype(float), matrix, offset, output_shape=shape,
                                       order=order, mode="grid-constant", cval=-7.0)
     values = source.real_values()
     span = float(values.max() - values.min())
@@ -238,9 +238,9 @@ def test_refusals_raise_with_the_library_message(tmp_path):
         tarvex.resample(source, affine=np.eye(4), shape=(4, 0, 4))
     with pytest.raises(ValueError, match="singular"):
         tarvex.resample(source, affine=zero_step, shape=(4, 4, 4))
-    with pytest.raises(OSError):
+    with pytest.raises(ValueError):
         tarvex.resample(source, bad)
-    with pytest.raises(OSError):
+    with pytest.raises(FileNotFoundError):
         tarvex.resample(tmp_path / "none.vrn")
     with pytest.raises(ValueError, match="x, y and z"):
         tarvex.resample(flat)
