@@ -1,0 +1,303 @@
+#include "Volumes/sample_volume_on_polygons.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <new>
+#include <vector>
+
+#include "Objects/polygon_normals.h"
+#include "Objects/polygons.h"
+#include "Prog_utils/alloc.h"
+#include "Prog_utils/messages.h"
+#include "Volumes/evaluate_volume.h"
+#include "Volumes/parallel_pieces.h"
+#include "Volumes/volume_access.h"
+#include "Volumes/voxel_to_world.h"
+
+namespace {
+
+const char *const caller = "sample_volume_on_polygons";
+
+// Offsets of the samples of one point, worked out once: along the normal,
+// fractions towards the outer surface, or steps in the ball.
+struct SamplePattern {
+    Sample_kinds kind;
+    std::vector<Real> along; // normal: offsets; between: fractions
+    std::vector<Real> ball;  // ball: three coordinates per sample
+    const Vector *normals;   // normal kind
+    const Point *outer;      // between kind
+
+    int n_samples() const {
+        return kind == VERTEX_SAMPLES ? 1
+               : kind == BALL_SAMPLES ? (int)ball.size() / 3
+                                      : (int)along.size();
+    }
+
+    // Sample s of point p.
+    void place(const Point &point, int p, int s, Real world[3]) const {
+        for (int c = 0; c < 3; ++c)
+            world[c] = point.coords[c];
+        if (kind == NORMAL_SAMPLES) {
+            Real n[3] = {normals[p].coords[0], normals[p].coords[1], normals[p].coords[2]};
+            Real length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            if (length > 0.0)
+                for (int c = 0; c < 3; ++c)
+                    world[c] += along[s] * n[c] / length;
+        } else if (kind == BETWEEN_SAMPLES) {
+            for (int c = 0; c < 3; ++c)
+                world[c] += along[s] * (outer[p].coords[c] - world[c]);
+        } else if (kind == BALL_SAMPLES) {
+            for (int c = 0; c < 3; ++c)
+                world[c] += ball[3 * s + c];
+        }
+    }
+};
+
+SamplePattern make_pattern(Sample_kinds kind, const sample_options_struct &o) {
+    SamplePattern pattern{kind, {}, {}, nullptr, nullptr};
+    const int n = o.n_samples;
+    if (kind == NORMAL_SAMPLES)
+        for (int k = 0; k < n; ++k)
+            pattern.along.push_back(n == 1 ? 0.0 : -o.depth + 2.0 * o.depth * k / (n - 1));
+    if (kind == BETWEEN_SAMPLES)
+        for (int k = 0; k < n; ++k)
+            pattern.along.push_back(n == 1 ? 0.5 : (Real)k / (n - 1));
+    if (kind == BALL_SAMPLES) {
+        const Real turn = M_PI * (3.0 - std::sqrt(5.0));
+        pattern.ball.assign(3, 0.0);
+        for (int k = 1; k < n; ++k) {
+            Real z = 1.0 - 2.0 * (k - 0.5) / (n - 1), across = std::sqrt(1.0 - z * z);
+            Real r = o.radius * std::cbrt((Real)k / (n - 1));
+            pattern.ball.push_back(r * across * std::cos(k * turn));
+            pattern.ball.push_back(r * across * std::sin(k * turn));
+            pattern.ball.push_back(r * z);
+        }
+    }
+    return pattern;
+}
+
+// What every sample needs of the volume.
+struct VolumeSampler {
+    Volume volume;
+    int n_dims;
+    int sizes[MAX_DIMENSIONS];
+    BOOLEAN interpolating[MAX_DIMENSIONS];
+    bool all_spatial; // every dimension interpolates: evaluate's fast path
+    int degrees;
+
+    // The values at a world point into values; false when it lies outside.
+    bool evaluate(const Real world[3], Real values[]) const {
+        Real voxel[MAX_DIMENSIONS];
+        convert_world_to_voxel(volume, world[0], world[1], world[2], voxel);
+        for (int d = 0; d < n_dims; ++d) {
+            if (!interpolating[d]) continue;
+            if (!(voxel[d] >= -0.5 && voxel[d] <= sizes[d] - 0.5)) return false;
+            voxel[d] = std::min(std::max(voxel[d], 0.0), (Real)(sizes[d] - 1));
+        }
+        evaluate_volume(volume, voxel, all_spatial ? nullptr : interpolating, degrees, TRUE, 0.0,
+                        values, nullptr, nullptr);
+        return true;
+    }
+};
+
+// The label most of the values carry; the lowest of equally frequent ones.
+Real most_frequent(std::vector<Real> &labels) {
+    std::sort(labels.begin(), labels.end());
+    Real best = labels[0];
+    size_t best_count = 0;
+    for (size_t i = 0; i < labels.size();) {
+        size_t j = i;
+        while (j < labels.size() && labels[j] == labels[i])
+            ++j;
+        if (j - i > best_count) {
+            best_count = j - i;
+            best = labels[i];
+        }
+        i = j;
+    }
+    return best;
+}
+
+void sample_points(const VolumeSampler &sampler, const SamplePattern &pattern,
+                   const polygons_struct *polygons, const sample_options_struct &o, int n_values,
+                   int64_t first, int64_t end, Real values[]) {
+    const int n_samples = pattern.n_samples();
+    std::vector<Real> sample(n_values), sums(n_values);
+    std::vector<std::vector<Real>> labels(o.reduction == MOST_FREQUENT_OF_SAMPLES ? n_values : 0);
+    for (int64_t p = first; p < end; ++p) {
+        std::fill(sums.begin(), sums.end(), 0.0);
+        for (std::vector<Real> &l : labels)
+            l.clear();
+        int n_inside = 0;
+        for (int s = 0; s < n_samples; ++s) {
+            Real world[3];
+            pattern.place(polygons->points[p], (int)p, s, world);
+            if (!sampler.evaluate(world, sample.data())) continue;
+            ++n_inside;
+            for (int v = 0; v < n_values; ++v) {
+                if (labels.empty())
+                    sums[v] += sample[v];
+                else if (!std::isnan(sample[v]))
+                    labels[v].push_back(std::floor(sample[v] + 0.5));
+            }
+        }
+        Real *out = &values[p * n_values];
+        for (int v = 0; v < n_values; ++v) {
+            if (labels.empty())
+                out[v] = n_inside > 0 ? sums[v] / n_inside : o.fill_value;
+            else
+                out[v] = labels[v].empty() ? o.fill_value : most_frequent(labels[v]);
+        }
+    }
+}
+
+bool indices_are_points(const polygons_struct *polygons) {
+    if (polygons->n_points < 0 || polygons->n_items < 0) return false;
+    if (polygons->n_points > 0 && polygons->points == nullptr) return false;
+    int previous = 0;
+    for (int poly = 0; poly < polygons->n_items; ++poly) {
+        int end = polygons->end_indices[poly];
+        if (end < previous) return false;
+        previous = end;
+    }
+    for (int k = 0; k < previous; ++k)
+        if (polygons->indices[k] < 0 || polygons->indices[k] >= polygons->n_points) return false;
+    return true;
+}
+
+bool options_usable(Sample_kinds kind, const sample_options_struct &o, polygons_struct *polygons) {
+    if (kind < VERTEX_SAMPLES || kind > BALL_SAMPLES) {
+        print_error("%s: unknown kind of sampling %d.\n", caller, (int)kind);
+        return false;
+    }
+    if (o.degrees_continuity < -1 || o.degrees_continuity > 2) {
+        print_error("%s: degrees of continuity %d, not -1 to 2.\n", caller, o.degrees_continuity);
+        return false;
+    }
+    if (o.reduction != MEAN_OF_SAMPLES && o.reduction != MOST_FREQUENT_OF_SAMPLES) {
+        print_error("%s: unknown reduction %d.\n", caller, (int)o.reduction);
+        return false;
+    }
+    if (kind != VERTEX_SAMPLES && o.n_samples < 1) {
+        print_error("%s: %d samples per point; at least 1 is needed.\n", caller, o.n_samples);
+        return false;
+    }
+    if (kind == NORMAL_SAMPLES && !(o.depth >= 0.0 && std::isfinite(o.depth))) {
+        print_error("%s: the depth must be a number, 0 or more.\n", caller);
+        return false;
+    }
+    if (kind == BALL_SAMPLES && !(o.radius >= 0.0 && std::isfinite(o.radius))) {
+        print_error("%s: the radius must be a number, 0 or more.\n", caller);
+        return false;
+    }
+    if (kind == BETWEEN_SAMPLES &&
+        (o.outer == nullptr || !polygons_are_same_topology(polygons, o.outer))) {
+        print_error("%s: the outer surface must have the points and polygons of the inner one.\n",
+                    caller);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void initialize_sample_options(sample_options_struct *options) {
+    options->degrees_continuity = 0;
+    options->reduction = MEAN_OF_SAMPLES;
+    options->n_samples = 7;
+    options->depth = 0.0;
+    options->radius = 0.0;
+    options->outer = nullptr;
+    options->fill_value = std::numeric_limits<Real>::quiet_NaN();
+}
+
+int get_volume_n_sample_values(Volume volume) {
+    if (volume == nullptr) return 0;
+    int sizes[MAX_DIMENSIONS];
+    get_volume_sizes(volume, sizes);
+    int64_t n = 1;
+    for (int d = 0; d < get_volume_n_dimensions(volume); ++d) {
+        bool spatial = false;
+        for (int c = 0; c < N_DIMENSIONS; ++c)
+            spatial = spatial || volume->spatial_axes[c] == d;
+        if (!spatial) n *= sizes[d];
+    }
+    return n > INT32_MAX ? 0 : (int)n;
+}
+
+Status sample_volume_on_polygons(Volume volume, polygons_struct *polygons, Sample_kinds kind,
+                                 const sample_options_struct *options, Real values[]) {
+    sample_options_struct o;
+    initialize_sample_options(&o);
+    if (options != nullptr) o = *options;
+    if (volume == nullptr || !volume_is_alloced(volume) || volume->spatial_axes[X_AXIS] < 0 ||
+        volume->spatial_axes[Y_AXIS] < 0 || volume->spatial_axes[Z_AXIS] < 0) {
+        print_error("%s: the volume must have voxels and xspace, yspace and zspace.\n", caller);
+        return ERROR;
+    }
+    if (polygons == nullptr || !indices_are_points(polygons)) {
+        print_error("%s: the polygons' indices do not all name their points.\n", caller);
+        return ERROR;
+    }
+    if (!options_usable(kind, o, polygons)) return ERROR;
+    const int n_values = get_volume_n_sample_values(volume);
+    if (n_values < 1) {
+        print_error("%s: the volume has no values to sample.\n", caller);
+        return ERROR;
+    }
+    if (polygons->n_points == 0) return OK;
+
+    Vector *computed_normals = nullptr;
+    Status status = OK;
+    try {
+        VolumeSampler sampler;
+        sampler.volume = volume;
+        sampler.n_dims = get_volume_n_dimensions(volume);
+        get_volume_sizes(volume, sampler.sizes);
+        sampler.all_spatial = sampler.n_dims == 3;
+        for (int d = 0; d < sampler.n_dims; ++d)
+            sampler.interpolating[d] = volume->spatial_axes[X_AXIS] == d ||
+                                       volume->spatial_axes[Y_AXIS] == d ||
+                                       volume->spatial_axes[Z_AXIS] == d;
+        sampler.degrees = o.degrees_continuity;
+
+        SamplePattern pattern = make_pattern(kind, o);
+        if (kind == NORMAL_SAMPLES) {
+            pattern.normals = polygons->normals;
+            if (pattern.normals == nullptr) {
+                // The mesh's own are computed on the side; the mesh stays as it was.
+                polygons_struct with_normals = *polygons;
+                ALLOC(computed_normals, polygons->n_points);
+                if (computed_normals == nullptr) return ERROR;
+                with_normals.normals = computed_normals;
+                compute_polygon_normals(&with_normals);
+                pattern.normals = computed_normals;
+            }
+        }
+        if (kind == BETWEEN_SAMPLES) pattern.outer = o.outer->points;
+
+        // Threads only where evaluation touches nothing shared: voxels in
+        // memory, a linear mapping (its inverse is then a matrix), one value
+        // per point (no work arrays from the allocation layer).
+        General_transform *transform = get_voxel_to_world_transform(volume);
+        bool shared_out = get_volume_data_start(volume) != nullptr &&
+                          get_transform_type(transform) == LINEAR && n_values == 1;
+        std::atomic<bool> short_of_memory{false};
+        run_in_pieces(
+            polygons->n_points, 4096, shared_out ? 0 : 1, [&](int64_t first, int64_t end) {
+                try {
+                    sample_points(sampler, pattern, polygons, o, n_values, first, end, values);
+                } catch (const std::bad_alloc &) {
+                    short_of_memory = true;
+                }
+            });
+        if (short_of_memory) throw std::bad_alloc();
+    } catch (const std::bad_alloc &) {
+        print_error("%s: not enough memory.\n", caller);
+        status = ERROR;
+    }
+    if (computed_normals != nullptr) FREE(computed_normals);
+    return status;
+}
