@@ -24,6 +24,7 @@
 #include "Geometry/marching_cubes_table.h"
 #include "Geometry/mesh_smoothing.h"
 #include "Geometry/mesh_components.h"
+#include "Geometry/polygon_normals_threads.h"
 #include "Numerical/quadratic.h"
 #include "Numerical/cubic.h"
 #include "Numerical/polynomial.h"

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
+#include "print_capture.h"
 #include "surface_fixtures.h"
 
 using namespace surface_test;
@@ -118,4 +121,34 @@ TEST(MeshPieces, OfEqualPiecesTheFirstStays) {
     keep_largest_polygons_piece(&mesh.p);
     ASSERT_EQ(mesh.p.n_items, 1);
     EXPECT_EQ(mesh.p.points[0].coords[0], 3.0f);
+}
+
+// The normals worked out on threads are those of compute_polygon_normals,
+// to the bit, whatever the number of threads: on a rough sphere with a
+// polygon that names a missing point and one of zero area.
+TEST(PolygonNormalsOnThreads, TheNormalsOfComputePolygonNormalsToTheBit) {
+    Mesh mesh;
+    sphere(5.0, 0.0, mesh.out(), 20480);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> noise(-0.2f, 0.2f);
+    for (int i = 0; i < mesh.p.n_points; ++i)
+        for (float &c : mesh.p.points[i].coords)
+            c += noise(random);
+    mesh.p.indices[7] = mesh.p.n_points + 4;                      // polygon 2 names no point
+    mesh.p.indices[31] = mesh.p.indices[30] = mesh.p.indices[32]; // polygon 10 has no area
+    std::vector<Vector> plain;
+    {
+        tarvex_test::CapturePrint said;
+        compute_polygon_normals(&mesh.p);
+        plain.assign(mesh.p.normals, mesh.p.normals + mesh.p.n_points);
+        EXPECT_NE(said.err().find("1 polygons with point indices out of range"), std::string::npos);
+    }
+    for (int threads : {1, 3}) {
+        ScopedThreads scoped(threads);
+        tarvex_test::CapturePrint said;
+        std::fill(mesh.p.normals, mesh.p.normals + mesh.p.n_points, Vector{{9, 9, 9}});
+        compute_polygon_normals_on_threads(&mesh.p);
+        EXPECT_EQ(0, std::memcmp(plain.data(), mesh.p.normals, sizeof(Vector) * plain.size()));
+        EXPECT_NE(said.err().find("1 polygons with point indices out of range"), std::string::npos);
+    }
 }

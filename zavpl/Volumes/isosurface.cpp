@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <type_traits>
 #include <new>
 
 #include "Prog_utils/messages.h"
@@ -12,6 +14,15 @@
 #include "Volumes/volume_access.h"
 
 namespace {
+
+float least_float_at_or_above(Real x) {
+    const float most = std::numeric_limits<float>::max(),
+                infinity = std::numeric_limits<float>::infinity();
+    if (x > (Real)most) return infinity;
+    if (x < -(Real)most) return -most;
+    float f = (float)x;
+    return (Real)f < x ? std::nextafter(f, infinity) : f;
+}
 
 // Voxels of type T, last index fastest, against a level in the same units.
 // Interpolation along an edge is the same in voxel and in real units, as
@@ -23,7 +34,20 @@ template <typename T> struct threshold_field {
     Real level;
 
     Row row(int64_t i0, int64_t i1) const { return data + (i0 * n1 + i1) * n2; }
-    bool inside(Row r, int64_t i2) const { return (Real)r[i2] >= level; }
+    void inside_flags(Row r, int64_t i2, int64_t n, unsigned char flags[]) const {
+        const T *v = r + i2;
+        if constexpr (std::is_same<T, float>::value) {
+            // Floats compared as floats, against the least float at or
+            // above the level: the same answers, in a loop the compiler
+            // can widen.
+            const float low = least_float_at_or_above(level);
+            for (int64_t j = 0; j < n; ++j)
+                flags[j] = v[j] >= low;
+        } else {
+            for (int64_t j = 0; j < n; ++j)
+                flags[j] = (Real)v[j] >= level;
+        }
+    }
     Real crossing(Row a, int64_t ia, Row b, int64_t ib) const {
         Real va = (Real)a[ia], vb = (Real)b[ib];
         Real t = (level - va) / (vb - va);

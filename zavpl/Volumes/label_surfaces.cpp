@@ -81,7 +81,10 @@ template <typename T> struct label_field {
     int target;
 
     Row row(int64_t i0, int64_t i1) const { return data + (i0 * n1 + i1) * n2; }
-    bool inside(Row r, int64_t i2) const { return slots->slot(r[i2]) == target; }
+    void inside_flags(Row r, int64_t i2, int64_t n, unsigned char flags[]) const {
+        for (int64_t j = 0; j < n; ++j)
+            flags[j] = slots->slot(r[i2 + j]) == target;
+    }
     Real crossing(Row, int64_t, Row, int64_t) const { return 0.5; }
 };
 

@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "Objects/polygon_normals.h"
+#include "Geometry/polygon_normals_threads.h"
 #include "Objects/polygons.h"
 #include "Prog_utils/alloc.h"
 #include "Prog_utils/messages.h"
@@ -272,7 +272,7 @@ Status sample_volume_on_polygons(Volume volume, polygons_struct *polygons, Sampl
                 ALLOC(computed_normals, polygons->n_points);
                 if (computed_normals == nullptr) return ERROR;
                 with_normals.normals = computed_normals;
-                compute_polygon_normals(&with_normals);
+                compute_polygon_normals_on_threads(&with_normals);
                 pattern.normals = computed_normals;
             }
         }

@@ -11,28 +11,32 @@
 // next row in dimension 1 (v edges), to the next row in dimension 0 (w
 // edges), numbered in that order and along the row. The passes are:
 //
-// 1. each row: where its inside/outside changes along it (the part outside
-//    that span is uniform, so later passes skip it), and its u edges;
-// 2. each row: its v and w edges, and the triangles of the cubes between it
-//    and its neighbours (its cube row);
+// 1. each row: one bit per point, set where the point is inside, and the
+//    number of its u edges the surface crosses;
+// 2. each row: its crossed v and w edges, and the triangles of the cubes
+//    between it and its neighbours (its cube row), found 64 points at a
+//    time from the bits, so uniform runs cost next to nothing;
 // 3. prefix sums give every row the number of its first point and first
 //    triangle, so the mesh is allocated once at its final size;
-// 4. each row writes its points and its cube row's triangles, finding the
-//    numbers of the points of other rows by counting along them as it goes.
+// 4. each row writes its points and its cube row's triangles, numbering
+//    the points of other rows by counting crossings along their bits.
 //
 // Passes 1, 2 and 4 are run over pieces of dimension 0 on several threads;
 // every row writes only its own part of the mesh, so the mesh is the same
-// whatever the number of threads.
+// whatever the number of threads. The field is read in pass 1, and again
+// only at the crossings in pass 4.
 //
 // A Field gives, for the box's points:
 //   Field::Row row(i0, i1): a cheap handle on a row;
-//   bool inside(row, i2): whether the point is inside (at or above the level);
+//   void inside_flags(row, i2, n, flags): flags[j] = 1 where point i2 + j is
+//     inside (at or above the level), 0 where it is not, for j < n <= 64;
 //   double crossing(row_a, i2_a, row_b, i2_b): where, from 0 at point a to 1
 //     at point b, the surface crosses the edge between them (one inside, one
 //     outside); in [0, 1].
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cstdint>
 #include <vector>
 
@@ -61,50 +65,53 @@ struct surface_grid_struct {
 
 namespace surface_engine_detail {
 
-// Where a row's inside/outside changes: points 0 .. left_end (relative to
-// the box) are `first`, points right_start .. size - 1 are `last`, the span
-// between varies. A uniform row has left_end = size - 1, right_start = size.
-struct RowSpan {
-    int64_t left_end, right_start;
-    bool first, last;
-};
-
 struct RowCounts {
     int64_t n_u = 0, n_v = 0, n_w = 0, n_triangles = 0;
 };
 
-// The span of points, common to several rows, outside which all of them
-// are uniform: [low, high] (empty when high = low - 1).
-inline void common_span(const RowSpan *rows[], int n_rows, int64_t *low, int64_t *high) {
-    int64_t l = rows[0]->left_end, h = rows[0]->right_start;
-    for (int r = 1; r < n_rows; ++r) {
-        l = std::min(l, rows[r]->left_end);
-        h = std::max(h, rows[r]->right_start);
+// 64 flags of 0 or 1 as the bits of a word, flag j as bit j: each 8 flags
+// multiplied into the top byte of a product (no two terms meet, so nothing
+// carries).
+inline uint64_t pack_flags(const unsigned char flags[64]) {
+    uint64_t word = 0;
+    for (int k = 0; k < 8; ++k) {
+        uint64_t eight;
+        std::memcpy(&eight, flags + 8 * k, 8);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        eight = __builtin_bswap64(eight);
+#endif
+        word |= ((eight * 0x0102040810204080ULL) >> 56) << (8 * k);
     }
-    *low = l + 1;
-    *high = h - 1;
+    return word;
 }
 
-// Bits 0..3 of a nibble (rows A, B, C, D at one point) spread to the cube
-// corners 0, 2, 4, 6.
-inline int spread_nibble(int nibble) {
-    return (nibble & 1) | ((nibble & 2) << 1) | ((nibble & 4) << 2) | ((nibble & 8) << 3);
+// Set bits of a word, inline on any processor (the builtin becomes a call
+// where the processor's own count is not assumed).
+inline int64_t count_bits(uint64_t x) {
+    x = x - ((x >> 1) & 0x5555555555555555ULL);
+    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return (int64_t)((x * 0x0101010101010101ULL) >> 56);
+}
+
+inline int64_t bits_below(uint64_t word, int bit) {
+    return count_bits(word & ((uint64_t(1) << bit) - 1));
 }
 
 template <class Field> class Engine {
   public:
     Engine(const Field &field, const surface_grid_struct &grid)
         : field_(field), grid_(grid), n0_(grid.size[0]), n1_(grid.size[1]), n2_(grid.size[2]),
-          table_(get_marching_cubes_table()) {}
+          n_words_((grid.size[2] + 63) / 64), table_(get_marching_cubes_table()) {}
 
     Status run(polygons_struct *polygons) {
         if (n0_ < 2 || n1_ < 2 || n2_ < 2) return OK;
         const int64_t n_rows = n0_ * n1_;
-        spans_.assign((size_t)n_rows, RowSpan{});
+        bits_.assign((size_t)(n_rows * n_words_), 0);
         counts_.assign((size_t)n_rows, RowCounts{});
 
-        over_planes(n0_, [this](int64_t i0) { find_spans(i0); });
-        over_planes(n0_, [this](int64_t i0) { count_plane(i0); });
+        over_planes([this](int64_t i0) { find_bits(i0); });
+        over_planes([this](int64_t i0) { count_plane(i0); });
 
         point_base_.assign((size_t)n_rows, 0);
         triangle_base_.assign((size_t)n_rows, 0);
@@ -130,7 +137,7 @@ template <class Field> class Engine {
         indices_ = polygons->indices;
         if (!grid_.linear) index_points_.resize((size_t)n_points * 3);
 
-        over_planes(n0_, [this](int64_t i0) { write_plane(i0); });
+        over_planes([this](int64_t i0) { write_plane(i0); });
         if (!grid_.linear) place_through_volume();
         return OK;
     }
@@ -138,11 +145,11 @@ template <class Field> class Engine {
   private:
     using Row = typename Field::Row;
 
-    template <typename Work> void over_planes(int64_t n, const Work &work) {
+    template <typename Work> void over_planes(const Work &work) {
         // Pieces of a few planes: small enough to share out a blob that
         // fills only part of the volume, large enough to cost little.
-        int64_t piece = std::max<int64_t>(1, std::min<int64_t>(8, n / 16));
-        run_in_pieces(n, piece, 0, [&work](int64_t first, int64_t end) {
+        int64_t piece = std::max<int64_t>(1, std::min<int64_t>(8, n0_ / 16));
+        run_in_pieces(n0_, piece, 0, [&work](int64_t first, int64_t end) {
             for (int64_t i0 = first; i0 < end; ++i0)
                 work(i0);
         });
@@ -154,104 +161,103 @@ template <class Field> class Engine {
         return field_.row(grid_.first[0] + i0, grid_.first[1] + i1);
     }
 
-    bool inside(const Row &r, int64_t i2) const { return field_.inside(r, grid_.first[2] + i2); }
+    const uint64_t *bits(int64_t i0, int64_t i1) const {
+        return &bits_[(size_t)(row_number(i0, i1) * n_words_)];
+    }
 
-    // Flag of point i2 of a row, from its span where it is uniform.
-    bool flag_at(const Row &r, const RowSpan &s, int64_t i2) const {
-        if (i2 <= s.left_end) return s.first;
-        if (i2 >= s.right_start) return s.last;
-        return inside(r, i2);
+    // Word w of a row's bits moved one point down: bit i is point i + 1.
+    uint64_t next_points(const uint64_t *b, int64_t w) const {
+        return (b[w] >> 1) | (w + 1 < n_words_ ? b[w + 1] << 63 : 0);
+    }
+
+    // Bits of word w that stand for an edge or a cube: points i < n2 - 1.
+    uint64_t edge_mask(int64_t w) const {
+        int64_t last = n2_ - 1 - 64 * w; // edges in this word
+        return last >= 64 ? ~uint64_t(0) : last <= 0 ? 0 : (uint64_t(1) << last) - 1;
+    }
+
+    // The crossed u edges of a row in word w.
+    uint64_t u_crossings(const uint64_t *b, int64_t w) const {
+        return (b[w] ^ next_points(b, w)) & edge_mask(w);
     }
 
     // Pass 1.
-    void find_spans(int64_t i0) {
+    void find_bits(int64_t i0) {
         for (int64_t i1 = 0; i1 < n1_; ++i1) {
             Row r = row(i0, i1);
-            RowSpan s;
-            bool previous = inside(r, 0);
-            s.first = previous;
-            s.left_end = n2_ - 1;
-            s.right_start = n2_;
-            int64_t n_u = 0;
-            for (int64_t i2 = 1; i2 < n2_; ++i2) {
-                bool now = inside(r, i2);
-                if (now != previous) {
-                    if (n_u == 0) s.left_end = i2 - 1;
-                    s.right_start = i2;
-                    ++n_u;
-                    previous = now;
-                }
+            uint64_t *b = &bits_[(size_t)(row_number(i0, i1) * n_words_)];
+            for (int64_t w = 0; w < n_words_; ++w) {
+                const int64_t first = 64 * w, n = std::min<int64_t>(64, n2_ - first);
+                alignas(8) unsigned char flags[64] = {};
+                field_.inside_flags(r, grid_.first[2] + first, n, flags);
+                b[w] = pack_flags(flags);
             }
-            s.last = previous;
-            spans_[row_number(i0, i1)] = s;
+        }
+        for (int64_t i1 = 0; i1 < n1_; ++i1) {
+            const uint64_t *b = bits(i0, i1);
+            int64_t n_u = 0;
+            for (int64_t w = 0; w < n_words_; ++w)
+                n_u += count_bits(u_crossings(b, w));
             counts_[row_number(i0, i1)].n_u = n_u;
         }
     }
 
-    // Crossing edges between two rows, point by point.
-    int64_t count_between(int64_t a0, int64_t a1, int64_t b0, int64_t b1) const {
-        const RowSpan &sa = spans_[row_number(a0, a1)], &sb = spans_[row_number(b0, b1)];
-        const RowSpan *both[2] = {&sa, &sb};
-        int64_t low, high;
-        common_span(both, 2, &low, &high);
-        int64_t n = (sa.first != sb.first ? low : 0) + (sa.last != sb.last ? n2_ - 1 - high : 0);
-        Row ra = row(a0, a1), rb = row(b0, b1);
-        for (int64_t i2 = low; i2 <= high; ++i2)
-            n += inside(ra, i2) != inside(rb, i2);
+    int64_t count_between(const uint64_t *a, const uint64_t *b) const {
+        int64_t n = 0;
+        for (int64_t w = 0; w < n_words_; ++w)
+            n += count_bits(a[w] ^ b[w]);
         return n;
     }
 
-    // The case of the cubes of a cube row between points low and high, with
-    // the four rows' flags uniform outside [low, high]: the walk from cube
-    // `from` to cube `to` inclusive.
-    struct CubeRow {
-        Row rows[4]; // A (i0, i1), B (i0, i1 + 1), C (i0 + 1, i1), D (i0 + 1, i1 + 1)
-        const RowSpan *spans[4];
-        int64_t from, to;
+    // The four rows of the cube row at (i0, i1), word by word: A (i0, i1),
+    // B (i0, i1 + 1), C (i0 + 1, i1), D (i0 + 1, i1 + 1); each at the
+    // cubes' lower points and (the "next" ones) at their upper points.
+    struct CubeWord {
+        uint64_t at[4], next[4];
+        uint64_t cut; // cubes whose eight corners are not all alike
     };
 
-    // The cube row starting at row (i0, i1), or false when none of its cubes
-    // is cut.
-    bool cube_row(int64_t i0, int64_t i1, CubeRow *c) const {
+    void cube_word(const uint64_t *const rows[4], int64_t w, CubeWord *c) const {
+        uint64_t any = 0, all = ~uint64_t(0);
         for (int k = 0; k < 4; ++k) {
-            int64_t j0 = i0 + (k >> 1), j1 = i1 + (k & 1);
-            c->rows[k] = row(j0, j1);
-            c->spans[k] = &spans_[row_number(j0, j1)];
+            c->at[k] = rows[k][w];
+            c->next[k] = next_points(rows[k], w);
+            any |= c->at[k] | c->next[k];
+            all &= c->at[k] & c->next[k];
         }
-        int64_t low, high;
-        common_span(c->spans, 4, &low, &high);
-        bool left_cut = false, right_cut = false;
-        for (int k = 1; k < 4; ++k) {
-            left_cut = left_cut || c->spans[k]->first != c->spans[0]->first;
-            right_cut = right_cut || c->spans[k]->last != c->spans[0]->last;
-        }
-        // Cube c joins points c and c + 1.
-        c->from = left_cut ? 0 : std::max<int64_t>(low - 1, 0);
-        c->to = right_cut ? n2_ - 2 : std::min<int64_t>(high, n2_ - 2);
-        return c->from <= c->to;
+        c->cut = any & ~all & edge_mask(w);
     }
 
-    int nibble_at(const CubeRow &c, int64_t i2) const {
-        int nibble = 0;
+    // Corner u + 2 v + 4 w of the table: rows A, B, C, D are (v, w) = (0, 0),
+    // (1, 0), (0, 1), (1, 1); u picks the lower or the upper point.
+    static int cube_case(const CubeWord &c, int bit) {
+        int index = 0;
         for (int k = 0; k < 4; ++k)
-            nibble |= (int)flag_at(c.rows[k], *c.spans[k], i2) << k;
-        return nibble;
+            index |= ((int)((c.at[k] >> bit) & 1) << (2 * k)) |
+                     ((int)((c.next[k] >> bit) & 1) << (2 * k + 1));
+        return index;
+    }
+
+    void cube_rows(int64_t i0, int64_t i1, const uint64_t *rows[4]) const {
+        for (int k = 0; k < 4; ++k)
+            rows[k] = bits(i0 + (k >> 1), i1 + (k & 1));
     }
 
     // Pass 2.
     void count_plane(int64_t i0) {
         for (int64_t i1 = 0; i1 < n1_; ++i1) {
             RowCounts &counts = counts_[row_number(i0, i1)];
-            if (i1 + 1 < n1_) counts.n_v = count_between(i0, i1, i0, i1 + 1);
-            if (i0 + 1 < n0_) counts.n_w = count_between(i0, i1, i0 + 1, i1);
-            CubeRow c;
-            if (i0 + 1 >= n0_ || i1 + 1 >= n1_ || !cube_row(i0, i1, &c)) continue;
-            int low = spread_nibble(nibble_at(c, c.from));
+            if (i1 + 1 < n1_) counts.n_v = count_between(bits(i0, i1), bits(i0, i1 + 1));
+            if (i0 + 1 < n0_) counts.n_w = count_between(bits(i0, i1), bits(i0 + 1, i1));
+            if (i0 + 1 >= n0_ || i1 + 1 >= n1_) continue;
+            const uint64_t *rows[4];
+            cube_rows(i0, i1, rows);
             int64_t n_triangles = 0;
-            for (int64_t i2 = c.from; i2 <= c.to; ++i2) {
-                int high = spread_nibble(nibble_at(c, i2 + 1));
-                n_triangles += table_[low | (high << 1)].n_triangles;
-                low = high;
+            for (int64_t w = 0; w < n_words_; ++w) {
+                CubeWord c;
+                cube_word(rows, w, &c);
+                for (uint64_t cut = c.cut; cut != 0; cut &= cut - 1)
+                    n_triangles += table_[cube_case(c, __builtin_ctzll(cut))].n_triangles;
             }
             counts.n_triangles = n_triangles;
         }
@@ -273,91 +279,100 @@ template <class Field> class Engine {
         }
     }
 
-    // The points on the edges between row (i0, i1) and row (j0, j1) (one
-    // step higher in dimension `axis`), numbered from `number`.
+    // The points on the edges between row (i0, i1) and row (j0, j1), one
+    // step higher along dimension `axis`, numbered from `number`.
     int64_t put_points_between(int64_t i0, int64_t i1, int64_t j0, int64_t j1, int axis,
                                int64_t number) {
-        const RowSpan &sa = spans_[row_number(i0, i1)], &sb = spans_[row_number(j0, j1)];
+        const uint64_t *a = bits(i0, i1), *b = bits(j0, j1);
         Row ra = row(i0, i1), rb = row(j0, j1);
-        for (int64_t i2 = 0; i2 < n2_; ++i2) {
-            if (flag_at(ra, sa, i2) == flag_at(rb, sb, i2)) continue;
-            Real t = field_.crossing(ra, grid_.first[2] + i2, rb, grid_.first[2] + i2);
-            put_point(number++, i0 + (axis == 0 ? t : 0.0), i1 + (axis == 1 ? t : 0.0), (Real)i2);
-        }
+        for (int64_t w = 0; w < n_words_; ++w)
+            for (uint64_t cross = a[w] ^ b[w]; cross != 0; cross &= cross - 1) {
+                int64_t i2 = 64 * w + __builtin_ctzll(cross);
+                Real t = field_.crossing(ra, grid_.first[2] + i2, rb, grid_.first[2] + i2);
+                put_point(number++, i0 + (axis == 0 ? t : 0.0), i1 + (axis == 1 ? t : 0.0),
+                          (Real)i2);
+            }
         return number;
     }
 
     void write_points(int64_t i0, int64_t i1) {
-        const RowSpan &s = spans_[row_number(i0, i1)];
         const RowCounts &counts = counts_[row_number(i0, i1)];
         int64_t number = point_base_[row_number(i0, i1)];
+        const uint64_t *b = bits(i0, i1);
         Row r = row(i0, i1);
-        if (counts.n_u > 0) {
-            bool previous = s.first;
-            for (int64_t i2 = s.left_end; i2 < s.right_start; ++i2) {
-                bool now = flag_at(r, s, i2 + 1);
-                if (now == previous) continue;
+        for (int64_t w = 0; w < n_words_ && counts.n_u > 0; ++w)
+            for (uint64_t cross = u_crossings(b, w); cross != 0; cross &= cross - 1) {
+                int64_t i2 = 64 * w + __builtin_ctzll(cross);
                 Real t = field_.crossing(r, grid_.first[2] + i2, r, grid_.first[2] + i2 + 1);
                 put_point(number++, (Real)i0, (Real)i1, i2 + t);
-                previous = now;
             }
-        }
-        // Uniform rows pairs are walked whole only when they differ, and
-        // then every point is a crossing; the counts say which to walk.
         if (counts.n_v > 0) number = put_points_between(i0, i1, i0, i1 + 1, 1, number);
         if (counts.n_w > 0) put_points_between(i0, i1, i0 + 1, i1, 0, number);
     }
 
-    // The point numbers of a cube row's edges as the walk goes along it:
-    // for the u edges of rows A to D the next crossing's number; for the v
-    // edges of rows A and C, and the w edges of rows A and B, the number of
-    // the next crossing at or after the current cube.
+    // The triangles of the cube row at (i0, i1). The number of the point on
+    // an edge is its row's first number for that kind of edge plus the
+    // crossings before it along the row: counted word by word (the totals
+    // of the words passed) and within the word.
     void write_triangles(int64_t i0, int64_t i1) {
-        CubeRow c;
-        if (i0 + 1 >= n0_ || i1 + 1 >= n1_ || !cube_row(i0, i1, &c)) return;
-        // No crossing lies before cube `from`: the four rows are uniform
-        // there, and agree unless `from` is 0.
+        if (i0 + 1 >= n0_ || i1 + 1 >= n1_) return;
+        if (counts_[row_number(i0, i1)].n_triangles == 0) return;
+        const uint64_t *rows[4];
+        cube_rows(i0, i1, rows);
+        const int64_t a = row_number(i0, i1), b = row_number(i0, i1 + 1),
+                      c = row_number(i0 + 1, i1), d = row_number(i0 + 1, i1 + 1);
+        const int64_t row_of[4] = {a, b, c, d};
+        // u edges of A, B, C, D; v edges of A (to B) and C (to D); w edges
+        // of A (to C) and B (to D): the first number of each.
         int64_t next_u[4], next_v[2], next_w[2];
         for (int k = 0; k < 4; ++k)
-            next_u[k] = point_base_[row_number(i0 + (k >> 1), i1 + (k & 1))];
-        const int64_t a = row_number(i0, i1), cc = row_number(i0 + 1, i1),
-                      b = row_number(i0, i1 + 1);
+            next_u[k] = point_base_[row_of[k]];
         next_v[0] = point_base_[a] + counts_[a].n_u;
-        next_v[1] = point_base_[cc] + counts_[cc].n_u;
+        next_v[1] = point_base_[c] + counts_[c].n_u;
         next_w[0] = point_base_[a] + counts_[a].n_u + counts_[a].n_v;
         next_w[1] = point_base_[b] + counts_[b].n_u + counts_[b].n_v;
-        // v edges join rows A-B and C-D; w edges A-C and B-D.
-        const int v_pairs[2][2] = {{0, 1}, {2, 3}}, w_pairs[2][2] = {{0, 2}, {1, 3}};
 
         int64_t number = triangle_base_[a] * 3;
-        int low_nibble = nibble_at(c, c.from);
-        for (int64_t i2 = c.from; i2 <= c.to; ++i2) {
-            int high_nibble = nibble_at(c, i2 + 1);
-            int edge_point[MARCHING_CUBES_N_EDGES];
-            for (int k = 0; k < 4; ++k) // u edges: 0 A, 1 B, 2 C, 3 D
-                if (((low_nibble ^ high_nibble) >> k) & 1) edge_point[k] = (int)next_u[k]++;
+        for (int64_t w = 0; w < n_words_; ++w) {
+            CubeWord cw;
+            cube_word(rows, w, &cw);
+            uint64_t u[4], v[2], ww[2];
+            for (int k = 0; k < 4; ++k)
+                u[k] = u_crossings(rows[k], w);
+            v[0] = cw.at[0] ^ cw.at[1];
+            v[1] = cw.at[2] ^ cw.at[3];
+            ww[0] = cw.at[0] ^ cw.at[2];
+            ww[1] = cw.at[1] ^ cw.at[3];
+            for (uint64_t cut = cw.cut; cut != 0; cut &= cut - 1) {
+                const int bit = __builtin_ctzll(cut);
+                int edge_point[MARCHING_CUBES_N_EDGES];
+                for (int k = 0; k < 4; ++k) // u edges v + 2 w: A 0, B 1, C 2, D 3
+                    edge_point[k] = (int)(next_u[k] + bits_below(u[k], bit));
+                for (int p = 0; p < 2; ++p) {
+                    // v edges 4 + u + 2 w: A's 4, 5; C's 6, 7. w edges
+                    // 8 + u + 2 v: A's 8, 9; B's 10, 11.
+                    int64_t at_v = next_v[p] + bits_below(v[p], bit);
+                    int64_t at_w = next_w[p] + bits_below(ww[p], bit);
+                    edge_point[4 + 2 * p] = (int)at_v;
+                    edge_point[5 + 2 * p] = (int)(at_v + ((v[p] >> bit) & 1));
+                    edge_point[8 + 2 * p] = (int)at_w;
+                    edge_point[9 + 2 * p] = (int)(at_w + ((ww[p] >> bit) & 1));
+                }
+                const marching_cubes_case_struct &cube = table_[cube_case(cw, bit)];
+                for (int t = 0; t < cube.n_triangles; ++t) {
+                    const signed char *e = &cube.edges[3 * t];
+                    indices_[number] = edge_point[(int)e[0]];
+                    indices_[number + 1] = edge_point[(int)e[grid_.flip ? 2 : 1]];
+                    indices_[number + 2] = edge_point[(int)e[grid_.flip ? 1 : 2]];
+                    number += 3;
+                }
+            }
+            for (int k = 0; k < 4; ++k)
+                next_u[k] += count_bits(u[k]);
             for (int p = 0; p < 2; ++p) {
-                int low_v = ((low_nibble >> v_pairs[p][0]) ^ (low_nibble >> v_pairs[p][1])) & 1;
-                // v edges 4 + u + 2 w: row A's are 4, 5; row C's 6, 7.
-                edge_point[4 + 2 * p] = (int)next_v[p];
-                edge_point[5 + 2 * p] = (int)(next_v[p] + low_v);
-                next_v[p] += low_v;
-                int low_w = ((low_nibble >> w_pairs[p][0]) ^ (low_nibble >> w_pairs[p][1])) & 1;
-                // w edges 8 + u + 2 v: row A's are 8, 9; row B's 10, 11.
-                edge_point[8 + 2 * p] = (int)next_w[p];
-                edge_point[9 + 2 * p] = (int)(next_w[p] + low_w);
-                next_w[p] += low_w;
+                next_v[p] += count_bits(v[p]);
+                next_w[p] += count_bits(ww[p]);
             }
-            const marching_cubes_case_struct &cube =
-                table_[spread_nibble(low_nibble) | (spread_nibble(high_nibble) << 1)];
-            for (int t = 0; t < cube.n_triangles; ++t) {
-                const signed char *e = &cube.edges[3 * t];
-                indices_[number] = edge_point[(int)e[0]];
-                indices_[number + 1] = edge_point[(int)e[grid_.flip ? 2 : 1]];
-                indices_[number + 2] = edge_point[(int)e[grid_.flip ? 1 : 2]];
-                number += 3;
-            }
-            low_nibble = high_nibble;
         }
     }
 
@@ -381,9 +396,9 @@ template <class Field> class Engine {
 
     const Field &field_;
     const surface_grid_struct &grid_;
-    const int64_t n0_, n1_, n2_;
+    const int64_t n0_, n1_, n2_, n_words_;
     const marching_cubes_case_struct *table_;
-    std::vector<RowSpan> spans_;
+    std::vector<uint64_t> bits_;
     std::vector<RowCounts> counts_;
     std::vector<int64_t> point_base_, triangle_base_;
     std::vector<Real> index_points_;

@@ -5,7 +5,7 @@
 
 #include "Geometry/mesh_components.h"
 #include "Geometry/mesh_smoothing.h"
-#include "Objects/polygon_normals.h"
+#include "Geometry/polygon_normals_threads.h"
 #include "Prog_utils/messages.h"
 #include "Volumes/hyperslab.h"
 #include "Volumes/voxel_to_world.h"
@@ -109,7 +109,7 @@ void finish_surface(polygons_struct *polygons, const surface_options_struct &opt
     if (options.largest_piece_only) keep_largest_polygons_piece(polygons);
     if (options.n_smoothing_passes > 0)
         smooth_polygons_taubin(polygons, options.n_smoothing_passes);
-    compute_polygon_normals(polygons);
+    compute_polygon_normals_on_threads(polygons);
 }
 
 std::vector<Real> copy_real_values(const char *caller, Volume volume) {
