@@ -3,6 +3,7 @@
 
 #include "Volumes/isosurface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -14,6 +15,8 @@
 #include "Volumes/volume_access.h"
 
 namespace {
+
+const Real min_crossing = 1e-3;
 
 float least_float_at_or_above(Real x) {
     const float most = std::numeric_limits<float>::max(),
@@ -52,7 +55,11 @@ template <typename T> struct threshold_field {
         Real va = (Real)a[ia], vb = (Real)b[ib];
         Real t = (level - va) / (vb - va);
         // Infinite values give no number: the middle of the edge will do.
-        return t >= 0.0 && t <= 1.0 ? t : 0.5;
+        if (!(t >= 0.0 && t <= 1.0)) return 0.5;
+        // A voxel exactly at the level would put the points of all its
+        // edges on its centre, and the triangles between them would have
+        // no area (and no normal): they stay a little way off.
+        return std::min(std::max(t, min_crossing), 1.0 - min_crossing);
     }
 };
 

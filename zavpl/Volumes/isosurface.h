@@ -12,8 +12,12 @@
 // edge), wound so that its normals point out of the region, towards the
 // lower values. Where two inside voxels touch only along an edge or at a
 // corner they are kept apart. A region that reaches the edge of the volume
-// is left open there. NaN voxels count as below every level. The normals
-// are the mesh's own (compute_polygon_normals).
+// is left open there. NaN voxels count as below every level. Surface
+// points lie on the grid's edges where linear interpolation between the
+// two voxels reaches the level, but at least a thousandth of the edge away
+// from either voxel, so that voxels exactly at the level leave no
+// triangles without area. The normals are the mesh's own
+// (compute_polygon_normals).
 
 #include "Objects/objects.h"
 #include "Volumes/volume.h"
