@@ -17,4 +17,5 @@ PYBIND11_MODULE(_tarvex, module) {
     tarvex_python::register_tags_and_transforms(module);
     tarvex_python::register_scenes(module);
     tarvex_python::register_scan(module);
+    tarvex_python::register_surfaces(module);
 }

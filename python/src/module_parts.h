@@ -13,6 +13,7 @@ void register_object_files(pybind11::module_ &module);
 void register_tags_and_transforms(pybind11::module_ &module);
 void register_scenes(pybind11::module_ &module);
 void register_scan(pybind11::module_ &module);
+void register_surfaces(pybind11::module_ &module);
 
 } // namespace tarvex_python
 

@@ -10,6 +10,8 @@ from ._transforms import (Transform, apply_transform, fit_transform, read_transf
                           write_transform)
 from ._scenes import convert, snapshot
 from ._nibabel import from_nibabel
+from ._surfaces import isosurface, label_surfaces, sample_volume
+from ._colour import colour_by
 
 __all__ = [
     "Volume", "load_volume", "save_volume", "volume_info",
@@ -19,4 +21,5 @@ __all__ = [
     "TagPoints", "read_tags", "write_tags",
     "Transform", "apply_transform", "fit_transform", "read_transform", "write_transform",
     "convert", "snapshot", "from_nibabel",
+    "isosurface", "label_surfaces", "sample_volume", "colour_by",
 ]
