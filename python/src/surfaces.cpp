@@ -135,17 +135,24 @@ py::tuple label_surfaces(const VolumeHandle &handle, py::object wanted, bool sep
     return py::make_tuple(labels, records);
 }
 
-// A library mesh made from a record, deleted at the end of the scope (under
-// the library lock, which the caller holds).
-struct BuiltMesh {
-    object_struct *object = nullptr;
-    explicit BuiltMesh(const ObjectParts &parts) : object(build_object(parts)) {}
-    ~BuiltMesh() {
-        if (object != nullptr) delete_object(object);
+// A mesh record's arrays seen as a polygons record, without copying them:
+// only read, never freed. Null when the record is not a polygon mesh.
+struct MeshView {
+    polygons_struct mesh{};
+    bool usable = false;
+    explicit MeshView(const ObjectParts &parts) {
+        if (parts.kind != "polygons") return;
+        usable = true;
+        mesh.colour_flag = ONE_COLOUR;
+        mesh.n_points = parts.n_points;
+        mesh.points = reinterpret_cast<Point *>(const_cast<float *>(parts.points));
+        mesh.normals = reinterpret_cast<Vector *>(const_cast<float *>(parts.normals));
+        mesh.n_items = parts.n_items;
+        mesh.end_indices = const_cast<int *>(parts.end_indices);
+        mesh.indices = const_cast<int *>(parts.indices);
     }
-    BuiltMesh(const BuiltMesh &) = delete;
-    BuiltMesh &operator=(const BuiltMesh &) = delete;
 };
+static_assert(sizeof(Point) == 3 * sizeof(float), "points are three floats");
 
 py::array sample_volume(const VolumeHandle &handle, const py::dict &mesh_record, int kind,
                         int degrees, bool most_frequent, int n_samples, double depth, double radius,
@@ -156,13 +163,11 @@ py::array sample_volume(const VolumeHandle &handle, const py::dict &mesh_record,
     const int n_values = get_volume_n_sample_values(handle.volume());
     py::array_t<double> values(std::vector<py::ssize_t>{parts.n_points, n_values});
     double *out = values.mutable_data();
+    MeshView mesh(parts), outer(outer_parts);
+    if (!mesh.usable || (!outer_record.is_none() && !outer.usable))
+        throw ArgumentError("the surfaces must be polygon meshes");
     {
         LibraryCall call;
-        BuiltMesh mesh(parts);
-        std::unique_ptr<BuiltMesh> outer;
-        if (!outer_record.is_none()) outer = std::make_unique<BuiltMesh>(outer_parts);
-        if (mesh.object == nullptr || (outer && outer->object == nullptr))
-            call.fail_argument("the surfaces must be polygon meshes");
         sample_options_struct options;
         initialize_sample_options(&options);
         options.degrees_continuity = degrees;
@@ -170,10 +175,10 @@ py::array sample_volume(const VolumeHandle &handle, const py::dict &mesh_record,
         options.n_samples = n_samples;
         options.depth = depth;
         options.radius = radius;
-        options.outer = outer ? get_polygons_ptr(outer->object) : nullptr;
+        options.outer = outer_record.is_none() ? nullptr : &outer.mesh;
         options.fill_value = fill;
-        if (sample_volume_on_polygons(handle.volume(), get_polygons_ptr(mesh.object),
-                                      (Sample_kinds)kind, &options, out) != OK)
+        if (sample_volume_on_polygons(handle.volume(), &mesh.mesh, (Sample_kinds)kind, &options,
+                                      out) != OK)
             call.fail_argument("cannot sample the volume on the surface");
     }
     return values;

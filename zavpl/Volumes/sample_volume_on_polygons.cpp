@@ -86,6 +86,36 @@ struct VolumeSampler {
     BOOLEAN interpolating[MAX_DIMENSIONS];
     bool all_spatial; // every dimension interpolates: evaluate's fast path
     int degrees;
+    // The voxels of a 3-D volume in memory, for asking the processor to
+    // fetch them ahead: points of a mesh jump about the volume, and waiting
+    // for memory is most of the cost of a sample.
+    const char *data = nullptr;
+    int64_t strides[3] = {0, 0, 0}; // in bytes
+
+    void start_prefetching() {
+        volume_data_layout layout;
+        if (n_dims != 3 || !get_volume_data_layout(volume, &layout)) return;
+        data = static_cast<const char *>(layout.start);
+        for (int d = 0; d < 3; ++d)
+            strides[d] = layout.strides[d] * (int64_t)layout.type_size;
+    }
+
+    // Asks for the voxels around a world point, if it is inside.
+    void prefetch(const Real world[3]) const {
+        if (data == nullptr) return;
+        Real voxel[MAX_DIMENSIONS];
+        convert_world_to_voxel(volume, world[0], world[1], world[2], voxel);
+        int64_t offset = 0;
+        for (int d = 0; d < 3; ++d) {
+            if (!(voxel[d] >= 0.0 && voxel[d] < sizes[d] - 1)) return;
+            offset += (int64_t)voxel[d] * strides[d];
+        }
+        const char *corner = data + offset;
+        __builtin_prefetch(corner);
+        __builtin_prefetch(corner + strides[1]);
+        __builtin_prefetch(corner + strides[0]);
+        __builtin_prefetch(corner + strides[0] + strides[1]);
+    }
 
     // The values at a world point into values; false when it lies outside.
     bool evaluate(const Real world[3], Real values[]) const {
@@ -126,7 +156,19 @@ void sample_points(const VolumeSampler &sampler, const SamplePattern &pattern,
     const int n_samples = pattern.n_samples();
     std::vector<Real> sample(n_values), sums(n_values);
     std::vector<std::vector<Real>> labels(o.reduction == MOST_FREQUENT_OF_SAMPLES ? n_values : 0);
+    // How many points ahead the voxels are asked for.
+    const int64_t ahead = 8;
+    for (int64_t p = first; p < end && p < first + ahead; ++p) {
+        Real world[3];
+        pattern.place(polygons->points[p], (int)p, 0, world);
+        sampler.prefetch(world);
+    }
     for (int64_t p = first; p < end; ++p) {
+        if (p + ahead < end) {
+            Real world[3];
+            pattern.place(polygons->points[p + ahead], (int)(p + ahead), 0, world);
+            sampler.prefetch(world);
+        }
         std::fill(sums.begin(), sums.end(), 0.0);
         for (std::vector<Real> &l : labels)
             l.clear();
@@ -262,6 +304,7 @@ Status sample_volume_on_polygons(Volume volume, polygons_struct *polygons, Sampl
                                        volume->spatial_axes[Y_AXIS] == d ||
                                        volume->spatial_axes[Z_AXIS] == d;
         sampler.degrees = o.degrees_continuity;
+        sampler.start_prefetching();
 
         SamplePattern pattern = make_pattern(kind, o);
         if (kind == NORMAL_SAMPLES) {
