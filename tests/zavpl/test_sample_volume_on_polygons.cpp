@@ -192,11 +192,12 @@ TEST(SampleVolumeOnPolygons, SamplesOutsideTheVolumeAreLeftOut) {
     for (int &n : grid.sizes)
         n = 10;
     OwnedVolume volume(volume_of(grid, [](Real x, Real, Real) { return x; }));
-    // Points in world x: inside, on the outer half voxel, beyond.
+    // Points in world x: inside, on the outer half voxels at either end,
+    // just beyond them, far beyond.
     polygons_struct mesh;
-    initialize_polygons_with_size(&mesh, make_Colour(255, 255, 255), nullptr, 3, 1, 3);
-    const Real xs[3] = {4.0, 9.4, 12.0};
-    for (int p = 0; p < 3; ++p) {
+    initialize_polygons_with_size(&mesh, make_Colour(255, 255, 255), nullptr, 6, 1, 6);
+    const Real xs[6] = {4.0, 9.4, 12.0, -0.4, 9.6, -0.6};
+    for (int p = 0; p < 6; ++p) {
         fill_Point(mesh.points[p], xs[p], 5.0, 5.0);
         fill_Vector(mesh.normals[p], 1.0, 0.0, 0.0);
         mesh.indices[p] = p;
@@ -205,7 +206,7 @@ TEST(SampleVolumeOnPolygons, SamplesOutsideTheVolumeAreLeftOut) {
     initialize_sample_options(&options);
     options.fill_value = -5.0;
     std::vector<Real> at = sample(volume.v, &mesh, VERTEX_SAMPLES, options);
-    EXPECT_EQ(at, (std::vector<Real>{4.0, 9.0, -5.0}));
+    EXPECT_EQ(at, (std::vector<Real>{4.0, 9.0, -5.0, 0.0, -5.0, -5.0}));
     // Along x from -2 to +2: the point at 9.4 keeps 7.4 and 8.4 and the
     // edge voxel (9) for 9.4: (7.4 + 8.4 + 9) / 3.
     options.n_samples = 5;
