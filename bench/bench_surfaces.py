@@ -22,12 +22,16 @@ import tarvex
 
 
 def best_of(repeats, work):
+    """The best wall-clock seconds of repeats calls, and the process CPU
+    seconds of that call (all threads)."""
     best = None
     for _ in range(repeats):
+        cpu = time.process_time()
         start = time.perf_counter()
         work()
         seconds = time.perf_counter() - start
-        best = seconds if best is None else min(best, seconds)
+        if best is None or seconds < best[0]:
+            best = (seconds, time.process_time() - cpu)
     return best
 
 
@@ -66,8 +70,9 @@ def icosphere(subdivisions, radius, centre):
 
 
 def line(name, ours, theirs_name, theirs, target):
-    print("%-44s %8.1f ms   %-34s %8.1f ms   ratio %.3f (target %s)"
-          % (name, 1000 * ours, theirs_name, 1000 * theirs, ours / theirs, target))
+    print("%-42s %7.1f ms   %-32s %7.1f ms   ratio %.3f (target %s); CPU %.3f"
+          % (name, 1000 * ours[0], theirs_name, 1000 * theirs[0], ours[0] / theirs[0], target,
+             ours[1] / theirs[1]))
 
 
 def main():
@@ -81,8 +86,10 @@ def main():
     theirs = best_of(3, lambda: measure.marching_cubes(array, 0.0))
     line("tarvex.isosurface", ours, "skimage marching_cubes", theirs, "<= 0.3")
 
-    points, triangles = icosphere(7, 80.0, np.array([127.3, 128.6, 126.9]))
-    sphere = tarvex.Polygons(points, triangles=triangles)
+    centre = np.array([127.3, 128.6, 126.9])
+    points, triangles = icosphere(7, 80.0, centre)
+    # With its normals, as a surface read from a file has them.
+    sphere = tarvex.Polygons(points, triangles=triangles, normals=(points - centre) / 80.0)
     voxels = volume.world_to_voxel(points).T.copy()
     data = array.astype(np.float32)
     same = np.abs(tarvex.sample_volume(volume, sphere) -

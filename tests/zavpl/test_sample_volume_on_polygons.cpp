@@ -252,6 +252,7 @@ TEST(SampleVolumeOnPolygons, UnusableArgumentsAreRefusedWithAMessage) {
     sphere(6.0, other.out(), 1280);
     sphere(5.0, damaged.out());
     damaged.p.indices[7] = damaged.p.n_points;
+    FREE(damaged.p.normals); // so that they are worked out from the polygons
 
     struct Case {
         const char *name;
@@ -262,7 +263,8 @@ TEST(SampleVolumeOnPolygons, UnusableArgumentsAreRefusedWithAMessage) {
         const char *said;
     } cases[] = {
         {"2-D volume", flat, &mesh.p, VERTEX_SAMPLES, nullptr, "xspace, yspace and zspace"},
-        {"indices beyond the points", volume.v, &damaged.p, VERTEX_SAMPLES, nullptr, "indices"},
+        {"indices beyond the points", volume.v, &damaged.p, NORMAL_SAMPLES,
+         [](sample_options_struct *o, polygons_struct *) { o->depth = 1.0; }, "indices"},
         {"outer of another topology", volume.v, &mesh.p, BETWEEN_SAMPLES,
          [](sample_options_struct *o, polygons_struct *other) { o->outer = other; },
          "outer surface"},

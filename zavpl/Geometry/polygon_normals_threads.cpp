@@ -19,6 +19,75 @@ int polygon_start(const polygons_struct *polygons, int poly) {
     return poly == 0 ? 0 : polygons->end_indices[poly - 1];
 }
 
+Real angle_of_cosine(Real c) {
+    if (c >= 1.0) return 0.0;
+    if (c > -1.0) return std::acos(c);
+    return M_PI; // the value get_angle_between_points gives
+}
+
+// The unit direction from a to b, as get_angle_between_points works it out:
+// the difference in single precision, divided by its length in double.
+void unit_direction(const float *a, const float *b, float d[3]) {
+    Real length2 = 0.0;
+    for (int c = 0; c < 3; ++c) {
+        d[c] = b[c] - a[c];
+        length2 += (Real)d[c] * (Real)d[c];
+    }
+    if (length2 == 0.0) return;
+    Real length = std::sqrt(length2);
+    for (int c = 0; c < 3; ++c)
+        d[c] = (float)(d[c] / length);
+}
+
+Real dot(const float a[3], const float b[3]) {
+    Real sum = 0.0;
+    for (int c = 0; c < 3; ++c)
+        sum += (Real)a[c] * (Real)b[c];
+    return sum;
+}
+
+// A triangle's corners, with the arithmetic of compute_polygon_normal,
+// its normalisation and get_angle_between_points done in line: a
+// direction from b to a is the exact negation of the one from a to b, so
+// three directions serve the six the corners use, to the same bits.
+void triangle_contributions(const Point *points, const int v[3], float out[9]) {
+    const float *p0 = points[v[0]].coords, *p1 = points[v[1]].coords, *p2 = points[v[2]].coords;
+    Real e1[3], e2[3];
+    for (int c = 0; c < 3; ++c) {
+        e1[c] = (Real)p1[c] - (Real)p0[c];
+        e2[c] = (Real)p2[c] - (Real)p0[c];
+    }
+    Vector normal;
+    fill_Vector(normal, e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                e1[0] * e2[1] - e1[1] * e2[0]);
+    for (int pass = 0; pass < 2; ++pass) {
+        Real x = Vector_x(normal), y = Vector_y(normal), z = Vector_z(normal);
+        Real length = std::sqrt(x * x + y * y + z * z);
+        if (length == 0.0) break;
+        if (pass == 0) {
+            float scale = (float)(1.0 / length); // find_polygon_normal
+            for (int c = 0; c < 3; ++c)
+                normal.coords[c] *= scale;
+        } else {
+            fill_Vector(normal, x / length, y / length, z / length); // and once more
+        }
+    }
+    if (null_Vector(&normal)) {
+        for (int k = 0; k < 9; ++k)
+            out[k] = 0.0f;
+        return;
+    }
+    float u01[3], u12[3], u02[3];
+    unit_direction(p0, p1, u01);
+    unit_direction(p1, p2, u12);
+    unit_direction(p0, p2, u02);
+    const Real weights[3] = {angle_of_cosine(dot(u02, u01)), angle_of_cosine(-dot(u01, u12)),
+                             angle_of_cosine(dot(u12, u02))};
+    for (int k = 0; k < 3; ++k)
+        for (int c = 0; c < 3; ++c)
+            out[3 * k + c] = (float)(normal.coords[c] * weights[k]);
+}
+
 // What each corner adds to its point's normal (three floats per entry of
 // indices, zero for polygons that add nothing): computed as
 // compute_polygon_normals computes it.
@@ -30,6 +99,11 @@ void corner_contributions(const polygons_struct *polygons, int64_t first, int64_
         for (int k = start; k < start + size; ++k)
             valid = valid && polygons->indices[k] >= 0 && polygons->indices[k] < polygons->n_points;
         if (!valid) ++*n_bad;
+        if (valid && size == 3) {
+            triangle_contributions(polygons->points, &polygons->indices[start],
+                                   &contribution[3 * (size_t)start]);
+            continue;
+        }
         Vector normal = {{0.0f, 0.0f, 0.0f}};
         if (valid && size > 0) {
             compute_polygon_normal(polygons, poly, &normal);

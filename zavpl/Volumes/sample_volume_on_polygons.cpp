@@ -86,41 +86,40 @@ struct VolumeSampler {
     BOOLEAN interpolating[MAX_DIMENSIONS];
     bool all_spatial; // every dimension interpolates: evaluate's fast path
     int degrees;
-    // The voxels of a 3-D volume in memory, for asking the processor to
-    // fetch them ahead: points of a mesh jump about the volume, and waiting
-    // for memory is most of the cost of a sample.
-    const char *data = nullptr;
-    int64_t strides[3] = {0, 0, 0}; // in bytes
+    // A linear mapping as one matrix from world to voxel coordinates (all
+    // dimensions; the non-spatial ones 0), found by mapping the origin and
+    // the three unit points.
+    bool linear = false;
+    Real to_voxel[MAX_DIMENSIONS][4];
 
-    void start_prefetching() {
-        volume_data_layout layout;
-        if (n_dims != 3 || !get_volume_data_layout(volume, &layout)) return;
-        data = static_cast<const char *>(layout.start);
-        for (int d = 0; d < 3; ++d)
-            strides[d] = layout.strides[d] * (int64_t)layout.type_size;
+    void start_linear() {
+        if (get_transform_type(get_voxel_to_world_transform(volume)) != LINEAR) return;
+        Real origin[MAX_DIMENSIONS], unit[MAX_DIMENSIONS];
+        convert_world_to_voxel(volume, 0.0, 0.0, 0.0, origin);
+        for (int c = 0; c < 3; ++c) {
+            convert_world_to_voxel(volume, c == 0, c == 1, c == 2, unit);
+            for (int d = 0; d < n_dims; ++d)
+                to_voxel[d][c] = unit[d] - origin[d];
+        }
+        for (int d = 0; d < n_dims; ++d)
+            to_voxel[d][3] = origin[d];
+        linear = true;
     }
 
-    // Asks for the voxels around a world point, if it is inside.
-    void prefetch(const Real world[3]) const {
-        if (data == nullptr) return;
-        Real voxel[MAX_DIMENSIONS];
-        convert_world_to_voxel(volume, world[0], world[1], world[2], voxel);
-        int64_t offset = 0;
-        for (int d = 0; d < 3; ++d) {
-            if (!(voxel[d] >= 0.0 && voxel[d] < sizes[d] - 1)) return;
-            offset += (int64_t)voxel[d] * strides[d];
+    void world_to_voxel(const Real world[3], Real voxel[]) const {
+        if (!linear) {
+            convert_world_to_voxel(volume, world[0], world[1], world[2], voxel);
+            return;
         }
-        const char *corner = data + offset;
-        __builtin_prefetch(corner);
-        __builtin_prefetch(corner + strides[1]);
-        __builtin_prefetch(corner + strides[0]);
-        __builtin_prefetch(corner + strides[0] + strides[1]);
+        for (int d = 0; d < n_dims; ++d)
+            voxel[d] = to_voxel[d][0] * world[0] + to_voxel[d][1] * world[1] +
+                       to_voxel[d][2] * world[2] + to_voxel[d][3];
     }
 
     // The values at a world point into values; false when it lies outside.
     bool evaluate(const Real world[3], Real values[]) const {
         Real voxel[MAX_DIMENSIONS];
-        convert_world_to_voxel(volume, world[0], world[1], world[2], voxel);
+        world_to_voxel(world, voxel);
         for (int d = 0; d < n_dims; ++d) {
             if (!interpolating[d]) continue;
             if (!(voxel[d] >= -0.5 && voxel[d] <= sizes[d] - 0.5)) return false;
@@ -150,25 +149,37 @@ Real most_frequent(std::vector<Real> &labels) {
     return best;
 }
 
+// The mean of one value per point, the common case, kept lean: the same
+// sums as below.
+void mean_of_samples(const VolumeSampler &sampler, const SamplePattern &pattern,
+                     const polygons_struct *polygons, Real fill_value, int64_t first, int64_t end,
+                     Real values[]) {
+    const int n_samples = pattern.n_samples();
+    for (int64_t p = first; p < end; ++p) {
+        Real sum = 0.0, value;
+        int n_inside = 0;
+        for (int s = 0; s < n_samples; ++s) {
+            Real world[3];
+            pattern.place(polygons->points[p], (int)p, s, world);
+            if (!sampler.evaluate(world, &value)) continue;
+            sum += value;
+            ++n_inside;
+        }
+        values[p] = n_inside > 0 ? sum / n_inside : fill_value;
+    }
+}
+
 void sample_points(const VolumeSampler &sampler, const SamplePattern &pattern,
                    const polygons_struct *polygons, const sample_options_struct &o, int n_values,
                    int64_t first, int64_t end, Real values[]) {
+    if (n_values == 1 && o.reduction == MEAN_OF_SAMPLES) {
+        mean_of_samples(sampler, pattern, polygons, o.fill_value, first, end, values);
+        return;
+    }
     const int n_samples = pattern.n_samples();
     std::vector<Real> sample(n_values), sums(n_values);
     std::vector<std::vector<Real>> labels(o.reduction == MOST_FREQUENT_OF_SAMPLES ? n_values : 0);
-    // How many points ahead the voxels are asked for.
-    const int64_t ahead = 8;
-    for (int64_t p = first; p < end && p < first + ahead; ++p) {
-        Real world[3];
-        pattern.place(polygons->points[p], (int)p, 0, world);
-        sampler.prefetch(world);
-    }
     for (int64_t p = first; p < end; ++p) {
-        if (p + ahead < end) {
-            Real world[3];
-            pattern.place(polygons->points[p + ahead], (int)(p + ahead), 0, world);
-            sampler.prefetch(world);
-        }
         std::fill(sums.begin(), sums.end(), 0.0);
         for (std::vector<Real> &l : labels)
             l.clear();
@@ -279,7 +290,10 @@ Status sample_volume_on_polygons(Volume volume, polygons_struct *polygons, Sampl
         print_error("%s: the volume must have voxels and xspace, yspace and zspace.\n", caller);
         return ERROR;
     }
-    if (polygons == nullptr || !indices_are_points(polygons)) {
+    // The indices matter only where the mesh's normals are worked out.
+    if (polygons == nullptr || polygons->n_points < 0 ||
+        (polygons->n_points > 0 && polygons->points == nullptr) ||
+        (kind == NORMAL_SAMPLES && polygons->normals == nullptr && !indices_are_points(polygons))) {
         print_error("%s: the polygons' indices do not all name their points.\n", caller);
         return ERROR;
     }
@@ -304,7 +318,7 @@ Status sample_volume_on_polygons(Volume volume, polygons_struct *polygons, Sampl
                                        volume->spatial_axes[Y_AXIS] == d ||
                                        volume->spatial_axes[Z_AXIS] == d;
         sampler.degrees = o.degrees_continuity;
-        sampler.start_prefetching();
+        sampler.start_linear();
 
         SamplePattern pattern = make_pattern(kind, o);
         if (kind == NORMAL_SAMPLES) {

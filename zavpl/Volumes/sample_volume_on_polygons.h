@@ -71,11 +71,12 @@ int get_volume_n_sample_values(Volume volume);
 // n = get_volume_n_sample_values(volume) values, as the kind and the
 // options say (options null: the defaults). The mesh is not changed.
 // ERROR after a message, values untouched, for a volume without three
-// spatial dimensions or voxels, a mesh whose indices are not its points',
-// options out of range, a missing outer surface or one of another
-// topology. Points are shared out over the threads of
-// Volumes/parallel_pieces.h for 3-D volumes held in memory with a linear
-// mapping; the values are the same whatever their number.
+// spatial dimensions or voxels, options out of range, a missing outer
+// surface or one of another topology, and for the normal kind a mesh
+// without normals whose indices are not all its points' (the polygons
+// give its normals; the other kinds use its points alone). Points are shared out over the threads
+// of Volumes/parallel_pieces.h for 3-D volumes held in memory with a linear mapping; the values are
+// the same whatever their number.
 Status sample_volume_on_polygons(Volume volume, polygons_struct *polygons, Sample_kinds kind,
                                  const sample_options_struct *options, Real values[]);
 

@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <cstdint>
 #include <vector>
 
@@ -65,8 +66,9 @@ struct surface_grid_struct {
 
 namespace surface_engine_detail {
 
+// Crossed edges of each kind a row owns, and its cube row's triangles.
 struct RowCounts {
-    int64_t n_u = 0, n_v = 0, n_w = 0, n_triangles = 0;
+    int64_t n_u, n_v, n_w, n_triangles;
 };
 
 // 64 flags of 0 or 1 as the bits of a word, flag j as bit j: each 8 flags
@@ -107,8 +109,10 @@ template <class Field> class Engine {
     Status run(polygons_struct *polygons) {
         if (n0_ < 2 || n1_ < 2 || n2_ < 2) return OK;
         const int64_t n_rows = n0_ * n1_;
-        bits_.assign((size_t)(n_rows * n_words_), 0);
-        counts_.assign((size_t)n_rows, RowCounts{});
+        // Left as they come: pass 1 writes every word and every row's
+        // counts, and the pages are first touched on the threads.
+        bits_.reset(new uint64_t[(size_t)(n_rows * n_words_)]);
+        counts_.reset(new RowCounts[(size_t)n_rows]);
 
         over_planes([this](int64_t i0) { find_bits(i0); });
         over_planes([this](int64_t i0) { count_plane(i0); });
@@ -198,7 +202,7 @@ template <class Field> class Engine {
             int64_t n_u = 0;
             for (int64_t w = 0; w < n_words_; ++w)
                 n_u += count_bits(u_crossings(b, w));
-            counts_[row_number(i0, i1)].n_u = n_u;
+            counts_[row_number(i0, i1)] = RowCounts{n_u, 0, 0, 0};
         }
     }
 
@@ -398,8 +402,8 @@ template <class Field> class Engine {
     const surface_grid_struct &grid_;
     const int64_t n0_, n1_, n2_, n_words_;
     const marching_cubes_case_struct *table_;
-    std::vector<uint64_t> bits_;
-    std::vector<RowCounts> counts_;
+    std::unique_ptr<uint64_t[]> bits_;
+    std::unique_ptr<RowCounts[]> counts_;
     std::vector<int64_t> point_base_, triangle_base_;
     std::vector<Real> index_points_;
     Point *points_ = nullptr;
