@@ -302,3 +302,53 @@ TEST(Isosurface, NanVoxelsCountAsOutside) {
             ASSERT_TRUE(std::isfinite(c));
     EXPECT_TRUE(closed_and_consistent(mesh.p));
 }
+
+namespace {
+
+// A bending, mirroring voxel-to-world mapping: x and z swapped (a mirror),
+// y bowed along x.
+void bend(void *, Real x, Real y, Real z, Real *wx, Real *wy, Real *wz) {
+    *wx = z;
+    *wy = y + 0.02 * x * x;
+    *wz = x;
+}
+
+void unbend(void *, Real x, Real y, Real z, Real *vx, Real *vy, Real *vz) {
+    *vx = z;
+    *vy = y - 0.02 * z * z;
+    *vz = x;
+}
+
+} // namespace
+
+// A mapping that is not linear places each point through the volume, and
+// the winding follows its orientation.
+TEST(Isosurface, NonLinearMappingsPlaceEachPointThroughTheVolume) {
+    Grid grid;
+    for (int &n : grid.sizes)
+        n = 16;
+    OwnedVolume volume(volume_of(grid, [](Real x, Real y, Real z) {
+        return 5.0 -
+               std::sqrt((x - 7.2) * (x - 7.2) + (y - 7.6) * (y - 7.6) + (z - 7.4) * (z - 7.4));
+    }));
+    Mesh straight;
+    ASSERT_EQ(extract_isosurface(volume.v, 0.0, nullptr, straight.out()), OK);
+    General_transform bent;
+    create_user_transform(&bent, nullptr, 0, bend, unbend);
+    set_voxel_to_world_transform(volume.v, &bent);
+    Mesh curved;
+    ASSERT_EQ(extract_isosurface(volume.v, 0.0, nullptr, curved.out()), OK);
+    ASSERT_EQ(curved.p.n_points, straight.p.n_points);
+    for (int p = 0; p < curved.p.n_points; ++p) {
+        // On the unit grid world x, y, z are voxel x, y, z.
+        const float *q = straight.p.points[p].coords;
+        Real x, y, z;
+        bend(nullptr, q[0], q[1], q[2], &x, &y, &z);
+        EXPECT_NEAR(curved.p.points[p].coords[0], x, 1e-4);
+        EXPECT_NEAR(curved.p.points[p].coords[1], y, 1e-4);
+        EXPECT_NEAR(curved.p.points[p].coords[2], z, 1e-4);
+    }
+    EXPECT_TRUE(closed_and_consistent(curved.p));
+    EXPECT_GT(enclosed_volume(straight.p), 0.0);
+    EXPECT_GT(enclosed_volume(curved.p), 0.0);
+}
