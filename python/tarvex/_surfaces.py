@@ -7,7 +7,7 @@ import os
 import numpy as np
 
 from . import _tarvex
-from ._objects import Polygons, _object_of
+from ._objects import Polygons, _object_of, _rows
 
 _KINDS = {"vertex": 0, "normal": 1, "between": 2, "ball": 3}
 _INTERPOLATIONS = {"nearest": -1, "linear": 0, "cubic": 2}
@@ -42,6 +42,23 @@ def _count(value, what, low):
     if isinstance(value, bool) or not isinstance(value, numbers.Integral) or value < low:
         raise ValueError("%s must be a whole number, at least %d" % (what, low))
     return int(value)
+
+
+def _sampling_record(mesh, kind):
+    """What sampling reads of the mesh: its points, and its normals for the
+    normal kind; the polygons too where they are read (normals worked out
+    from them, topology compared with the outer surface)."""
+    if kind == "between" or (kind == "normal" and mesh.normals is None):
+        return mesh._record()
+    points = _rows(mesh.points, 3, np.float32, "points")
+    normals = None
+    if kind == "normal":
+        normals = _rows(mesh.normals, 3, np.float32, "normals")
+        if len(normals) != len(points):
+            raise ValueError("one normal per point is needed")
+    empty = np.zeros(0, np.int32)
+    return dict(kind="polygons", points=points, normals=normals, end_indices=empty,
+                indices=empty)
 
 
 def sample_volume(volume, mesh, kind="vertex", interpolation=None, reduction="mean",
@@ -85,7 +102,7 @@ def sample_volume(volume, mesh, kind="vertex", interpolation=None, reduction="me
             raise ValueError("the outer surface must have the points and polygons of the mesh")
     if isinstance(fill, bool) or not isinstance(fill, numbers.Real):
         raise ValueError("fill must be a number")
-    values = _tarvex.sample_volume(volume._handle, mesh._record(), _KINDS[kind],
+    values = _tarvex.sample_volume(volume._handle, _sampling_record(mesh, kind), _KINDS[kind],
                                    _INTERPOLATIONS[interpolation],
                                    reduction == "most_frequent", n_samples, depth, radius,
                                    outer_record, float(fill))

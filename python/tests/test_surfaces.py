@@ -206,11 +206,15 @@ def test_sampling_refusals(ramp_volume):
             tarvex.sample_volume(ramp_volume, mesh, **arguments)
     with pytest.raises(ValueError, match="tarvex.Polygons"):
         tarvex.sample_volume(ramp_volume, tarvex.Lines([[0, 0, 0], [1, 1, 1]]))
+    # Polygons naming missing points, where the polygons give the normals.
     broken = tarvex.Polygons(mesh.points, triangles=mesh.triangles)
     broken.indices = broken.indices.copy()
     broken.indices[4] = len(mesh.points) + 2
     with pytest.raises(ValueError, match="indices"):
-        tarvex.sample_volume(ramp_volume, broken)
+        tarvex.sample_volume(ramp_volume, broken, kind="normal", depth=1.0)
+    broken.normals = np.ones((3, 3))
+    with pytest.raises(ValueError, match="one normal per point"):
+        tarvex.sample_volume(ramp_volume, broken, kind="normal", depth=1.0)
 
 
 def test_colour_by_gives_a_coloured_copy(tmp_path):

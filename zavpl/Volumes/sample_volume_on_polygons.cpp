@@ -35,19 +35,32 @@ struct SamplePattern {
                                       : (int)along.size();
     }
 
-    // Sample s of point p.
-    void place(const Point &point, int p, int s, Real world[3]) const {
-        for (int c = 0; c < 3; ++c)
-            world[c] = point.coords[c];
+    // Where the samples of point p start, and the step that `along` scales
+    // (the unit normal, or the way to the outer point).
+    void start(const Point &point, int p, Real base[3], Real step[3]) const {
+        for (int c = 0; c < 3; ++c) {
+            base[c] = point.coords[c];
+            step[c] = 0.0;
+        }
         if (kind == NORMAL_SAMPLES) {
             Real n[3] = {normals[p].coords[0], normals[p].coords[1], normals[p].coords[2]};
             Real length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
             if (length > 0.0)
                 for (int c = 0; c < 3; ++c)
-                    world[c] += along[s] * n[c] / length;
+                    step[c] = n[c] / length;
         } else if (kind == BETWEEN_SAMPLES) {
             for (int c = 0; c < 3; ++c)
-                world[c] += along[s] * (outer[p].coords[c] - world[c]);
+                step[c] = outer[p].coords[c] - base[c];
+        }
+    }
+
+    // Sample s of a point started as above.
+    void place(const Real base[3], const Real step[3], int s, Real world[3]) const {
+        for (int c = 0; c < 3; ++c)
+            world[c] = base[c];
+        if (kind == NORMAL_SAMPLES || kind == BETWEEN_SAMPLES) {
+            for (int c = 0; c < 3; ++c)
+                world[c] += along[s] * step[c];
         } else if (kind == BALL_SAMPLES) {
             for (int c = 0; c < 3; ++c)
                 world[c] += ball[3 * s + c];
@@ -156,11 +169,12 @@ void mean_of_samples(const VolumeSampler &sampler, const SamplePattern &pattern,
                      Real values[]) {
     const int n_samples = pattern.n_samples();
     for (int64_t p = first; p < end; ++p) {
-        Real sum = 0.0, value;
+        Real sum = 0.0, value, base[3], step[3];
         int n_inside = 0;
+        pattern.start(polygons->points[p], (int)p, base, step);
         for (int s = 0; s < n_samples; ++s) {
             Real world[3];
-            pattern.place(polygons->points[p], (int)p, s, world);
+            pattern.place(base, step, s, world);
             if (!sampler.evaluate(world, &value)) continue;
             sum += value;
             ++n_inside;
@@ -184,9 +198,11 @@ void sample_points(const VolumeSampler &sampler, const SamplePattern &pattern,
         for (std::vector<Real> &l : labels)
             l.clear();
         int n_inside = 0;
+        Real base[3], step[3];
+        pattern.start(polygons->points[p], (int)p, base, step);
         for (int s = 0; s < n_samples; ++s) {
             Real world[3];
-            pattern.place(polygons->points[p], (int)p, s, world);
+            pattern.place(base, step, s, world);
             if (!sampler.evaluate(world, sample.data())) continue;
             ++n_inside;
             for (int v = 0; v < n_values; ++v) {
