@@ -23,11 +23,11 @@ const char *const caller = "sample_volume_on_polygons";
 // Offsets of the samples of one point, worked out once: along the normal,
 // fractions towards the outer surface, or steps in the ball.
 struct SamplePattern {
-    Sample_kinds kind;
-    std::vector<Real> along; // normal: offsets; between: fractions
-    std::vector<Real> ball;  // ball: three coordinates per sample
-    const Vector *normals;   // normal kind
-    const Point *outer;      // between kind
+    Sample_kinds kind = VERTEX_SAMPLES;
+    std::vector<Real> along;         // normal: offsets; between: fractions
+    std::vector<Real> ball;          // ball: three coordinates per sample
+    const Vector *normals = nullptr; // normal kind
+    const Point *outer = nullptr;    // between kind
 
     int n_samples() const {
         return kind == VERTEX_SAMPLES ? 1
@@ -54,6 +54,22 @@ struct SamplePattern {
         }
     }
 
+    // For a linear mapping: the ball's offsets in voxel coordinates (n_dims
+    // per sample), and sample s of a point whose base and step are in voxel
+    // coordinates.
+    std::vector<Real> ball_voxel;
+    int n_dims = 0;
+
+    void voxel_of(const Real base[], const Real step[], int s, Real voxel[]) const {
+        for (int d = 0; d < n_dims; ++d) {
+            voxel[d] = base[d];
+            if (kind == NORMAL_SAMPLES || kind == BETWEEN_SAMPLES)
+                voxel[d] += along[s] * step[d];
+            else if (kind == BALL_SAMPLES)
+                voxel[d] += ball_voxel[(size_t)s * n_dims + d];
+        }
+    }
+
     // Sample s of a point started as above.
     void place(const Real base[3], const Real step[3], int s, Real world[3]) const {
         for (int c = 0; c < 3; ++c)
@@ -69,7 +85,8 @@ struct SamplePattern {
 };
 
 SamplePattern make_pattern(Sample_kinds kind, const sample_options_struct &o) {
-    SamplePattern pattern{kind, {}, {}, nullptr, nullptr};
+    SamplePattern pattern;
+    pattern.kind = kind;
     const int n = o.n_samples;
     if (kind == NORMAL_SAMPLES)
         for (int k = 0; k < n; ++k)
@@ -129,10 +146,16 @@ struct VolumeSampler {
                        to_voxel[d][2] * world[2] + to_voxel[d][3];
     }
 
-    // The values at a world point into values; false when it lies outside.
-    bool evaluate(const Real world[3], Real values[]) const {
-        Real voxel[MAX_DIMENSIONS];
-        world_to_voxel(world, voxel);
+    // A direction in world coordinates to voxel coordinates (linear only).
+    void vector_to_voxel(const Real vector[3], Real voxel[]) const {
+        for (int d = 0; d < n_dims; ++d)
+            voxel[d] = to_voxel[d][0] * vector[0] + to_voxel[d][1] * vector[1] +
+                       to_voxel[d][2] * vector[2];
+    }
+
+    // The values at voxel coordinates (changed: moved onto the grid) into
+    // values; false when they lie outside.
+    bool evaluate_voxel(Real voxel[], Real values[]) const {
         for (int d = 0; d < n_dims; ++d) {
             if (!interpolating[d]) continue;
             if (!(voxel[d] >= -0.5 && voxel[d] <= sizes[d] - 0.5)) return false;
@@ -142,6 +165,41 @@ struct VolumeSampler {
                         values, nullptr, nullptr);
         return true;
     }
+};
+
+// The samples of one point: for a linear mapping worked out in voxel
+// coordinates from the point's own and the pattern's, once per point;
+// otherwise each through its world position.
+class PointSamples {
+  public:
+    PointSamples(const VolumeSampler &sampler, const SamplePattern &pattern)
+        : sampler_(sampler), pattern_(pattern) {}
+
+    void start(const Point &point, int p) {
+        pattern_.start(point, p, base_world_, step_world_);
+        if (!sampler_.linear) return;
+        sampler_.world_to_voxel(base_world_, base_);
+        sampler_.vector_to_voxel(step_world_, step_);
+    }
+
+    // The values of sample s into values; false when it lies outside.
+    bool evaluate(int s, Real values[]) const {
+        Real voxel[MAX_DIMENSIONS];
+        if (sampler_.linear) {
+            pattern_.voxel_of(base_, step_, s, voxel);
+        } else {
+            Real world[3];
+            pattern_.place(base_world_, step_world_, s, world);
+            sampler_.world_to_voxel(world, voxel);
+        }
+        return sampler_.evaluate_voxel(voxel, values);
+    }
+
+  private:
+    const VolumeSampler &sampler_;
+    const SamplePattern &pattern_;
+    Real base_world_[3], step_world_[3];
+    Real base_[MAX_DIMENSIONS], step_[MAX_DIMENSIONS];
 };
 
 // The label most of the values carry; the lowest of equally frequent ones.
@@ -168,14 +226,13 @@ void mean_of_samples(const VolumeSampler &sampler, const SamplePattern &pattern,
                      const polygons_struct *polygons, Real fill_value, int64_t first, int64_t end,
                      Real values[]) {
     const int n_samples = pattern.n_samples();
+    PointSamples samples(sampler, pattern);
     for (int64_t p = first; p < end; ++p) {
-        Real sum = 0.0, value, base[3], step[3];
+        Real sum = 0.0, value;
         int n_inside = 0;
-        pattern.start(polygons->points[p], (int)p, base, step);
+        samples.start(polygons->points[p], (int)p);
         for (int s = 0; s < n_samples; ++s) {
-            Real world[3];
-            pattern.place(base, step, s, world);
-            if (!sampler.evaluate(world, &value)) continue;
+            if (!samples.evaluate(s, &value)) continue;
             sum += value;
             ++n_inside;
         }
@@ -193,17 +250,15 @@ void sample_points(const VolumeSampler &sampler, const SamplePattern &pattern,
     const int n_samples = pattern.n_samples();
     std::vector<Real> sample(n_values), sums(n_values);
     std::vector<std::vector<Real>> labels(o.reduction == MOST_FREQUENT_OF_SAMPLES ? n_values : 0);
+    PointSamples samples(sampler, pattern);
     for (int64_t p = first; p < end; ++p) {
         std::fill(sums.begin(), sums.end(), 0.0);
         for (std::vector<Real> &l : labels)
             l.clear();
         int n_inside = 0;
-        Real base[3], step[3];
-        pattern.start(polygons->points[p], (int)p, base, step);
+        samples.start(polygons->points[p], (int)p);
         for (int s = 0; s < n_samples; ++s) {
-            Real world[3];
-            pattern.place(base, step, s, world);
-            if (!sampler.evaluate(world, sample.data())) continue;
+            if (!samples.evaluate(s, sample.data())) continue;
             ++n_inside;
             for (int v = 0; v < n_values; ++v) {
                 if (labels.empty())
@@ -350,6 +405,14 @@ Status sample_volume_on_polygons(Volume volume, polygons_struct *polygons, Sampl
             }
         }
         if (kind == BETWEEN_SAMPLES) pattern.outer = o.outer->points;
+        pattern.n_dims = sampler.n_dims;
+        if (sampler.linear)
+            for (size_t k = 0; k < pattern.ball.size() / 3; ++k) {
+                Real offset[MAX_DIMENSIONS];
+                sampler.vector_to_voxel(&pattern.ball[3 * k], offset);
+                pattern.ball_voxel.insert(pattern.ball_voxel.end(), offset,
+                                          offset + sampler.n_dims);
+            }
 
         // Threads only where evaluation touches nothing shared: voxels in
         // memory, a linear mapping (its inverse is then a matrix), one value
