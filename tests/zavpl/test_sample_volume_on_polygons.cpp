@@ -291,3 +291,56 @@ TEST(SampleVolumeOnPolygons, UnusableArgumentsAreRefusedWithAMessage) {
         EXPECT_EQ(values, std::vector<Real>(c.mesh->n_points, 7.0));
     }
 }
+
+namespace {
+
+// A voxel-to-world mapping that is not linear: y bowed along x.
+void bow(void *, Real x, Real y, Real z, Real *wx, Real *wy, Real *wz) {
+    *wx = x;
+    *wy = y + 0.01 * x * x;
+    *wz = z;
+}
+
+void unbow(void *, Real x, Real y, Real z, Real *vx, Real *vy, Real *vz) {
+    *vx = x;
+    *vy = y - 0.01 * x * x;
+    *vz = z;
+}
+
+} // namespace
+
+// Through a mapping that is not linear each sample goes through the
+// volume's own conversion.
+TEST(SampleVolumeOnPolygons, NonLinearMappingsConvertEachSample) {
+    Grid grid;
+    for (int &n : grid.sizes)
+        n = 20;
+    OwnedVolume volume(volume_of(grid, [](Real x, Real y, Real z) { return x + 2 * y + 3 * z; }));
+    General_transform bowed;
+    create_user_transform(&bowed, nullptr, 0, bow, unbow);
+    set_voxel_to_world_transform(volume.v, &bowed);
+    Mesh mesh;
+    sphere(4.0, mesh.out());
+    for (int p = 0; p < mesh.p.n_points; ++p)
+        mesh.p.points[p].coords[1] -= 3.0f; // into the bowed grid
+    sample_options_struct options;
+    initialize_sample_options(&options);
+    options.n_samples = 3;
+    options.depth = 0.5;
+    std::vector<Real> along = sample(volume.v, &mesh.p, NORMAL_SAMPLES, options);
+    for (int p = 0; p < mesh.p.n_points; ++p) {
+        const float *q = mesh.p.points[p].coords;
+        Real n[3] = {mesh.p.normals[p].coords[0], mesh.p.normals[p].coords[1],
+                     mesh.p.normals[p].coords[2]};
+        Real expected = 0.0;
+        for (Real offset : {-0.5, 0.0, 0.5}) {
+            Real voxel[MAX_DIMENSIONS];
+            convert_world_to_voxel(volume.v, q[0] + offset * n[0], q[1] + offset * n[1],
+                                   q[2] + offset * n[2], voxel);
+            Real value;
+            evaluate_volume(volume.v, voxel, nullptr, 0, TRUE, 0.0, &value, nullptr, nullptr);
+            expected += value / 3;
+        }
+        EXPECT_NEAR(along[p], expected, 1e-6);
+    }
+}

@@ -60,14 +60,17 @@ struct SamplePattern {
     std::vector<Real> ball_voxel;
     int n_dims = 0;
 
-    void voxel_of(const Real base[], const Real step[], int s, Real voxel[]) const {
-        for (int d = 0; d < n_dims; ++d) {
+    void voxel_of(const Real base[MAX_DIMENSIONS], const Real step[], int s,
+                  Real voxel[MAX_DIMENSIONS]) const {
+        // Every slot: a copy of fixed size is a few moves, not a call.
+        for (int d = 0; d < MAX_DIMENSIONS; ++d)
             voxel[d] = base[d];
-            if (kind == NORMAL_SAMPLES || kind == BETWEEN_SAMPLES)
+        if (kind == NORMAL_SAMPLES || kind == BETWEEN_SAMPLES)
+            for (int d = 0; d < n_dims; ++d)
                 voxel[d] += along[s] * step[d];
-            else if (kind == BALL_SAMPLES)
+        else if (kind == BALL_SAMPLES)
+            for (int d = 0; d < n_dims; ++d)
                 voxel[d] += ball_voxel[(size_t)s * n_dims + d];
-        }
     }
 
     // Sample s of a point started as above.
@@ -179,7 +182,8 @@ class PointSamples {
         pattern_.start(point, p, base_world_, step_world_);
         if (!sampler_.linear) return;
         sampler_.world_to_voxel(base_world_, base_);
-        sampler_.vector_to_voxel(step_world_, step_);
+        if (pattern_.kind == NORMAL_SAMPLES || pattern_.kind == BETWEEN_SAMPLES)
+            sampler_.vector_to_voxel(step_world_, step_);
     }
 
     // The values of sample s into values; false when it lies outside.
@@ -199,7 +203,7 @@ class PointSamples {
     const VolumeSampler &sampler_;
     const SamplePattern &pattern_;
     Real base_world_[3], step_world_[3];
-    Real base_[MAX_DIMENSIONS], step_[MAX_DIMENSIONS];
+    Real base_[MAX_DIMENSIONS] = {}, step_[MAX_DIMENSIONS] = {};
 };
 
 // The label most of the values carry; the lowest of equally frequent ones.
@@ -240,11 +244,57 @@ void mean_of_samples(const VolumeSampler &sampler, const SamplePattern &pattern,
     }
 }
 
+// The commonest case, a 3-D volume with a linear mapping and the mean of
+// its one value, in three fixed dimensions: the same samples and sums as
+// above in less than half the time (sampling a mesh is mostly this loop).
+void mean_of_samples_3d(const VolumeSampler &sampler, const SamplePattern &pattern,
+                        const polygons_struct *polygons, Real fill_value, int64_t first,
+                        int64_t end, Real values[]) {
+    const Real(*m)[4] = sampler.to_voxel;
+    const Real top[3] = {sampler.sizes[0] - 0.5, sampler.sizes[1] - 0.5, sampler.sizes[2] - 0.5};
+    const Real last[3] = {sampler.sizes[0] - 1.0, sampler.sizes[1] - 1.0, sampler.sizes[2] - 1.0};
+    const bool along = pattern.kind == NORMAL_SAMPLES || pattern.kind == BETWEEN_SAMPLES;
+    const bool ball = pattern.kind == BALL_SAMPLES;
+    const int n_samples = pattern.n_samples();
+    for (int64_t p = first; p < end; ++p) {
+        Real base_world[3], step_world[3], base[3], step[3];
+        pattern.start(polygons->points[p], (int)p, base_world, step_world);
+        for (int d = 0; d < 3; ++d) {
+            base[d] = m[d][0] * base_world[0] + m[d][1] * base_world[1] + m[d][2] * base_world[2] +
+                      m[d][3];
+            step[d] = m[d][0] * step_world[0] + m[d][1] * step_world[1] + m[d][2] * step_world[2];
+        }
+        Real sum = 0.0;
+        int n_inside = 0;
+        for (int s = 0; s < n_samples; ++s) {
+            Real voxel[3];
+            bool inside = true;
+            for (int d = 0; d < 3; ++d) {
+                Real v = base[d];
+                if (along) v += pattern.along[s] * step[d];
+                if (ball) v += pattern.ball_voxel[3 * (size_t)s + d];
+                inside = inside && v >= -0.5 && v <= top[d];
+                voxel[d] = std::min(std::max(v, 0.0), last[d]);
+            }
+            if (!inside) continue;
+            Real value;
+            evaluate_volume(sampler.volume, voxel, nullptr, sampler.degrees, TRUE, 0.0, &value,
+                            nullptr, nullptr);
+            sum += value;
+            ++n_inside;
+        }
+        values[p] = n_inside > 0 ? sum / n_inside : fill_value;
+    }
+}
+
 void sample_points(const VolumeSampler &sampler, const SamplePattern &pattern,
                    const polygons_struct *polygons, const sample_options_struct &o, int n_values,
                    int64_t first, int64_t end, Real values[]) {
     if (n_values == 1 && o.reduction == MEAN_OF_SAMPLES) {
-        mean_of_samples(sampler, pattern, polygons, o.fill_value, first, end, values);
+        if (sampler.linear && sampler.n_dims == 3)
+            mean_of_samples_3d(sampler, pattern, polygons, o.fill_value, first, end, values);
+        else
+            mean_of_samples(sampler, pattern, polygons, o.fill_value, first, end, values);
         return;
     }
     const int n_samples = pattern.n_samples();
