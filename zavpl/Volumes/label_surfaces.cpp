@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -73,6 +74,26 @@ template <typename T> class LabelSlots {
     std::vector<int> table_;
 };
 
+// How many of the n values from values[0] on equal values[0] (at least 1):
+// label volumes are mostly long runs of one label, the background's above
+// all, and a run is one lookup. Bytes are compared eight at a time.
+template <typename T> int64_t same_run(const T *values, int64_t n) {
+    const T first = values[0];
+    int64_t j = 1;
+    if constexpr (sizeof(T) == 1) {
+        uint8_t byte;
+        std::memcpy(&byte, &first, 1);
+        const uint64_t all = byte * 0x0101010101010101ULL;
+        for (uint64_t word; j + 8 <= n; j += 8) {
+            std::memcpy(&word, values + j, 8);
+            if (word != all) break;
+        }
+    }
+    while (j < n && values[j] == first)
+        ++j;
+    return j;
+}
+
 template <typename T> struct label_field {
     using Row = const T *;
     const T *data;
@@ -82,8 +103,11 @@ template <typename T> struct label_field {
 
     Row row(int64_t i0, int64_t i1) const { return data + (i0 * n1 + i1) * n2; }
     void inside_flags(Row r, int64_t i2, int64_t n, unsigned char flags[]) const {
-        for (int64_t j = 0; j < n; ++j)
-            flags[j] = slots->slot(r[i2 + j]) == target;
+        for (int64_t j = 0; j < n;) {
+            int64_t run = same_run(r + i2 + j, n - j);
+            std::memset(flags + j, slots->slot(r[i2 + j]) == target, (size_t)run);
+            j += run;
+        }
     }
     Real crossing(Row, int64_t, Row, int64_t) const { return 0.5; }
 };
@@ -116,14 +140,15 @@ void find_piece_boxes(const T *data, int64_t n1, int64_t n2, const LabelSlots<T>
     for (int64_t i0 = first; i0 < end; ++i0)
         for (int64_t i1 = 0; i1 < n1; ++i1) {
             const T *row = data + (i0 * n1 + i1) * n2;
-            for (int64_t i2 = 0; i2 < n2; ++i2) {
+            for (int64_t i2 = 0, run; i2 < n2; i2 += run) {
+                run = same_run(row + i2, n2 - i2);
                 int s = slots.slot(row[i2]);
                 if (s < 0) continue;
                 if (row_low[s] < 0) {
                     row_low[s] = i2;
                     seen.push_back(s);
                 }
-                row_high[s] = i2;
+                row_high[s] = i2 + run - 1;
             }
             for (int s : seen) {
                 mine[s].take(i0, i1, row_low[s], row_high[s]);
