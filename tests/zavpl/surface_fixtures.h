@@ -195,6 +195,20 @@ struct OwnedVolume {
     OwnedVolume &operator=(const OwnedVolume &) = delete;
 };
 
+// A voxel-to-world mapping that is not linear, for create_user_transform:
+// x and z swapped (a mirror), y bowed along x; and its inverse.
+inline void bend(void *, Real x, Real y, Real z, Real *wx, Real *wy, Real *wz) {
+    *wx = z;
+    *wy = y + 0.01 * x * x;
+    *wz = x;
+}
+
+inline void unbend(void *, Real x, Real y, Real z, Real *vx, Real *vy, Real *vz) {
+    *vx = z;
+    *vy = y - 0.01 * z * z;
+    *vz = x;
+}
+
 // Sets the threads of the passes for a scope.
 struct ScopedThreads {
     int previous;

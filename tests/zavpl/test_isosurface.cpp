@@ -303,24 +303,6 @@ TEST(Isosurface, NanVoxelsCountAsOutside) {
     EXPECT_TRUE(closed_and_consistent(mesh.p));
 }
 
-namespace {
-
-// A bending, mirroring voxel-to-world mapping: x and z swapped (a mirror),
-// y bowed along x.
-void bend(void *, Real x, Real y, Real z, Real *wx, Real *wy, Real *wz) {
-    *wx = z;
-    *wy = y + 0.02 * x * x;
-    *wz = x;
-}
-
-void unbend(void *, Real x, Real y, Real z, Real *vx, Real *vy, Real *vz) {
-    *vx = z;
-    *vy = y - 0.02 * z * z;
-    *vz = x;
-}
-
-} // namespace
-
 // A mapping that is not linear places each point through the volume, and
 // the winding follows its orientation.
 TEST(Isosurface, NonLinearMappingsPlaceEachPointThroughTheVolume) {

@@ -292,23 +292,6 @@ TEST(SampleVolumeOnPolygons, UnusableArgumentsAreRefusedWithAMessage) {
     }
 }
 
-namespace {
-
-// A voxel-to-world mapping that is not linear: y bowed along x.
-void bow(void *, Real x, Real y, Real z, Real *wx, Real *wy, Real *wz) {
-    *wx = x;
-    *wy = y + 0.01 * x * x;
-    *wz = z;
-}
-
-void unbow(void *, Real x, Real y, Real z, Real *vx, Real *vy, Real *vz) {
-    *vx = x;
-    *vy = y - 0.01 * x * x;
-    *vz = z;
-}
-
-} // namespace
-
 // Through a mapping that is not linear each sample goes through the
 // volume's own conversion.
 TEST(SampleVolumeOnPolygons, NonLinearMappingsConvertEachSample) {
@@ -316,13 +299,13 @@ TEST(SampleVolumeOnPolygons, NonLinearMappingsConvertEachSample) {
     for (int &n : grid.sizes)
         n = 20;
     OwnedVolume volume(volume_of(grid, [](Real x, Real y, Real z) { return x + 2 * y + 3 * z; }));
-    General_transform bowed;
-    create_user_transform(&bowed, nullptr, 0, bow, unbow);
-    set_voxel_to_world_transform(volume.v, &bowed);
+    General_transform bent;
+    create_user_transform(&bent, nullptr, 0, bend, unbend);
+    set_voxel_to_world_transform(volume.v, &bent);
     Mesh mesh;
     sphere(4.0, mesh.out());
     for (int p = 0; p < mesh.p.n_points; ++p)
-        mesh.p.points[p].coords[1] -= 3.0f; // into the bowed grid
+        mesh.p.points[p].coords[1] -= 3.0f; // into the bent grid
     sample_options_struct options;
     initialize_sample_options(&options);
     options.n_samples = 3;
