@@ -19,6 +19,7 @@ void register_resample(pybind11::module_ &module);
 // The library record behind a TransformHandle object (it stays the
 // object's).
 General_transform *general_transform_of(pybind11::handle transform_handle);
+void register_surfaces(pybind11::module_ &module);
 
 } // namespace tarvex_python
 

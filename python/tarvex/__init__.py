@@ -25,6 +25,8 @@ from ._plot import Picture, plot_volume
 from ._meshes import from_gifti, read_mesh, to_gifti, write_mesh
 from ._view import SurfaceView, view
 from ._resample import resample
+from ._surfaces import isosurface, label_surfaces, sample_volume
+from ._colour import colour_by
 
 __all__ = [
     "Volume", "load_volume", "save_volume", "volume_info",
@@ -37,4 +39,5 @@ __all__ = [
     "Picture", "plot_volume",
     "to_gifti", "from_gifti", "write_mesh", "read_mesh", "view", "SurfaceView",
     "resample",
+    "isosurface", "label_surfaces", "sample_volume", "colour_by",
 ]

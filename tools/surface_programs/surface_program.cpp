@@ -1,0 +1,189 @@
+#include "surface_program.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string kept_text;
+KeptLibraryMessages *active = nullptr;
+
+void keep(const char *message) {
+    kept_text += message;
+}
+
+// The first line of text that says something, without a leading label.
+std::string first_line_of(const std::string &text) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        for (const char *label : {"Error:", "error:", "Warning:"})
+            if (line.compare(0, strlen(label), label) == 0) line.erase(0, strlen(label));
+        size_t first = line.find_first_not_of(" \t"), last = line.find_last_not_of(" \t.");
+        if (first != std::string::npos) return line.substr(first, last - first + 1);
+    }
+    return "";
+}
+
+} // namespace
+
+KeptLibraryMessages::KeptLibraryMessages() {
+    kept_text.clear();
+    push_print_error_function();
+    set_print_error_function(keep);
+    fflush(stderr);
+    FILE *file = tmpfile();
+    if (file != nullptr) {
+        saved_fd_ = dup(STDERR_FILENO);
+        if (saved_fd_ < 0 || dup2(fileno(file), STDERR_FILENO) < 0) {
+            if (saved_fd_ >= 0) close(saved_fd_);
+            saved_fd_ = -1;
+            fclose(file);
+            file = nullptr;
+        }
+    }
+    file_ = file;
+    active = this;
+}
+
+KeptLibraryMessages::~KeptLibraryMessages() {
+    finish();
+}
+
+void KeptLibraryMessages::finish() {
+    if (finished_) return;
+    finished_ = true;
+    if (active == this) active = nullptr;
+    pop_print_error_function();
+    FILE *file = static_cast<FILE *>(file_);
+    if (file == nullptr) return;
+    fflush(stderr);
+    dup2(saved_fd_, STDERR_FILENO);
+    close(saved_fd_);
+    rewind(file);
+    char buffer[4096];
+    size_t count;
+    while ((count = fread(buffer, 1, sizeof buffer, file)) > 0)
+        written_.append(buffer, count);
+    fclose(file);
+}
+
+std::string KeptLibraryMessages::first_line() {
+    finish();
+    std::string line = first_line_of(kept_text);
+    return line.empty() ? first_line_of(written_) : line;
+}
+
+int fail(const char *program, const std::string &what, KeptLibraryMessages *kept) {
+    if (active != nullptr) active->finish();
+    std::string said = kept != nullptr ? kept->first_line() : "";
+    fprintf(stderr, "%s: %s%s%s\n", program, what.c_str(), said.empty() ? "" : ": ", said.c_str());
+    fflush(stderr);
+    return 1;
+}
+
+const char *program_name(const char *argv0, const char *fallback) {
+    if (argv0 == nullptr || argv0[0] == '\0') return fallback;
+    const char *slash = strrchr(argv0, '/');
+    return slash != nullptr ? slash + 1 : argv0;
+}
+
+bool names_same_file(const std::string &a, const std::string &b) {
+    struct stat sa, sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+std::string output_over_input(const std::vector<std::string> &inputs,
+                              const std::vector<std::string> &outputs) {
+    for (size_t o = 0; o < outputs.size(); ++o) {
+        for (const std::string &input : inputs)
+            if (outputs[o] == input || names_same_file(outputs[o], input)) return outputs[o];
+        for (size_t p = 0; p < o; ++p)
+            if (outputs[o] == outputs[p] || names_same_file(outputs[o], outputs[p]))
+                return outputs[o];
+    }
+    return "";
+}
+
+Volume read_volume_file(const char *program, const std::string &filename) {
+    KeptLibraryMessages kept;
+    Volume volume = nullptr;
+    if (input_volume(filename.c_str(), 0, nullptr, NC_NAT, FALSE, 0.0, 0.0, TRUE, &volume,
+                     nullptr) != OK) {
+        fail(program, "cannot read the volume file " + filename, &kept);
+        return nullptr;
+    }
+    return volume;
+}
+
+bool read_polygon_meshes(const char *program, const std::string &filename, int *n_objects,
+                         object_struct ***objects) {
+    KeptLibraryMessages kept;
+    File_formats format;
+    *n_objects = 0;
+    *objects = nullptr;
+    if (input_graphics_file(filename.c_str(), &format, n_objects, objects) != OK) {
+        fail(program, "cannot read the object file " + filename, &kept);
+        delete_object_list(*n_objects, *objects);
+        *n_objects = 0;
+        *objects = nullptr;
+        return false;
+    }
+    std::string why;
+    if (*n_objects == 0) why = "holds no objects";
+    for (int i = 0; i < *n_objects && why.empty(); ++i)
+        if (get_object_type((*objects)[i]) != POLYGONS)
+            why = "object " + std::to_string(i + 1) + " is not a polygon mesh";
+    if (!why.empty()) {
+        fail(program, filename + " " + why);
+        delete_object_list(*n_objects, *objects);
+        *n_objects = 0;
+        *objects = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool write_objects(const char *program, const std::string &filename, bool ascii, int n_objects,
+                   object_struct **objects) {
+    KeptLibraryMessages kept;
+    if (output_graphics_file(filename.c_str(), ascii ? ASCII_FORMAT : BINARY_FORMAT, n_objects,
+                             objects) != OK) {
+        fail(program, "cannot write " + filename, &kept);
+        return false;
+    }
+    return true;
+}
+
+bool parse_int_option(const char *program, const char *key, const char *text, int low, int high,
+                      int *value) {
+    int read = 0;
+    const char *end = text != nullptr ? text + strlen(text) : nullptr;
+    auto result = text != nullptr ? std::from_chars(text, end, read) : std::from_chars_result{};
+    if (text == nullptr || result.ec != std::errc() || result.ptr != end || read < low ||
+        read > high) {
+        fprintf(stderr, "%s: %s needs a whole number from %d to %d, not \"%s\"\n", program, key,
+                low, high, text != nullptr ? text : "");
+        fflush(stderr);
+        return false;
+    }
+    *value = read;
+    return true;
+}
+
+std::string real_text(double value) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}

@@ -1,0 +1,76 @@
+#ifndef SURFACE_PROGRAM_H
+#define SURFACE_PROGRAM_H
+
+// What vornsurface and vornsample share. A failure is said on one line,
+// "program: what: the library's first message", and the program then exits
+// with status 1, having written nothing.
+
+#include <string>
+#include <vector>
+
+#include <zavpl.h>
+
+// The libraries' messages kept, from construction to the end of the scope
+// (or to fail()), instead of shown: those of print_error, and whatever is
+// written to standard error meanwhile (the volume file library logs
+// there). One at a time.
+class KeptLibraryMessages {
+  public:
+    KeptLibraryMessages();
+    ~KeptLibraryMessages();
+    KeptLibraryMessages(const KeptLibraryMessages &) = delete;
+    KeptLibraryMessages &operator=(const KeptLibraryMessages &) = delete;
+
+    // Standard error back, and print_error's destination.
+    void finish();
+
+    // The first line that says something, without a label such as
+    // "Error:": of print_error's messages, else of standard error's.
+    std::string first_line();
+
+  private:
+    bool finished_ = false;
+    int saved_fd_ = -1;
+    void *file_ = nullptr;
+    std::string written_; // to standard error
+};
+
+// Prints "program: what" (and ": " and the kept message, when there is one)
+// as one line on standard error, after finishing any kept messages;
+// returns 1, the exit status.
+int fail(const char *program, const std::string &what, KeptLibraryMessages *kept = nullptr);
+
+// The program's name from argv[0], without its directories.
+const char *program_name(const char *argv0, const char *fallback);
+
+// True when both names lead to one existing file (links too).
+bool names_same_file(const std::string &a, const std::string &b);
+
+// The first output (of outputs) that names one of the inputs, or of the
+// outputs before it; empty when there is none.
+std::string output_over_input(const std::vector<std::string> &inputs,
+                              const std::vector<std::string> &outputs);
+
+// Reads a 3-D or larger volume file whole, in the file's stored type with
+// real values; null after fail() when it cannot be read.
+Volume read_volume_file(const char *program, const std::string &filename);
+
+// The polygon meshes of an object file, which must hold nothing else;
+// false after fail() otherwise. The caller deletes the list.
+bool read_polygon_meshes(const char *program, const std::string &filename, int *n_objects,
+                         object_struct ***objects);
+
+// Writes objects, ERROR after fail() (and nothing left behind).
+bool write_objects(const char *program, const std::string &filename, bool ascii, int n_objects,
+                   object_struct **objects);
+
+// An integer option's value: the whole text a decimal number within
+// [low, high]; false after one line on standard error otherwise.
+bool parse_int_option(const char *program, const char *key, const char *text, int low, int high,
+                      int *value);
+
+// A real number as text that reads back the same in any locale: the
+// shortest that does, "nan", "inf" or "-inf".
+std::string real_text(double value);
+
+#endif
