@@ -87,11 +87,10 @@ def test_refused_views_and_a_failed_save_leave_nothing(tmp_path):
 
 
 def test_values_colour_the_mesh_through_colour_by():
-    colour = pytest.importorskip("tarvex._colour")
     mesh = grid()
     values = np.linspace(0.0, 1.0, 9)
     document, buffer = scene_of(tarvex.view(mesh, values=values, scale="hot").get_standalone())
-    expected = colour.colour_by(mesh, values, scale="hot")
+    expected = tarvex.colour_by(mesh, values, scale="hot")
     attributes = document["meshes"][0]["primitives"][0]["attributes"]
     a = document["accessors"][attributes["COLOR_0"]]
     view = document["bufferViews"][a["bufferView"]]
