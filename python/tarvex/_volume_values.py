@@ -54,8 +54,11 @@ def identity(array):
 
 def real_values(array):
     """The plan of a real array: voxels are real values; the ranges are
-    those of its finite values."""
+    those of its finite values, widened upwards by one when they are all
+    the same value (a range of one value maps no voxel onto it)."""
     low, high = _finite_range(array)
+    if low == high:
+        high = low + 1.0 if np.isfinite(low + 1.0) and low + 1.0 != low else np.nextafter(low, np.inf)
     return ValuePlan(array, (low, high), (low, high))
 
 

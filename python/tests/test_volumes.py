@@ -293,6 +293,16 @@ def test_real_storage_keeps_nan_and_infinities(tmp_path, version, dtype):
     assert np.all(np.isnan(tarvex.load_volume(tmp_path / "nan.vrn").data))
 
 
+@pytest.mark.parametrize("dtype", ["byte", "short", "int", "double"])
+@pytest.mark.parametrize("value", [0.0, 5.0, -3.5, 1e10])
+def test_a_volume_of_one_value_keeps_it(tmp_path, dtype, value):
+    # A range of one value maps no voxel onto it: it is widened, not lost.
+    path = tmp_path / "c.vrn"
+    tarvex.save_volume(path, np.full((2, 3, 4), value), dtype=dtype)
+    np.testing.assert_allclose(tarvex.load_volume(path, dtype=np.float64).data, value,
+                               rtol=1e-12, atol=0)
+
+
 def test_the_time_axis_is_carried(tmp_path):
     series = np.random.default_rng(4).normal(size=(5, 2, 3, 4)).astype(np.float32)
     path = tmp_path / "bold.vrn"
