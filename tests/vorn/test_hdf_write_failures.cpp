@@ -59,8 +59,9 @@ TEST_F(HdfWritesOnASmallDisk, AFailedWriteIsReportedAndNothingMoreGoesIn) {
     EXPECT_LT(VR2varput(fd, image, start, one, values.data()), 0);
     EXPECT_LT(vrclose(fd), 0);
     struct stat after_close;
-    if (stat(dir.file("disk/image.vrn").c_str(), &after_close) == 0)
+    if (stat(dir.file("disk/image.vrn").c_str(), &after_close) == 0) {
         EXPECT_EQ(after_close.st_size, at_failure.st_size);
+    }
     EXPECT_EQ(open_hdf5_objects(), 0);
 }
 

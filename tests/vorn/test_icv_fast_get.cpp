@@ -144,16 +144,19 @@ class IcvFastGetTest : public VornBothVersions {
         EXPECT_EQ(vricv_setint(icv, VR_ICV_DO_NORM, !c.fill), 0);
         EXPECT_EQ(vricv_setint(icv, VR_ICV_DO_FILLVALUE, c.fill), 0);
         EXPECT_EQ(vricv_setdbl(icv, VR_ICV_FILLVALUE, -99), 0);
-        if (dimension_conversion != no_conversion)
+        if (dimension_conversion != no_conversion) {
             EXPECT_EQ(vricv_setint(icv, VR_ICV_DO_DIM_CONV, TRUE), 0);
+        }
         // The columns presented at half their number: margins, so the read
         // is no longer one run of the file either.
-        if (dimension_conversion == half_the_columns)
+        if (dimension_conversion == half_the_columns) {
             EXPECT_EQ(vricv_setint(icv, VR_ICV_ADIM_SIZE, static_cast<int>(c.sizes.back() / 2)), 0);
+        }
         // The columns in the other direction, every one present: nothing but
         // the conversion itself stands in the way of reading the file's run.
-        if (dimension_conversion == columns_flipped)
+        if (dimension_conversion == columns_flipped) {
             EXPECT_EQ(vricv_setint(icv, VR_ICV_XDIM_DIR, -1), 0);
+        }
         EXPECT_EQ(vricv_attach(icv, fd, VR2varid(fd, "image")), 0);
         return icv;
     }

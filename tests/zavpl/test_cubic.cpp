@@ -34,7 +34,11 @@ TEST(Cubic, RealRootsByCardano) {
         Real s[3] = {-999, -999, -999};
         const int n = solve_cubic(c.a, c.b, c.c, c.d, s);
         ASSERT_EQ(n, (int)c.roots.size());
-        std::sort(s, s + n);
+        // The unused slots keep -999, below every root: all three sorted and
+        // those moved last leave the roots in order. (Sorting only the first
+        // n draws a false bounds warning from the optimiser.)
+        std::sort(s, s + 3);
+        std::rotate(s, s + (3 - n), s + 3);
         for (int i = 0; i < n; ++i)
             EXPECT_NEAR(s[i], c.roots[i], 1e-9);
         for (int i = n; i < 3; ++i)
