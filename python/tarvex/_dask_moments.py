@@ -93,6 +93,13 @@ def _cut_slices(chunks, factor):
     return tuple(cut)
 
 
+def _joined_slices(chunks, factor, least):
+    """chunks with every factor consecutive ones joined, fewer when that
+    would leave less than least blocks."""
+    group = max(1, min(int(factor), len(chunks) // max(1, int(least))))
+    return tuple(sum(chunks[i:i + group]) for i in range(0, len(chunks), group))
+
+
 def mean_std(stack, ddof=0):
     """The mean and the standard deviation over subjects (the first axis) of
     a stack, as two lazy float64 arrays that compute together (pass both to
@@ -103,7 +110,8 @@ def mean_std(stack, ddof=0):
 
     A stack of stack_volumes, as it came, is read straight from its files by
     those tasks (blocks cut finer along the slices when a few subjects' sums
-    would outgrow them); any other array with subjects first (a slice of a
+    would outgrow them, slabs of default chunks joined when many subjects'
+    sums take less room than the block); any other array with subjects first (a slice of a
     stack, a computed one) is gathered so that each task holds every subject
     of its block."""
     if stack.ndim < 2:
@@ -114,6 +122,14 @@ def mean_std(stack, ddof=0):
         factor = math.ceil(_Moments.BYTES_PER_VOXEL / (len(paths) * stack.dtype.itemsize))
         if factor > 1:
             spatial = (_cut_slices(spatial[0], factor),) + spatial[1:]
+        elif getattr(stack, "threads", None) and all(len(c) == 1 for c in spatial[1:]):
+            # Slabs of the default chunks, where a task's sums take less
+            # room than its block of every subject: as many slabs joined as
+            # fit that room (fewer tasks, each file opened fewer times),
+            # while every worker thread keeps a block.
+            room = stack.chunksize[0] * stack.dtype.itemsize
+            joined = room // (_Moments.BYTES_PER_VOXEL + stack.dtype.itemsize)
+            spatial = (_joined_slices(spatial[0], joined, stack.threads),) + spatial[1:]
         name = "tarvex-mean-std-" + dask.base.tokenize(stack.name, spatial, ddof)
         starts = [np.cumsum((0,) + c[:-1]) for c in spatial]
         graph = {}

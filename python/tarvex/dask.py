@@ -152,6 +152,7 @@ def stack_volumes(paths, chunks=None, dtype=np.float32, client=None):
         if why is not None:
             raise ValueError("%s and %s lie on different grids: %s" % (paths[0], path, why))
     stacked = _StackProxy(paths, proxies[0].shape, proxies[0].dtype)
+    threads = None
     if chunks is None:
         threads, memory = cluster_resources(client)
         chunks = stack_chunks(len(paths), proxies[0].info, stacked.dtype.itemsize,
@@ -165,6 +166,9 @@ def stack_volumes(paths, chunks=None, dtype=np.float32, client=None):
     stack.affine = info["affine"]
     stack.dim_names = ("subject",) + tuple(info["dim_names"])
     stack.paths = tuple(paths)
+    # The worker threads the default chunks were cut for (None for chunks
+    # of the caller's choosing, which mean_std keeps).
+    stack.threads = threads
     return stack
 
 

@@ -156,6 +156,24 @@ def test_mean_std_in_pieces_on_the_local_scheduler(tmp_path, monkeypatch):
         tdask.mean_std(stack[0, 0, 0])
 
 
+def test_mean_std_joins_the_slabs_of_default_chunks(tmp_path, monkeypatch):
+    # A budget of two slices of 32 subjects: mean_std's sums take less
+    # room than that block, so it reads two slabs a task.
+    paths = [make_volume(tmp_path / ("s%d.vrn" % i), i, shape=(9, 4, 5)) for i in range(32)]
+    monkeypatch.setattr(tdask, "cluster_resources", lambda client=None: (1, 10 * 2 * 32 * 4 * 20))
+    stack = tdask.stack_volumes(paths)
+    assert stack.chunks[1] == (2, 2, 2, 2, 1)
+    mean, std = tdask.mean_std(stack)
+    assert mean.chunks[0] == (4, 4, 1)
+    loaded = np.stack([tarvex.load_volume(p).data for p in paths]).astype(np.float64)
+    mean, std = dask.compute(mean, std, scheduler="threads")
+    np.testing.assert_allclose(mean, loaded.mean(axis=0), rtol=1e-12)
+    np.testing.assert_allclose(std, loaded.std(axis=0), rtol=1e-10)
+    # Chunks of the caller's choosing stay as they are.
+    chosen = tdask.stack_volumes(paths, chunks=(32, 2, 4, 5))
+    assert tdask.mean_std(chosen)[0].chunks[0] == (2, 2, 2, 2, 1)
+
+
 def test_stack_refuses_different_grids_naming_the_pair(tmp_path):
     a = make_volume(tmp_path / "a.vrn", 1)
     b = make_volume(tmp_path / "b.vrn", 2)

@@ -132,3 +132,16 @@ def test_memory_and_threads_come_from_the_cluster():
 def test_mean_std_cuts_blocks_of_few_subjects_along_the_slices(chunks, factor, expected):
     from tarvex._dask_moments import _cut_slices
     assert _cut_slices(chunks, factor) == expected
+
+
+@pytest.mark.parametrize("chunks, factor, least, expected", [
+    ((2, 2, 2, 2, 1), 2, 1, (4, 4, 1)),
+    ((9, 9, 9, 9), 3, 1, (27, 9)),
+    # Every thread keeps a block.
+    ((9, 9, 9, 9), 3, 2, (18, 18)),
+    ((9, 9, 9, 9), 3, 8, (9, 9, 9, 9)),
+    ((9, 9), 0, 1, (9, 9)),
+])
+def test_mean_std_joins_slabs_while_every_thread_keeps_one(chunks, factor, least, expected):
+    from tarvex._dask_moments import _joined_slices
+    assert _joined_slices(chunks, factor, least) == expected
