@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -35,22 +34,10 @@ std::string first_line_of(const std::string &text) {
 
 } // namespace
 
-KeptLibraryMessages::KeptLibraryMessages() {
+KeptLibraryMessages::KeptLibraryMessages() : written_to_stderr_(false) {
     kept_text.clear();
     push_print_error_function();
     set_print_error_function(keep);
-    fflush(stderr);
-    FILE *file = tmpfile();
-    if (file != nullptr) {
-        saved_fd_ = dup(STDERR_FILENO);
-        if (saved_fd_ < 0 || dup2(fileno(file), STDERR_FILENO) < 0) {
-            if (saved_fd_ >= 0) close(saved_fd_);
-            saved_fd_ = -1;
-            fclose(file);
-            file = nullptr;
-        }
-    }
-    file_ = file;
     active = this;
 }
 
@@ -63,17 +50,7 @@ void KeptLibraryMessages::finish() {
     finished_ = true;
     if (active == this) active = nullptr;
     pop_print_error_function();
-    FILE *file = static_cast<FILE *>(file_);
-    if (file == nullptr) return;
-    fflush(stderr);
-    dup2(saved_fd_, STDERR_FILENO);
-    close(saved_fd_);
-    rewind(file);
-    char buffer[4096];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof buffer, file)) > 0)
-        written_.append(buffer, count);
-    fclose(file);
+    written_ = written_to_stderr_.finish();
 }
 
 std::string KeptLibraryMessages::first_line() {

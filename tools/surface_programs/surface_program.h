@@ -10,6 +10,8 @@
 
 #include <zavpl.h>
 
+#include "tool_messages.h"
+
 // The libraries' messages kept, from construction to the end of the scope
 // (or to fail()), instead of shown: those of print_error, and whatever is
 // written to standard error meanwhile (the volume file library logs
@@ -30,9 +32,8 @@ class KeptLibraryMessages {
 
   private:
     bool finished_ = false;
-    int saved_fd_ = -1;
-    void *file_ = nullptr;
-    std::string written_; // to standard error
+    StderrCatcher written_to_stderr_;
+    std::string written_;
 };
 
 // Prints "program: what" (and ": " and the kept message, when there is one)
