@@ -67,12 +67,6 @@ int fail(const char *program, const std::string &what, KeptLibraryMessages *kept
     return 1;
 }
 
-const char *program_name(const char *argv0, const char *fallback) {
-    if (argv0 == nullptr || argv0[0] == '\0') return fallback;
-    const char *slash = strrchr(argv0, '/');
-    return slash != nullptr ? slash + 1 : argv0;
-}
-
 bool names_same_file(const std::string &a, const std::string &b) {
     struct stat sa, sb;
     return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
@@ -138,22 +132,6 @@ bool write_objects(const char *program, const std::string &filename, bool ascii,
         fail(program, "cannot write " + filename, &kept);
         return false;
     }
-    return true;
-}
-
-bool parse_int_option(const char *program, const char *key, const char *text, int low, int high,
-                      int *value) {
-    int read = 0;
-    const char *end = text != nullptr ? text + strlen(text) : nullptr;
-    auto result = text != nullptr ? std::from_chars(text, end, read) : std::from_chars_result{};
-    if (text == nullptr || result.ec != std::errc() || result.ptr != end || read < low ||
-        read > high) {
-        fprintf(stderr, "%s: %s needs a whole number from %d to %d, not \"%s\"\n", program, key,
-                low, high, text != nullptr ? text : "");
-        fflush(stderr);
-        return false;
-    }
-    *value = read;
     return true;
 }
 
