@@ -21,6 +21,20 @@ int vrattget1(int cdfid, int varid, const char *name, nc_type datatype, void *va
 // terminated); value, or null when it is missing or not text.
 char *vrattgetstr(int cdfid, int varid, const char *name, int maxlen, char *value);
 
+// netCDF's own error reports off (ncopts 0) while it lives, then the
+// options that were there again: for asking after an attribute or a
+// variable that may be missing, when the caller says what is wrong itself.
+class VR_quiet_netcdf {
+  public:
+    VR_quiet_netcdf() : saved_(ncopts) { ncopts = 0; }
+    ~VR_quiet_netcdf() { ncopts = saved_; }
+    VR_quiet_netcdf(const VR_quiet_netcdf &) = delete;
+    VR_quiet_netcdf &operator=(const VR_quiet_netcdf &) = delete;
+
+  private:
+    int saved_;
+};
+
 // Writes a text attribute of strlen(value) + 1 characters (NUL included).
 int vrattputstr(int cdfid, int varid, const char *name, const char *value);
 // Writes one NC_INT or one NC_DOUBLE value.

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Numerical/interpolating_splines.h"
+#include "Numerical/spline_weights.h"
 #include "Prog_utils/messages.h"
 #include "Volumes/volume_access.h"
 #include "Volumes/voxel_to_world.h"
@@ -165,18 +166,6 @@ template <int K> const Real *spline_table() {
     return table;
 }
 
-template <int K> void spline_weights(Real u, Real weights[K]) {
-    const Real *table = spline_table<K>();
-    for (int m = 0; m < K; ++m)
-        weights[m] = 0.0;
-    Real power = 1.0;
-    for (int j = 0; j < K; ++j) {
-        for (int m = 0; m < K; ++m)
-            weights[m] += power * table[j * K + m];
-        power *= u;
-    }
-}
-
 // Contracts in (K by Rest, slowest first) along its slowest dimension.
 template <int K, int Rest> void contract(const Real *in, const Real weights[K], Real *out) {
     for (int i = 0; i < Rest; ++i)
@@ -193,7 +182,7 @@ template <int K, int Rest> void contract(const Real *in, const Real weights[K], 
 template <int K> void spline_3d(const Real fractions[3], const Real samples[], Real out[3]) {
     Real weights[3][K];
     for (int d = 0; d < 3; ++d)
-        spline_weights<K>(fractions[d], weights[d]);
+        spline_weights<K>(fractions[d], spline_table<K>(), weights[d]);
     Real first[K * K * 3], second[K * 3];
     contract<K, K * K * 3>(samples, weights[0], first);
     contract<K, K * 3>(first, weights[1], second);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "Numerical/spline_weights.h"
 #include "Prog_utils/basic.h"
 
 namespace resample_detail {
@@ -170,18 +171,6 @@ inline int degrees_inside_edges(const Real p[3], const int sizes[3], int degrees
         }
     }
     return degrees;
-}
-
-// The basis weights of K control values at u.
-template <int K> inline void spline_weights(Real u, const Real *table, Real weights[K]) {
-    for (int m = 0; m < K; ++m)
-        weights[m] = 0.0;
-    Real power = 1.0;
-    for (int j = 0; j < K; ++j) {
-        for (int m = 0; m < K; ++m)
-            weights[m] += power * table[j * K + m];
-        power *= u;
-    }
 }
 
 // The tensor product of K by K by K coefficients, contracted along the

@@ -13,6 +13,7 @@
 #include <dezava_vo.h>
 
 #include "library_call.h"
+#include "memory_only.h"
 #include "module_parts.h"
 #include "volume_handle.h"
 
@@ -21,18 +22,6 @@ namespace tarvex_python {
 namespace py = pybind11;
 
 namespace {
-
-// Volumes made here live in memory, so NumPy can view the result.
-class MemoryOnly {
-  public:
-    MemoryOnly() : saved_(get_n_bytes_cache_threshold()) { set_n_bytes_cache_threshold(-1); }
-    ~MemoryOnly() { set_n_bytes_cache_threshold(saved_); }
-    MemoryOnly(const MemoryOnly &) = delete;
-    MemoryOnly &operator=(const MemoryOnly &) = delete;
-
-  private:
-    int64_t saved_;
-};
 
 // A volume the call made and deletes, or one borrowed from a handle.
 class CallVolume {

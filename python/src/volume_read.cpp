@@ -12,6 +12,7 @@
 #include <vorn.h>
 
 #include "library_call.h"
+#include "memory_only.h"
 #include "volume_handle.h"
 
 namespace tarvex_python {
@@ -22,34 +23,9 @@ namespace {
 
 const char *const vector_dimension_name = "vector_dimension";
 
-// netCDF's own messages off for a scope: a missing attribute is not an error.
-class QuietNetcdf {
-  public:
-    QuietNetcdf() : saved_(ncopts) { ncopts = 0; }
-    ~QuietNetcdf() { ncopts = saved_; }
-    QuietNetcdf(const QuietNetcdf &) = delete;
-    QuietNetcdf &operator=(const QuietNetcdf &) = delete;
-
-  private:
-    int saved_;
-};
-
-// Volumes are read whole into memory, never into the block cache, so their
-// voxels can be shared with NumPy.
-class NoCache {
-  public:
-    NoCache() : saved_(get_n_bytes_cache_threshold()) { set_n_bytes_cache_threshold(-1); }
-    ~NoCache() { set_n_bytes_cache_threshold(saved_); }
-    NoCache(const NoCache &) = delete;
-    NoCache &operator=(const NoCache &) = delete;
-
-  private:
-    int64_t saved_;
-};
-
 // The global "history" of an open file, or "".
 std::string file_history(int cdfid) {
-    QuietNetcdf quiet;
+    VR_quiet_netcdf quiet;
     nc_type type = NC_NAT;
     int length = 0;
     if (VR2attinq(cdfid, NC_GLOBAL, "history", &type, &length) < 0 || type != NC_CHAR ||
@@ -136,7 +112,7 @@ std::unique_ptr<VolumeHandle> read_volume(const std::string &path,
                                           const std::vector<std::string> &dim_order, int type,
                                           bool is_signed) {
     LibraryCall call;
-    NoCache no_cache;
+    MemoryOnly memory_only;
     StartedInput started;
     start_input(call, path, dim_order, nc_type(type), is_signed, &started);
     Real fraction = 0.0;
@@ -246,7 +222,7 @@ void read_block_into(const std::string &path, const std::vector<long> &start,
     };
     int image = -1, ndims = 0, dims[VORN_MAX_FILE_DIMS];
     {
-        QuietNetcdf quiet;
+        VR_quiet_netcdf quiet;
         image = VR2varid(fd, "image");
     }
     if (image < 0 || VR2varinq(fd, image, nullptr, nullptr, &ndims, dims, nullptr) < 0 ||

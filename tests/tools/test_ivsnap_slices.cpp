@@ -675,6 +675,7 @@ TEST_F(VolumeSnap, ColourCodingMapsTheRangeToTheScale) {
         {"hot_metal", "85 0 0", "255 255 255"},
         {"HOT_METAL", "85 0 0", "255 255 255"},
         {"gray", "32 32 32", "255 255 255"},
+        {"Grey_Scale", "32 32 32", "255 255 255"},
         {ccd, "223 0 32", "0 0 255"},
     };
     for (const Case &c : cases) {

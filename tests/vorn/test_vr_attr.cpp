@@ -206,6 +206,30 @@ TEST_P(VornAttrTest, FailuresAreNumberedMessages) {
     ncopts = saved_options;
 }
 
+TEST_P(VornAttrTest, QuietNetcdfSilencesMissingNamesAndRestoresTheOptions) {
+    const int saved_options = ncopts;
+    for (int options : {NC_VERBOSE, NC_VERBOSE | NC_FATAL}) {
+        ncopts = options;
+        {
+            VR_quiet_netcdf quiet;
+            EXPECT_EQ(ncopts, 0);
+            {
+                VR_quiet_netcdf inner;
+                EXPECT_EQ(ncopts, 0);
+            }
+            EXPECT_EQ(ncopts, 0);
+            StreamCapture err(STDERR_FILENO);
+            nc_type type = NC_NAT;
+            int length = 0;
+            EXPECT_LT(VR2attinq(fd_, var_, "missing", &type, &length), 0);
+            EXPECT_LT(VR2varid(fd_, "missing"), 0);
+            EXPECT_EQ(err.finish(), "");
+        }
+        EXPECT_EQ(ncopts, options);
+    }
+    ncopts = saved_options;
+}
+
 INSTANTIATE_TEST_SUITE_P(Attributes, VornAttrTest, ::testing::Values(1, 2), version_name);
 
 } // namespace

@@ -3,28 +3,12 @@
 
 // Keeping what library code writes to standard error, so that the renderer
 // says what went wrong on one line of its own, and keeping the libraries'
-// progress lines off standard output, which may carry the picture.
+// progress lines off standard output, which may carry the picture: a
+// StderrCatcher(true) lives around each library call.
 
 #include <string>
 
-// Standard error (the stream and the descriptor) goes to a temporary file
-// from construction until finish, or the end of the scope; the libraries'
-// print output is dropped for as long.
-class QuietLibraries {
-  public:
-    QuietLibraries();
-    ~QuietLibraries();
-    QuietLibraries(const QuietLibraries &) = delete;
-    QuietLibraries &operator=(const QuietLibraries &) = delete;
-
-    // Restores standard error and answers what was written to it.
-    std::string finish();
-
-  private:
-    int saved_fd_ = -1;
-    void *file_ = nullptr;
-    bool finished_ = false;
-};
+#include "tool_messages.h"
 
 // The first line of text that is not blank, without its line break, and
 // with a leading "Error:" or similar label as the libraries write it.

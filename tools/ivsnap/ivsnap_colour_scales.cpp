@@ -3,77 +3,18 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <vector>
 
 #include "ivsnap_capture.h"
 
 namespace {
 
-struct ScalePoint {
-    double position, r, g, b;
-};
-
-struct NamedScale {
-    const char *name;
-    const char *type_name;
-    Colour_coding_types type;
-    std::vector<ScalePoint> points;
-};
-
-// Repeated positions make a step: the contour scale is bands of one colour.
-const std::vector<NamedScale> &named_scales() {
-    static const std::vector<NamedScale> scales = {
-        {"gray", "gray_scale", GRAY_SCALE, {{0, 0, 0, 0}, {1, 1, 1, 1}}},
-        {"hot_metal",
-         "hot_metal",
-         HOT_METAL,
-         {{0, 0, 0, 0}, {0.375, 1, 0, 0}, {0.75, 1, 1, 0}, {1, 1, 1, 1}}},
-        {"spectral",
-         "spectral",
-         SPECTRAL,
-         {{0, 0, 0, 0},
-          {0.1, 0.47, 0, 0.53},
-          {0.25, 0, 0, 0.87},
-          {0.4, 0, 0.6, 0.87},
-          {0.55, 0, 0.73, 0},
-          {0.7, 0.93, 0.93, 0},
-          {0.85, 1, 0.6, 0},
-          {0.95, 0.87, 0, 0},
-          {1, 0.8, 0.8, 0.8}}},
-        {"red", "red_colour_map", RED_COLOUR_MAP, {{0, 0, 0, 0}, {1, 1, 0, 0}}},
-        {"green", "green_colour_map", GREEN_COLOUR_MAP, {{0, 0, 0, 0}, {1, 0, 1, 0}}},
-        {"blue", "blue_colour_map", BLUE_COLOUR_MAP, {{0, 0, 0, 0}, {1, 0, 0, 1}}},
-        {"contour",
-         "contour_colour_map",
-         CONTOUR_COLOUR_MAP,
-         {{0, 0, 0, 0.5},
-          {0.2, 0, 0, 0.5},
-          {0.2, 0, 0.6, 0.6},
-          {0.4, 0, 0.6, 0.6},
-          {0.4, 0, 0.7, 0},
-          {0.6, 0, 0.7, 0},
-          {0.6, 0.9, 0.9, 0},
-          {0.8, 0.9, 0.9, 0},
-          {0.8, 0.9, 0, 0},
-          {1, 0.9, 0, 0}}},
-    };
-    return scales;
-}
-
-std::string lower(const std::string &text) {
-    std::string result = text;
-    for (char &c : result)
+// The library's scale names, and "grey_scale" beside its "gray_scale".
+bool named_scale_type(const std::string &name, Colour_coding_types *type) {
+    std::string key = name;
+    for (char &c : key)
         c = (char)std::tolower((unsigned char)c);
-    return result;
-}
-
-const NamedScale *find_scale(const std::string &name) {
-    std::string key = lower(name);
-    if (key == "grey" || key == "grey_scale") key = "gray";
-    if (key == "hot") key = "hot_metal";
-    for (const NamedScale &scale : named_scales())
-        if (key == scale.name || key == scale.type_name) return &scale;
-    return nullptr;
+    if (key == "grey_scale") key = "gray";
+    return lookup_colour_coding_scale(key.c_str(), type);
 }
 
 unsigned char byte_of(double component) {
@@ -83,21 +24,16 @@ unsigned char byte_of(double component) {
 } // namespace
 
 bool load_colour_scale(const std::string &name, colour_coding_struct *coding, std::string *why) {
-    const NamedScale *scale = find_scale(name);
     Colour black = make_Colour(0, 0, 0), white = make_Colour(255, 255, 255);
-    if (scale != nullptr) {
-        initialize_colour_coding(coding, scale->type, black, white, 0.0, 1.0);
-        int n = (int)scale->points.size();
-        ALLOC(coding->colour_points, n);
-        coding->n_colour_points = n;
-        for (int i = 0; i < n; ++i) {
-            const ScalePoint &p = scale->points[i];
-            coding->colour_points[i] = {p.position, p.r, p.g, p.b, 1.0, RGB_SPACE};
-        }
-        return true;
+    Colour_coding_types type;
+    if (named_scale_type(name, &type)) {
+        initialize_colour_coding(coding, type, black, white, 0.0, 1.0);
+        if (set_colour_coding_scale(coding, type)) return true;
+        *why = "no memory for the colour-coding scale \"" + name + "\"";
+        return false;
     }
     initialize_colour_coding(coding, USER_DEFINED_COLOUR_MAP, black, white, 0.0, 1.0);
-    QuietLibraries quiet;
+    StderrCatcher quiet(true);
     Status status = input_user_defined_colour_coding(coding, name.c_str());
     std::string said = first_line(quiet.finish());
     if (status != OK || coding->user_defined_n_colour_points < 1) {

@@ -90,7 +90,7 @@ std::vector<unsigned> decode_utf8(const std::string &text) {
 }
 
 bool find_font_file(std::string *file, int *index, std::string *why) {
-    QuietLibraries quiet;
+    StderrCatcher quiet(true);
     bool same = false, found = false;
     // First with a fixed configuration: the system's font folders and
     // cache, no aliases, no user's fonts or settings, so that the same

@@ -160,7 +160,7 @@ int fail(const char *format, const char *a, const char *b = "") {
 // break, so that the usage after them starts on a line of its own. True
 // when the parse succeeded; *help when it stopped at the option summary.
 bool parse_with_whole_lines(int *argc, char *argv[], bool *help) {
-    QuietLibraries capture;
+    StderrCatcher capture(true);
     bool parsed = ParseArgv(argc, argv, argTable, 0) == 0;
     std::string said = capture.finish();
     *help = !parsed && said.rfind("Command-specific options:", 0) == 0;

@@ -326,7 +326,7 @@ SliceOverlays::~SliceOverlays() {
 }
 
 bool SliceOverlays::add_file(const std::string &path, std::string *why) {
-    QuietLibraries quiet;
+    StderrCatcher quiet(true);
     File_formats format;
     int n_objects = 0;
     object_struct **list = nullptr;

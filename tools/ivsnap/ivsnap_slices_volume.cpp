@@ -120,7 +120,7 @@ bool read_boxes(SnapVolume *image, const std::vector<VoxelBox> &boxes) {
 }
 
 // Ends the input after reading; *why as for a failed read.
-bool finish_input(SnapVolume *image, const char *what, bool read, QuietLibraries *quiet,
+bool finish_input(SnapVolume *image, const char *what, bool read, StderrCatcher *quiet,
                   std::string *why) {
     delete_volume_input(&image->input);
     image->input_open = false;
@@ -132,7 +132,7 @@ bool finish_input(SnapVolume *image, const char *what, bool read, QuietLibraries
 } // namespace
 
 SnapVolume::~SnapVolume() {
-    QuietLibraries quiet;
+    StderrCatcher quiet(true);
     if (input_open) delete_volume_input(&input);
     if (volume != nullptr) delete_volume(volume);
 }
@@ -145,7 +145,7 @@ bool read_snap_volume(const std::string &path, const char *what, SnapVolume *out
 bool read_snap_voxels(SnapVolume *image, const char *what, const std::vector<VoxelBox> &boxes,
                       std::string *why) {
     if (!image->input_open) return true;
-    QuietLibraries quiet;
+    StderrCatcher quiet(true);
     bool read;
     if (boxes_readable(image, boxes) && !will_be_cached(image->volume)) {
         read = read_boxes(image, boxes);
@@ -161,7 +161,7 @@ bool read_snap_voxels(SnapVolume *image, const char *what, const std::vector<Vox
 bool read_snap_blocks(SnapVolume *image, const char *what, const std::vector<VoxelBox> &boxes,
                       std::vector<VoxelBlock> *blocks, std::string *why) {
     if (!boxes_readable(image, boxes)) return false;
-    QuietLibraries quiet;
+    StderrCatcher quiet(true);
     size_t type_size = (size_t)get_type_size(get_volume_data_type(image->volume));
     bool read = true;
     blocks->assign(boxes.size(), VoxelBlock());
@@ -183,7 +183,7 @@ bool open_snap_volume(const std::string &path, const char *what, SnapVolume *out
     if (!out->source.open(path, why)) return false;
     const char *readable = out->source.readable_path().c_str();
 
-    QuietLibraries quiet;
+    StderrCatcher quiet(true);
     bool dims_read;
     int spatial = count_spatial_dimensions(readable, &dims_read);
     if (!dims_read) {

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -35,22 +34,10 @@ std::string first_line_of(const std::string &text) {
 
 } // namespace
 
-KeptLibraryMessages::KeptLibraryMessages() {
+KeptLibraryMessages::KeptLibraryMessages() : written_to_stderr_(false) {
     kept_text.clear();
     push_print_error_function();
     set_print_error_function(keep);
-    fflush(stderr);
-    FILE *file = tmpfile();
-    if (file != nullptr) {
-        saved_fd_ = dup(STDERR_FILENO);
-        if (saved_fd_ < 0 || dup2(fileno(file), STDERR_FILENO) < 0) {
-            if (saved_fd_ >= 0) close(saved_fd_);
-            saved_fd_ = -1;
-            fclose(file);
-            file = nullptr;
-        }
-    }
-    file_ = file;
     active = this;
 }
 
@@ -63,17 +50,7 @@ void KeptLibraryMessages::finish() {
     finished_ = true;
     if (active == this) active = nullptr;
     pop_print_error_function();
-    FILE *file = static_cast<FILE *>(file_);
-    if (file == nullptr) return;
-    fflush(stderr);
-    dup2(saved_fd_, STDERR_FILENO);
-    close(saved_fd_);
-    rewind(file);
-    char buffer[4096];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof buffer, file)) > 0)
-        written_.append(buffer, count);
-    fclose(file);
+    written_ = written_to_stderr_.finish();
 }
 
 std::string KeptLibraryMessages::first_line() {
@@ -88,12 +65,6 @@ int fail(const char *program, const std::string &what, KeptLibraryMessages *kept
     fprintf(stderr, "%s: %s%s%s\n", program, what.c_str(), said.empty() ? "" : ": ", said.c_str());
     fflush(stderr);
     return 1;
-}
-
-const char *program_name(const char *argv0, const char *fallback) {
-    if (argv0 == nullptr || argv0[0] == '\0') return fallback;
-    const char *slash = strrchr(argv0, '/');
-    return slash != nullptr ? slash + 1 : argv0;
 }
 
 bool names_same_file(const std::string &a, const std::string &b) {
@@ -161,22 +132,6 @@ bool write_objects(const char *program, const std::string &filename, bool ascii,
         fail(program, "cannot write " + filename, &kept);
         return false;
     }
-    return true;
-}
-
-bool parse_int_option(const char *program, const char *key, const char *text, int low, int high,
-                      int *value) {
-    int read = 0;
-    const char *end = text != nullptr ? text + strlen(text) : nullptr;
-    auto result = text != nullptr ? std::from_chars(text, end, read) : std::from_chars_result{};
-    if (text == nullptr || result.ec != std::errc() || result.ptr != end || read < low ||
-        read > high) {
-        fprintf(stderr, "%s: %s needs a whole number from %d to %d, not \"%s\"\n", program, key,
-                low, high, text != nullptr ? text : "");
-        fflush(stderr);
-        return false;
-    }
-    *value = read;
     return true;
 }
 

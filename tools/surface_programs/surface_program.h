@@ -10,6 +10,8 @@
 
 #include <zavpl.h>
 
+#include "tool_messages.h"
+
 // The libraries' messages kept, from construction to the end of the scope
 // (or to fail()), instead of shown: those of print_error, and whatever is
 // written to standard error meanwhile (the volume file library logs
@@ -30,18 +32,14 @@ class KeptLibraryMessages {
 
   private:
     bool finished_ = false;
-    int saved_fd_ = -1;
-    void *file_ = nullptr;
-    std::string written_; // to standard error
+    StderrCatcher written_to_stderr_;
+    std::string written_;
 };
 
 // Prints "program: what" (and ": " and the kept message, when there is one)
 // as one line on standard error, after finishing any kept messages;
 // returns 1, the exit status.
 int fail(const char *program, const std::string &what, KeptLibraryMessages *kept = nullptr);
-
-// The program's name from argv[0], without its directories.
-const char *program_name(const char *argv0, const char *fallback);
 
 // True when both names lead to one existing file (links too).
 bool names_same_file(const std::string &a, const std::string &b);
@@ -63,11 +61,6 @@ bool read_polygon_meshes(const char *program, const std::string &filename, int *
 // Writes objects, ERROR after fail() (and nothing left behind).
 bool write_objects(const char *program, const std::string &filename, bool ascii, int n_objects,
                    object_struct **objects);
-
-// An integer option's value: the whole text a decimal number within
-// [low, high]; false after one line on standard error otherwise.
-bool parse_int_option(const char *program, const char *key, const char *text, int low, int high,
-                      int *value);
 
 // A real number as text that reads back the same in any locale: the
 // shortest that does, "nan", "inf" or "-inf".

@@ -1,7 +1,7 @@
 #ifndef TOOL_MESSAGES_H
 #define TOOL_MESSAGES_H
 
-// The volume programs say what went wrong on one line. The libraries write
+// The programs say what went wrong on one line. The libraries write
 // their complaints to standard error themselves (the volume file library
 // straight to the stream, the others through print_error), several lines
 // for one failure; while a StderrCatcher lives they go to a scratch file

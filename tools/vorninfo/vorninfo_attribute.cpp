@@ -9,20 +9,8 @@
 
 namespace {
 
-// netCDF's own reports off for a scope: a missing name is our message.
-class QuietNetcdf {
-  public:
-    QuietNetcdf() : saved_(ncopts) { ncopts = 0; }
-    ~QuietNetcdf() { ncopts = saved_; }
-    QuietNetcdf(const QuietNetcdf &) = delete;
-    QuietNetcdf &operator=(const QuietNetcdf &) = delete;
-
-  private:
-    int saved_;
-};
-
 bool value_of(int cdfid, const std::string &variable, const std::string &name, std::string *value) {
-    QuietNetcdf quiet;
+    VR_quiet_netcdf quiet;
     const int varid = variable.empty() ? NC_GLOBAL : VR2varid(cdfid, variable.c_str());
     if (varid < 0 && !variable.empty()) {
         print_error("The file has no variable \"%s\".\n", variable.c_str());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ParseArgv.h"
+#include "surface_options.h"
 #include "surface_program.h"
 #include "vornsample_outputs.h"
 
@@ -25,12 +26,7 @@ char *values_name = nullptr, *coloured_name = nullptr, *scale = nullptr, *kind_n
 double range[2] = {not_given, not_given};
 double depth = not_given, radius = not_given, fill = not_given;
 int most_frequent = 0, ascii = 0, n_samples = 7;
-bool options_bad = false;
-
-int take_samples(void *, const char *key, char *next) {
-    if (!parse_int_option(program, key, next, 1, 100000, &n_samples)) options_bad = true;
-    return next != nullptr;
-}
+IntOption samples_option{program, 1, 100000, &n_samples, nullptr};
 
 const ArgvInfo argTable[] = {
     {"-values", OPT_STRING, (void *)1, &values_name,
@@ -51,7 +47,7 @@ const ArgvInfo argTable[] = {
      "nearest, linear or cubic (default linear; nearest with -most_frequent)"},
     {"-most_frequent", OPT_CONSTANT, (void *)1, &most_frequent,
      "the label most samples carry, for label volumes (default: the mean)"},
-    {"-samples", OPT_HANDLER, (void *)take_samples, nullptr,
+    {"-samples", OPT_HANDLER, (void *)take_int_option, &samples_option,
      "samples per point for normal, between and ball (default 7)"},
     {"-depth", OPT_FLOAT, (void *)1, &depth,
      "normal: samples from -depth to +depth along the normal (world units)"},
@@ -64,15 +60,9 @@ const ArgvInfo argTable[] = {
     {nullptr, OPT_END, nullptr, nullptr, nullptr},
 };
 
-int usage(const char *name) {
-    fprintf(stderr,
-            "usage: %s in.vrn surface.obj (-values out.txt | -colour_out coloured.obj "
-            "[-colour_coding scale] [-range lo hi]) [-kind vertex|normal|between|ball] "
-            "[options]\n",
-            name);
-    fflush(stderr);
-    return 1;
-}
+const char *usage_rest =
+    "in.vrn surface.obj (-values out.txt | -colour_out coloured.obj [-colour_coding scale] "
+    "[-range lo hi]) [-kind vertex|normal|between|ball] [options]";
 
 int index_of(const char *text, const std::vector<const char *> &names) {
     for (size_t i = 0; i < names.size(); ++i)
@@ -155,10 +145,7 @@ struct ObjectList {
 } // namespace
 
 int main(int argc, char *argv[]) {
-    const char *name = program_name(argc > 0 ? argv[0] : nullptr, program);
-    if (ParseArgv(&argc, argv, argTable, 0) != 0) return usage(name);
-    if (options_bad) return 1; // said on its line
-    if (argc != 3) return usage(name);
+    if (!parse_program_arguments(program, &argc, argv, argTable, 2, usage_rest)) return 1;
     if (values_name == nullptr && coloured_name == nullptr)
         return fail(program, "give -values, -colour_out or both");
     Sample_kinds kind;

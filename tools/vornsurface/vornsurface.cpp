@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ParseArgv.h"
+#include "surface_options.h"
 #include "surface_program.h"
 
 namespace {
@@ -18,47 +19,27 @@ const char *program = "vornsurface";
 double level = std::numeric_limits<double>::quiet_NaN();
 std::vector<int> set_labels;
 int each_label = 0, below = 0, largest = 0, ascii = 0, smooth = 0;
-bool options_bad = false;
-
-int take_label(void *, const char *key, char *next) {
-    int label;
-    if (!parse_int_option(program, key, next, std::numeric_limits<int>::min(),
-                          std::numeric_limits<int>::max(), &label)) {
-        options_bad = true;
-        return next != nullptr;
-    }
-    set_labels.push_back(label);
-    return 1;
-}
-
-int take_smooth(void *, const char *key, char *next) {
-    if (!parse_int_option(program, key, next, 0, 100000, &smooth)) options_bad = true;
-    return next != nullptr;
-}
+IntOption label_option{program, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                       nullptr, &set_labels};
+IntOption smooth_option{program, 0, 100000, &smooth, nullptr};
 
 const ArgvInfo argTable[] = {
     {"-level", OPT_FLOAT, (void *)1, &level, "the isosurface at this level of the real values"},
-    {"-label", OPT_HANDLER, (void *)take_label, nullptr,
+    {"-label", OPT_HANDLER, (void *)take_int_option, &label_option,
      "one surface around the voxels of this label; repeat for a set of labels"},
     {"-labels", OPT_CONSTANT, (void *)1, &each_label,
      "one surface per label the volume carries (0 aside), in rising order"},
     {"-below", OPT_CONSTANT, (void *)1, &below,
      "the isosurface encloses the values below the level (normals towards higher values)"},
-    {"-smooth", OPT_HANDLER, (void *)take_smooth, nullptr,
+    {"-smooth", OPT_HANDLER, (void *)take_int_option, &smooth_option,
      "passes of Taubin smoothing, which keeps the enclosed volume (default 0)"},
     {"-largest", OPT_CONSTANT, (void *)1, &largest, "keep only the largest connected piece"},
     {"-ascii", OPT_CONSTANT, (void *)1, &ascii, "write an ASCII object file (default binary)"},
     {nullptr, OPT_END, nullptr, nullptr, nullptr},
 };
 
-int usage(const char *name) {
-    fprintf(stderr,
-            "usage: %s in.vrn out.obj (-level v | -label n ... | -labels) [-below] "
-            "[-smooth passes] [-largest] [-ascii]\n",
-            name);
-    fflush(stderr);
-    return 1;
-}
+const char *usage_rest = "in.vrn out.obj (-level v | -label n ... | -labels) [-below] "
+                         "[-smooth passes] [-largest] [-ascii]";
 
 std::string joined(const std::vector<int> &labels) {
     std::string text;
@@ -162,10 +143,7 @@ std::vector<object_struct *> draw(Volume volume, const std::string &input) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-    const char *name = program_name(argc > 0 ? argv[0] : nullptr, program);
-    if (ParseArgv(&argc, argv, argTable, 0) != 0) return usage(name);
-    if (options_bad) return 1; // said on its line
-    if (argc != 3) return usage(name);
+    if (!parse_program_arguments(program, &argc, argv, argTable, 2, usage_rest)) return 1;
     int n_choices = !std::isnan(level) + !set_labels.empty() + (each_label != 0);
     if (n_choices != 1) return fail(program, "give one of -level, -label or -labels");
     if (below && std::isnan(level)) return fail(program, "-below goes with -level");
