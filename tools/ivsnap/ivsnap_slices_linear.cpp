@@ -103,7 +103,7 @@ struct ValueMapping {
 template <typename T>
 void sample_linear(Volume volume, const Voxels<T> &voxels, const GridWalk &walk,
                    const SliceGrid &grid, SliceSamples *samples) {
-    samples->values.assign((size_t)grid.nh * grid.nv, NAN);
+    samples->fill_nan();
     const int *sizes = volume->array.sizes;
     const ValueMapping mapping(volume);
     const Real x0 = walk.start[0], y0 = walk.start[1], z0 = walk.start[2];
@@ -143,7 +143,7 @@ void sample_linear(Volume volume, const Voxels<T> &voxels, const GridWalk &walk,
 template <typename T, int D>
 void sample_linear_along(Volume volume, const Voxels<T> &voxels, const GridWalk &walk,
                          const SliceGrid &grid, SliceSamples *samples) {
-    samples->values.assign((size_t)grid.nh * grid.nv, NAN);
+    samples->fill_nan();
     const int *sizes = volume->array.sizes;
     const ValueMapping mapping(volume);
     const Real start = walk.start[D], across = walk.across[D];
@@ -265,6 +265,6 @@ void sample_linear_block(Volume volume, const GridWalk &walk, const SliceGrid &g
                          const VoxelBlock &block, SliceSamples *samples) {
     const VoxelBox &box = block.box;
     const int64_t n2 = box.hi[2] - box.lo[2] + 1, n1 = box.hi[1] - box.lo[1] + 1;
-    if (!sample_typed(volume, block.bytes.data(), box.lo, n1 * n2, n2, walk, grid, samples))
-        samples->values.assign((size_t)grid.nh * grid.nv, NAN);
+    if (!sample_typed(volume, block.bytes, box.lo, n1 * n2, n2, walk, grid, samples))
+        samples->fill_nan();
 }
