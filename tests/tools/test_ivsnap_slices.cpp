@@ -572,7 +572,7 @@ TEST_F(VolumeSnap, DefaultRangeIsThePercentilesOfTheSamples) {
 // only those voxels into the volume: every picture must be byte for byte
 // what the library's evaluation of the whole volume draws (forced by
 // IVSNAP_GENERAL_SAMPLING), for each storage type, both file versions,
-// uneven and oblique voxels, a volume the library caches, cuts on and
+// uneven, flipped and oblique voxels, a volume the library caches, cuts on and
 // between voxel centres, on the last voxel and in its outer half, and the
 // montage.
 TEST_F(VolumeSnap, FastSamplingDrawsWhatTheLibraryEvaluationDraws) {
@@ -591,6 +591,11 @@ TEST_F(VolumeSnap, FastSamplingDrawsWhatTheLibraryEvaluationDraws) {
     uneven.steps[0] = 0.7;
     uneven.steps[1] = 1.3;
     uneven.steps[2] = 1.1;
+    // Voxels that run against the world's x and z: rows of samples walk
+    // them backwards.
+    TestVolume flipped = plain;
+    flipped.steps[0] = -1;
+    flipped.steps[2] = -1;
     TestVolume oblique = plain;
     const double c = std::cos(0.3), s = std::sin(0.3);
     const double cosines[3][3] = {{c, 0, s}, {0, 1, 0}, {-s, 0, c}};
@@ -605,10 +610,11 @@ TEST_F(VolumeSnap, FastSamplingDrawsWhatTheLibraryEvaluationDraws) {
         bool every_degree;
         const char *cache_threshold = nullptr;
     } cases[] = {
-        {"bytes", plain, NC_BYTE, 1, false},     {"shorts", plain, NC_SHORT, 2, true},
-        {"ints", plain, NC_INT, 1, false},       {"floats", plain, NC_FLOAT, 2, false},
-        {"doubles", plain, NC_DOUBLE, 1, false}, {"uneven steps", uneven, NC_SHORT, 1, true},
-        {"oblique", oblique, NC_SHORT, 2, true}, {"cached", plain, NC_SHORT, 1, false, "1000"},
+        {"bytes", plain, NC_BYTE, 1, false},      {"shorts", plain, NC_SHORT, 2, true},
+        {"ints", plain, NC_INT, 1, false},        {"floats", plain, NC_FLOAT, 2, false},
+        {"doubles", plain, NC_DOUBLE, 1, false},  {"uneven steps", uneven, NC_SHORT, 1, true},
+        {"oblique", oblique, NC_SHORT, 2, true},  {"cached", plain, NC_SHORT, 1, false, "1000"},
+        {"flipped", flipped, NC_SHORT, 1, false},
     };
     for (Case &k : cases) {
         SCOPED_TRACE(k.name);
