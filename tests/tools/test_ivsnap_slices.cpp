@@ -545,6 +545,18 @@ TEST_F(VolumeSnap, MontageSpreadsAxialSlicesThroughTheVolume) {
     PngImage five = render(volume, {"-montage", "5"});
     EXPECT_EQ(five.width, 24);
     EXPECT_EQ(five.height, 16);
+    // The sixth cell holds no slice: the background shows, grey or not.
+    struct Background {
+        const char *text;
+        uint8_t rgb[3];
+    } backgrounds[] = {{"0.2 0.2 0.2", {51, 51, 51}}, {"1 1 0", {255, 255, 0}}};
+    for (const Background &b : backgrounds) {
+        SCOPED_TRACE(b.text);
+        PngImage image = render(volume, {"-montage", "5", "-background", b.text});
+        ASSERT_EQ(image.width, 24);
+        const uint8_t *p = image.at(20, 12);
+        EXPECT_EQ(std::vector<int>(p, p + 3), std::vector<int>(b.rgb, b.rgb + 3));
+    }
 }
 
 // By default grey spans the 1st to 99th percentile of the sampled values,
