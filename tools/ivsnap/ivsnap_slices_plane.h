@@ -88,7 +88,8 @@ struct VoxelBlock {
 // degrees_continuity -1 nearest neighbour, 0 linear, 2 cubic (linear at the
 // edges). Linear sampling of a volume in memory takes a path of its own
 // that gives the same values bit for bit; general forces the library's
-// evaluation at every point, for comparing the two.
+// evaluation at every point, for comparing the two. The samples are laid
+// out for the grid (lay_out_samples); every one of them is set.
 void sample_slice(Volume volume, const SliceGrid &grid, int degrees_continuity, bool general,
                   SliceSamples *samples);
 
