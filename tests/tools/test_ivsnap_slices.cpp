@@ -545,26 +545,87 @@ TEST_F(VolumeSnap, MontageSpreadsAxialSlicesThroughTheVolume) {
     PngImage five = render(volume, {"-montage", "5"});
     EXPECT_EQ(five.width, 24);
     EXPECT_EQ(five.height, 16);
+    // The sixth cell holds no slice: the background shows, grey or not.
+    struct Background {
+        const char *text;
+        uint8_t rgb[3];
+    } backgrounds[] = {{"0.2 0.2 0.2", {51, 51, 51}}, {"1 1 0", {255, 255, 0}}};
+    for (const Background &b : backgrounds) {
+        SCOPED_TRACE(b.text);
+        PngImage image = render(volume, {"-montage", "5", "-background", b.text});
+        ASSERT_EQ(image.width, 24);
+        const uint8_t *p = image.at(20, 12);
+        EXPECT_EQ(std::vector<int>(p, p + 3), std::vector<int>(b.rgb, b.rgb + 3));
+    }
 }
 
 // By default grey spans the 1st to 99th percentile of the sampled values,
 // so a few extreme voxels do not darken the rest.
 TEST_F(VolumeSnap, DefaultRangeIsThePercentilesOfTheSamples) {
+    // A ramp of 10 a voxel along x, of positive values and of values from
+    // negative to positive through 0, with one extreme voxel.
+    struct Case {
+        const char *name;
+        nc_type type;
+        double offset;
+    } cases[] = {{"positive", NC_SHORT, 0}, {"through zero", NC_FLOAT, -50}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        TestVolume layout;
+        layout.nx = layout.ny = layout.nz = 10;
+        layout.type = k.type;
+        layout.real_min = k.offset;
+        layout.real_max = 60000;
+        layout.value = [&k](int x, int y, int z) {
+            return x == 5 && y == 5 && z == 5 ? 60000.0 : k.offset + 10.0 * x;
+        };
+        std::string volume = dir.file("ramp.vrn");
+        ASSERT_TRUE(write_test_volume(volume, layout, 2));
+        PngImage image = render(volume, {"-cut", "5", "5", "5", "-interpolation", "nearest"});
+        ASSERT_EQ(image.width, 30);
+        // Coronal panel (second): x across, so column x holds 10 x above
+        // the lowest.
+        EXPECT_EQ(image.at(10 + 0, 2)[0], 0);
+        EXPECT_EQ(image.at(10 + 9, 2)[0], 255);
+        EXPECT_EQ(image.at(10 + 3, 2)[0], (int)std::lround(30 / 90.0 * 255));
+        EXPECT_EQ(image.at(10 + 5, 2)[0], (int)std::lround(50 / 90.0 * 255));
+        EXPECT_EQ(image.at(10 + 5, 4)[0], 255); // the extreme voxel, clamped
+    }
+}
+
+// Many close values in one narrow band, so that the percentiles are found
+// among values that share the top bits of their order: the picture's greys
+// are those of the 1st and 99th percentiles this test finds by sorting
+// every sample the three panels show.
+TEST_F(VolumeSnap, DefaultRangeIsExactAmongCloseValues) {
     TestVolume layout;
     layout.nx = layout.ny = layout.nz = 10;
-    layout.real_max = 60000;
-    layout.value = [](int x, int y, int z) {
-        return x == 5 && y == 5 && z == 5 ? 60000.0 : 10.0 * x;
+    layout.type = NC_FLOAT;
+    layout.real_min = 1000;
+    layout.real_max = 1004;
+    auto value = [](int x, int y, int z) {
+        return (double)(float)(1000 + ((x * 37 + y * 101 + z * 211) % 397) / 100.0);
     };
-    std::string volume = dir.file("ramp.vrn");
-    ASSERT_TRUE(write_test_volume(volume, layout, 2));
-    PngImage image = render(volume, {"-cut", "5", "5", "5", "-interpolation", "nearest"});
+    layout.value = value;
+    std::string volume = dir.file("close.vrn");
+    ASSERT_TRUE(write_test_volume(volume, layout, 1));
+    PngImage image = render(volume, {"-cut", "4", "6", "3", "-interpolation", "nearest"});
     ASSERT_EQ(image.width, 30);
-    // Coronal panel (second): x across, so column x holds 10 x.
-    EXPECT_EQ(image.at(10 + 0, 2)[0], 0);
-    EXPECT_EQ(image.at(10 + 9, 2)[0], 255);
-    EXPECT_EQ(image.at(10 + 3, 2)[0], (int)std::lround(30 / 90.0 * 255));
-    EXPECT_EQ(image.at(10 + 5, 4)[0], 255); // the extreme voxel, clamped
+    std::vector<double> samples;
+    for (int a = 0; a < 10; ++a)
+        for (int b = 0; b < 10; ++b)
+            samples.insert(samples.end(), {value(4, a, b), value(a, 6, b), value(a, b, 3)});
+    std::sort(samples.begin(), samples.end());
+    const double low = samples[3], high = samples[296]; // of 300
+    ASSERT_LT(low, high);
+    // The coronal panel (second): x across, z up.
+    int wrong = 0;
+    for (int x = 0; x < 10; ++x)
+        for (int z = 0; z < 10; ++z) {
+            double t = std::clamp((value(x, 6, z) - low) / (high - low), 0.0, 1.0);
+            wrong += image.at(10 + x, 9 - z)[0] != (int)(t * 255 + 0.5);
+        }
+    EXPECT_EQ(wrong, 0);
 }
 
 // Linear sampling reads only the voxels around the planes and interpolates
@@ -572,7 +633,7 @@ TEST_F(VolumeSnap, DefaultRangeIsThePercentilesOfTheSamples) {
 // only those voxels into the volume: every picture must be byte for byte
 // what the library's evaluation of the whole volume draws (forced by
 // IVSNAP_GENERAL_SAMPLING), for each storage type, both file versions,
-// uneven and oblique voxels, a volume the library caches, cuts on and
+// uneven, flipped and oblique voxels, a volume the library caches, cuts on and
 // between voxel centres, on the last voxel and in its outer half, and the
 // montage.
 TEST_F(VolumeSnap, FastSamplingDrawsWhatTheLibraryEvaluationDraws) {
@@ -591,6 +652,11 @@ TEST_F(VolumeSnap, FastSamplingDrawsWhatTheLibraryEvaluationDraws) {
     uneven.steps[0] = 0.7;
     uneven.steps[1] = 1.3;
     uneven.steps[2] = 1.1;
+    // Voxels that run against the world's x and z: rows of samples walk
+    // them backwards.
+    TestVolume flipped = plain;
+    flipped.steps[0] = -1;
+    flipped.steps[2] = -1;
     TestVolume oblique = plain;
     const double c = std::cos(0.3), s = std::sin(0.3);
     const double cosines[3][3] = {{c, 0, s}, {0, 1, 0}, {-s, 0, c}};
@@ -605,10 +671,11 @@ TEST_F(VolumeSnap, FastSamplingDrawsWhatTheLibraryEvaluationDraws) {
         bool every_degree;
         const char *cache_threshold = nullptr;
     } cases[] = {
-        {"bytes", plain, NC_BYTE, 1, false},     {"shorts", plain, NC_SHORT, 2, true},
-        {"ints", plain, NC_INT, 1, false},       {"floats", plain, NC_FLOAT, 2, false},
-        {"doubles", plain, NC_DOUBLE, 1, false}, {"uneven steps", uneven, NC_SHORT, 1, true},
-        {"oblique", oblique, NC_SHORT, 2, true}, {"cached", plain, NC_SHORT, 1, false, "1000"},
+        {"bytes", plain, NC_BYTE, 1, false},      {"shorts", plain, NC_SHORT, 2, true},
+        {"ints", plain, NC_INT, 1, false},        {"floats", plain, NC_FLOAT, 2, false},
+        {"doubles", plain, NC_DOUBLE, 1, false},  {"uneven steps", uneven, NC_SHORT, 1, true},
+        {"oblique", oblique, NC_SHORT, 2, true},  {"cached", plain, NC_SHORT, 1, false, "1000"},
+        {"flipped", flipped, NC_SHORT, 1, false},
     };
     for (Case &k : cases) {
         SCOPED_TRACE(k.name);

@@ -164,14 +164,28 @@ void put_u32(std::string *out, uint32_t value) {
     out->append(bytes, 4);
 }
 
-void put_chunk(std::string *out, const char type[4], const std::string &data) {
-    put_u32(out, (uint32_t)data.size());
-    size_t start = out->size();
+// A chunk written in place: its length (set by end_chunk) and type, then
+// the data the caller appends, then the checksum of type and data. The
+// pixels' chunk, most of the file, is then never copied.
+size_t begin_chunk(std::string *out, const char type[4]) {
+    const size_t at = out->size();
+    put_u32(out, 0);
     out->append(type, 4);
-    out->append(data);
-    uLong crc =
-        crc32(0, reinterpret_cast<const Bytef *>(out->data() + start), (uInt)(out->size() - start));
+    return at;
+}
+
+void end_chunk(std::string *out, size_t at) {
+    const uint32_t length = (uint32_t)(out->size() - at - 8);
+    for (int k = 0; k < 4; ++k)
+        (*out)[at + k] = (char)(length >> (24 - 8 * k));
+    uLong crc = crc32(0, reinterpret_cast<const Bytef *>(out->data() + at + 4), (uInt)length + 4);
     put_u32(out, (uint32_t)crc);
+}
+
+void put_chunk(std::string *out, const char type[4], const std::string &data) {
+    const size_t at = begin_chunk(out, type);
+    out->append(data);
+    end_chunk(out, at);
 }
 
 } // namespace
@@ -220,17 +234,18 @@ std::string encode_png(const RgbImage &image, PngColours colours) {
     }
     // The zlib stream: its header (deflate, the fastest level), the pieces,
     // and the checksum of everything they deflated.
-    std::string stream("\x78\x01", 2);
+    png.reserve(png.size() + pieces[0].deflated_size + pieces[1].deflated_size + 64);
+    const size_t idat = begin_chunk(&png, "IDAT");
+    png.append("\x78\x01", 2);
     uLong adler = pieces[0].adler;
-    stream.append(reinterpret_cast<const char *>(pieces[0].deflated.get()),
-                  pieces[0].deflated_size);
+    png.append(reinterpret_cast<const char *>(pieces[0].deflated.get()), pieces[0].deflated_size);
     if (halves) {
-        stream.append(reinterpret_cast<const char *>(pieces[1].deflated.get()),
-                      pieces[1].deflated_size);
+        png.append(reinterpret_cast<const char *>(pieces[1].deflated.get()),
+                   pieces[1].deflated_size);
         adler = adler32_combine(adler, pieces[1].adler, (z_off_t)pieces[1].length);
     }
-    put_u32(&stream, (uint32_t)adler);
-    put_chunk(&png, "IDAT", stream);
+    put_u32(&png, (uint32_t)adler);
+    end_chunk(&png, idat);
     put_chunk(&png, "IEND", "");
     return png;
 }

@@ -60,6 +60,7 @@ std::string point_text(const double p[3]) {
 struct SliceInputs {
     SnapVolume image;
     std::vector<VoxelBlock> blocks;
+    LargeBuffer block_memory; // the blocks' voxels
     SnapVolume labels;
     std::map<int, std::string> label_names;
     SnapVolume stat;
@@ -80,7 +81,7 @@ bool read_inputs(const SnapOptions &options, const std::vector<SliceGrid> &grids
             boxes.push_back(grid_voxel_box(in->image.volume, grid, options.degrees_continuity));
     why->clear();
     if (!(options.degrees_continuity == 0 &&
-          read_snap_blocks(&in->image, "volume", boxes, &in->blocks, why))) {
+          read_snap_blocks(&in->image, "volume", boxes, &in->blocks, &in->block_memory, why))) {
         if (!why->empty()) return false;
         in->blocks.clear();
         if (!read_snap_voxels(&in->image, "volume", boxes, why)) return false;
@@ -289,9 +290,10 @@ bool render_volume_slices(const SnapOptions &options, RgbImage *picture, std::st
     work.places = &layout.places;
     work.overlays = range_pending && options.size_given ? nullptr : &in.overlays;
     std::vector<SliceSamples> samples;
+    LargeBuffer sample_memory; // the samples' values
     ValueHistogram histogram;
     std::vector<PixelWrite> overlay_pixels;
-    sample_and_draw(work, &samples, &histogram, &overlay_pixels);
+    sample_and_draw(work, &samples, &sample_memory, &histogram, &overlay_pixels);
     double low = options.range[0], high = options.range[1];
     if (!options.range_given) percentile_range(samples, histogram, &low, &high);
     in.colours.set_range(low, high);

@@ -34,7 +34,7 @@ const uint32_t nan_key = 0xffc00000u;
 } // namespace
 
 void ValueHistogram::add(const SliceSamples &slice) {
-    for (float value : slice.values)
+    for (float value : slice)
         ++counts[order_key(value) >> 16];
 }
 
@@ -75,7 +75,7 @@ void percentile_range(const std::vector<SliceSamples> &slices, const ValueHistog
     for (int k = 0; k < 2; ++k)
         in_bucket[k].reserve(counts[buckets[k]]);
     for (const SliceSamples &slice : slices)
-        for (float value : slice.values) {
+        for (float value : slice) {
             if (std::isnan(value)) continue;
             uint32_t key = order_key(value);
             for (int k = 0; k < 2; ++k)
@@ -132,9 +132,9 @@ void ValueColours::colour_of(double value, unsigned char rgb[3]) const {
 
 void ValueColours::paint(const SliceSamples &samples, const unsigned char background[3],
                          std::vector<unsigned char> *rgb) const {
-    size_t n = samples.values.size();
+    size_t n = samples.count;
     rgb->resize(3 * n);
-    const float *values = samples.values.data();
+    const float *values = samples.values;
     unsigned char *pixel = rgb->data();
     const double low = low_, high = high_;
     for (size_t i = 0; i < n; ++i, pixel += 3) {

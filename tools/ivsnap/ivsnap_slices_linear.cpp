@@ -103,7 +103,7 @@ struct ValueMapping {
 template <typename T>
 void sample_linear(Volume volume, const Voxels<T> &voxels, const GridWalk &walk,
                    const SliceGrid &grid, SliceSamples *samples) {
-    samples->values.assign((size_t)grid.nh * grid.nv, NAN);
+    samples->fill_nan();
     const int *sizes = volume->array.sizes;
     const ValueMapping mapping(volume);
     const Real x0 = walk.start[0], y0 = walk.start[1], z0 = walk.start[2];
@@ -135,6 +135,69 @@ void sample_linear(Volume volume, const Voxels<T> &voxels, const GridWalk &walk,
     }
 }
 
+// Floor and ceiling of x / y, y not 0.
+int64_t floor_div(int64_t x, int64_t y) {
+    if (y < 0) x = -x, y = -y;
+    return x >= 0 ? x / y : -((-x + y - 1) / y);
+}
+
+int64_t ceil_div(int64_t x, int64_t y) {
+    return -floor_div(-x, y);
+}
+
+// The samples [first, end) of a row whose positions along a dimension,
+// start + n * across + down, are whole voxels from 0 to last - 1: those
+// where the position needs no check and no clamp and its fraction is 0.
+// Empty unless start, across and down are whole numbers (as on grids
+// through voxel centres), whose sums are then exact.
+struct WholeRun {
+    int first = 0, end = 0;
+    int64_t at = 0, step = 0; // the voxel at first, and the step along n
+};
+
+WholeRun whole_voxel_run(Real start, Real across, Real down, Real last, int nh) {
+    WholeRun run;
+    const Real limit = 1 << 30;
+    for (Real x : {start, across, down, last})
+        if (!(std::fabs(x) < limit && x == std::floor(x))) return run;
+    const int64_t s = (int64_t)start + (int64_t)down, a = (int64_t)across, top = (int64_t)last - 1;
+    if (a == 0 || top < 0) return run;
+    // 0 <= s + n * a <= top
+    int64_t lo = a > 0 ? ceil_div(-s, a) : ceil_div(top - s, a);
+    int64_t hi = a > 0 ? floor_div(top - s, a) : floor_div(-s, a);
+    lo = std::max<int64_t>(lo, 0);
+    hi = std::min<int64_t>(hi, nh - 1);
+    if (lo > hi) return run;
+    run.first = (int)lo;
+    run.end = (int)hi + 1;
+    run.at = s + lo * a;
+    run.step = a;
+    return run;
+}
+
+// Calls each(u, v, w) with the fractions, dimension D's 0, and every one
+// that is 0 passed as the constant 0: inlined, the blend then picks its
+// corners once for a whole run rather than sample by sample.
+template <int D, typename Each>
+[[gnu::always_inline]] inline void with_zeros(const Real f[3], const Each &each) {
+    constexpr int a = D == 0 ? 1 : 0, b = D == 2 ? 1 : 2; // the other two
+    auto call = [&](Real fa, Real fb) __attribute__((always_inline)) {
+        Real g[3];
+        g[D] = 0.0;
+        g[a] = fa;
+        g[b] = fb;
+        each(g[0], g[1], g[2]);
+    };
+    if (f[a] == 0 && f[b] == 0)
+        call(0.0, 0.0);
+    else if (f[a] == 0)
+        call(0.0, f[b]);
+    else if (f[b] == 0)
+        call(f[a], 0.0);
+    else
+        call(f[a], f[b]);
+}
+
 // The same for grids along which only voxel dimension D changes, as on
 // volumes whose axes are the world's: the other two positions, their
 // checks and fractions are worked out once a row. They are the very
@@ -143,7 +206,7 @@ void sample_linear(Volume volume, const Voxels<T> &voxels, const GridWalk &walk,
 template <typename T, int D>
 void sample_linear_along(Volume volume, const Voxels<T> &voxels, const GridWalk &walk,
                          const SliceGrid &grid, SliceSamples *samples) {
-    samples->values.assign((size_t)grid.nh * grid.nv, NAN);
+    // Every sample is written below, NaN where outside: no clearing first.
     const int *sizes = volume->array.sizes;
     const ValueMapping mapping(volume);
     const Real start = walk.start[D], across = walk.across[D];
@@ -162,12 +225,18 @@ void sample_linear_along(Volume volume, const Voxels<T> &voxels, const GridWalk 
             index[e] = (int)p[e];
             fraction[e] = p[e] - index[e];
         }
-        if (!row_inside) continue;
-        const Real down = r * walk.down[D];
         float *row = &samples->values[(size_t)r * grid.nh];
-        for (int n = 0; n < grid.nh; ++n) {
+        if (!row_inside) {
+            std::fill(row, row + grid.nh, NAN);
+            continue;
+        }
+        const Real down = r * walk.down[D];
+        auto sample = [&](int n) {
             Real q = start + n * across + down;
-            if (!(q >= -0.5 && q < upper)) continue;
+            if (!(q >= -0.5 && q < upper)) {
+                row[n] = NAN;
+                return;
+            }
             q = std::clamp(q, 0.0, last);
             Real value;
             if (rest_before_last && q < last) {
@@ -183,7 +252,30 @@ void sample_linear_along(Volume volume, const Voxels<T> &voxels, const GridWalk 
                 value = edge_value(voxels, sizes, p[0], p[1], p[2], mapping.outside_voxel);
             }
             row[n] = mapping.real(value);
+        };
+        // On whole voxels the walk's own sums need not be done sample by
+        // sample: the corner moves by a fixed stride, the fractions stay.
+        // Only whole-number voxels: there a fraction of -0 and one of +0
+        // give the same blend.
+        WholeRun run;
+        if constexpr (std::is_integral<T>::value)
+            if (rest_before_last) run = whole_voxel_run(start, across, down, last, grid.nh);
+        for (int n = 0; n < run.first; ++n)
+            sample(n);
+        if (run.first < run.end) {
+            int corner[3] = {index[0], index[1], index[2]};
+            corner[D] = (int)run.at;
+            const int64_t stride = run.step * (D == 0 ? voxels.s0 : D == 1 ? voxels.s1 : 1);
+            const T *first = voxels.at(corner[0], corner[1], corner[2]);
+            with_zeros<D>(
+                fraction, [&](Real u, Real v, Real w) __attribute__((always_inline)) {
+                    const T *c = first;
+                    for (int n = run.first; n < run.end; ++n, c += stride)
+                        row[n] = mapping.real(blend_any(c, voxels.s0, voxels.s1, u, v, w));
+                });
         }
+        for (int n = std::max(run.first, run.end); n < grid.nh; ++n)
+            sample(n);
     }
 }
 
@@ -265,6 +357,6 @@ void sample_linear_block(Volume volume, const GridWalk &walk, const SliceGrid &g
                          const VoxelBlock &block, SliceSamples *samples) {
     const VoxelBox &box = block.box;
     const int64_t n2 = box.hi[2] - box.lo[2] + 1, n1 = box.hi[1] - box.lo[1] + 1;
-    if (!sample_typed(volume, block.bytes.data(), box.lo, n1 * n2, n2, walk, grid, samples))
-        samples->values.assign((size_t)grid.nh * grid.nv, NAN);
+    if (!sample_typed(volume, block.bytes, box.lo, n1 * n2, n2, walk, grid, samples))
+        samples->fill_nan();
 }

@@ -4,7 +4,8 @@
 // Linear sampling of slices from voxels in memory, written out in the very
 // arithmetic of the library's trilinear evaluation (the same corners, the
 // same order of operations, the same rules at the last voxel), so that the
-// values are the same bit for bit without a call per point.
+// values are the same bit for bit without a call per point. The samples
+// are laid out for the grid (lay_out_samples).
 
 #include <dezava_vo.h>
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "ivsnap_slices_linear.h"
 
@@ -49,7 +50,7 @@ struct LibraryEvaluation {
 template <typename Evaluate>
 void sample_grid(Volume volume, const SliceGrid &grid, const Evaluate &evaluate,
                  SliceSamples *samples) {
-    samples->values.assign((size_t)grid.nh * grid.nv, NAN);
+    samples->fill_nan();
     GridWalk walk(volume, grid);
     for (int r = 0; r < grid.nv; ++r) {
         double down_part[3];
@@ -130,6 +131,25 @@ void sample_slice(Volume volume, const SliceGrid &grid, int degrees_continuity, 
     if (!general && degrees_continuity == 0 && sample_linear_in_memory(volume, grid, samples))
         return;
     sample_grid(volume, grid, LibraryEvaluation{volume, degrees_continuity}, samples);
+}
+
+std::vector<SliceSamples> lay_out_samples(const std::vector<SliceGrid> &grids,
+                                          LargeBuffer *memory) {
+    std::vector<SliceSamples> samples(grids.size());
+    size_t total = 0;
+    for (size_t k = 0; k < grids.size(); ++k) {
+        samples[k].count = (size_t)grids[k].nh * grids[k].nv;
+        if (__builtin_add_overflow(total, samples[k].count, &total)) throw std::bad_alloc();
+    }
+    size_t bytes;
+    if (__builtin_mul_overflow(total, sizeof(float), &bytes)) throw std::bad_alloc();
+    *memory = LargeBuffer(bytes);
+    float *next = reinterpret_cast<float *>(memory->data());
+    for (SliceSamples &slice : samples) {
+        slice.values = next;
+        next += slice.count;
+    }
+    return samples;
 }
 
 void sample_nearest(Volume volume, const SliceGrid &grid, std::vector<double> *values) {

@@ -8,9 +8,13 @@
 // x across and z up; axial (constant z) shows x across and y up, so the
 // subject's left (smaller x) is on the left and anterior at the top.
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <dezava_vo.h>
+
+#include "ivsnap_large_buffer.h"
 
 struct SliceGrid {
     int axis = 2;        // the world axis held constant
@@ -47,10 +51,21 @@ SliceGrid make_slice_grid(int axis, double position, const double lo[3], const d
 
 // Values of a grid, top row first, in single precision (plenty for a
 // picture, and half the memory of a large montage); NaN outside the volume,
-// and where the volume itself holds NaN.
+// and where the volume itself holds NaN. The memory belongs to whoever laid
+// the samples out.
 struct SliceSamples {
-    std::vector<float> values;
+    float *values = nullptr;
+    size_t count = 0; // nh * nv of the grid
+
+    const float *begin() const { return values; }
+    const float *end() const { return values + count; }
+    // Every value NaN, before the samples inside are set.
+    void fill_nan() const { std::fill(values, values + count, NAN); }
 };
+
+// One SliceSamples a grid, their values (not yet set) all in *memory: the
+// samples of a large montage fill it at once, in a few large pages.
+std::vector<SliceSamples> lay_out_samples(const std::vector<SliceGrid> &grids, LargeBuffer *memory);
 
 // Voxel indices, per volume dimension, from lo to hi inclusive.
 struct VoxelBox {
@@ -63,17 +78,18 @@ struct VoxelBox {
 VoxelBox grid_voxel_box(Volume volume, const SliceGrid &grid, int degrees_continuity);
 
 // The voxels of a box, read from the file in the volume's storage type,
-// the last dimension fastest.
+// the last dimension fastest; the memory belongs to whoever read them.
 struct VoxelBlock {
     VoxelBox box;
-    std::vector<unsigned char> bytes;
+    const unsigned char *bytes = nullptr;
 };
 
 // Samples the volume at each grid point with the library's evaluation:
 // degrees_continuity -1 nearest neighbour, 0 linear, 2 cubic (linear at the
 // edges). Linear sampling of a volume in memory takes a path of its own
 // that gives the same values bit for bit; general forces the library's
-// evaluation at every point, for comparing the two.
+// evaluation at every point, for comparing the two. The samples are laid
+// out for the grid (lay_out_samples); every one of them is set.
 void sample_slice(Volume volume, const SliceGrid &grid, int degrees_continuity, bool general,
                   SliceSamples *samples);
 

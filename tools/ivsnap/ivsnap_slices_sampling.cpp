@@ -15,9 +15,10 @@ void draw_overlays(const SliceWork &work, std::vector<PixelWrite> *writes) {
 } // namespace
 
 void sample_and_draw(const SliceWork &work, std::vector<SliceSamples> *samples,
-                     ValueHistogram *histogram, std::vector<PixelWrite> *writes) {
+                     LargeBuffer *sample_memory, ValueHistogram *histogram,
+                     std::vector<PixelWrite> *writes) {
     const std::vector<SliceGrid> &grids = *work.grids;
-    samples->assign(grids.size(), SliceSamples());
+    *samples = lay_out_samples(grids, sample_memory);
     if (work.blocks == nullptr || work.blocks->empty()) {
         for (size_t k = 0; k < grids.size(); ++k) {
             sample_slice(work.volume, grids[k], work.degrees_continuity, work.general,

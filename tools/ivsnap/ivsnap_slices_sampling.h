@@ -26,11 +26,12 @@ struct SliceWork {
     const std::vector<PanelPlace> *places = nullptr;
 };
 
-// Fills one SliceSamples a grid, their histogram and the overlays' pixel
-// writes. Only sampling from blocks, which keeps off the libraries' state,
-// shares the work with the second thread; the outcome is the same whichever
+// Fills one SliceSamples a grid (their values in *sample_memory), their
+// histogram and the overlays' pixel writes. Only sampling from blocks, which keeps off the
+// libraries' state, shares the work with the second thread; the outcome is the same whichever
 // thread samples which grid.
 void sample_and_draw(const SliceWork &work, std::vector<SliceSamples> *samples,
-                     ValueHistogram *histogram, std::vector<PixelWrite> *writes);
+                     LargeBuffer *sample_memory, ValueHistogram *histogram,
+                     std::vector<PixelWrite> *writes);
 
 #endif

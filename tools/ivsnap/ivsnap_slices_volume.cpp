@@ -1,6 +1,7 @@
 #include "ivsnap_slices_volume.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -159,20 +160,30 @@ bool read_snap_voxels(SnapVolume *image, const char *what, const std::vector<Vox
 }
 
 bool read_snap_blocks(SnapVolume *image, const char *what, const std::vector<VoxelBox> &boxes,
-                      std::vector<VoxelBlock> *blocks, std::string *why) {
+                      std::vector<VoxelBlock> *blocks, LargeBuffer *memory, std::string *why) {
     if (!boxes_readable(image, boxes)) return false;
     StderrCatcher quiet(true);
-    size_t type_size = (size_t)get_type_size(get_volume_data_type(image->volume));
+    // One buffer for all the blocks, each block's bytes after the last's;
+    // fewer than half the volume's voxels, so the sizes cannot overflow.
+    const size_t type_size = (size_t)get_type_size(get_volume_data_type(image->volume));
+    std::vector<size_t> starts(boxes.size() + 1, 0);
+    std::vector<std::array<int, 3>> sizes(boxes.size());
+    for (size_t k = 0; k < boxes.size(); ++k) {
+        size_t bytes = type_size;
+        for (int d = 0; d < 3; ++d) {
+            sizes[k][d] = std::max(0, boxes[k].hi[d] - boxes[k].lo[d] + 1);
+            bytes *= (size_t)sizes[k][d];
+        }
+        starts[k + 1] = starts[k] + bytes;
+    }
+    *memory = LargeBuffer(starts.back());
     bool read = true;
     blocks->assign(boxes.size(), VoxelBlock());
     for (size_t k = 0; k < boxes.size() && read; ++k) {
         VoxelBlock &block = (*blocks)[k];
         block.box = boxes[k];
-        int sizes[3];
-        for (int d = 0; d < 3; ++d)
-            sizes[d] = std::max(0, boxes[k].hi[d] - boxes[k].lo[d] + 1);
-        block.bytes.resize((size_t)sizes[0] * sizes[1] * sizes[2] * type_size);
-        read = read_box(image, boxes[k], sizes, block.bytes.data());
+        block.bytes = memory->data() + starts[k];
+        read = read_box(image, boxes[k], sizes[k].data(), memory->data() + starts[k]);
     }
     return finish_input(image, what, read, &quiet, why);
 }

@@ -10,6 +10,7 @@
 #include <dezava_vo.h>
 
 #include "ivsnap_inputs.h"
+#include "ivsnap_large_buffer.h"
 #include "ivsnap_slices_plane.h"
 
 struct SnapVolume {
@@ -51,13 +52,13 @@ bool open_snap_volume(const std::string &path, const char *what, SnapVolume *out
 bool read_snap_voxels(SnapVolume *image, const char *what, const std::vector<VoxelBox> &boxes,
                       std::string *why);
 
-// Or instead: reads only the voxels in the boxes, one block each, leaving
-// the volume's own voxels unread (it serves for its geometry and value
-// mapping). False with *why empty, having read nothing, when the file's
+// Or instead: reads only the voxels in the boxes, one block each, all held
+// in *memory, leaving the volume's own voxels unread (it serves for its
+// geometry and value mapping). False with *why empty, having read nothing, when the file's
 // layout or the boxes' size do not allow it (read_snap_voxels then); false
 // with *why on one line when a read fails.
 bool read_snap_blocks(SnapVolume *image, const char *what, const std::vector<VoxelBox> &boxes,
-                      std::vector<VoxelBlock> *blocks, std::string *why);
+                      std::vector<VoxelBlock> *blocks, LargeBuffer *memory, std::string *why);
 
 // True when the world point lies within the volume's voxels (their outer
 // faces included).

@@ -83,6 +83,11 @@ void colour_bytes(const float rgb[3], unsigned char bytes[3]) {
 void start_picture(int width, int height, const unsigned char background[3], RgbImage *picture) {
     picture->width = width;
     picture->height = height;
+    // A grey (black by default) is one byte throughout: one pass.
+    if (background[0] == background[1] && background[1] == background[2]) {
+        picture->pixels.assign((size_t)width * height * 3, background[0]);
+        return;
+    }
     picture->pixels.resize((size_t)width * height * 3);
     // The first row pixel by pixel, the others copies of it.
     const size_t row_bytes = 3 * (size_t)width;
