@@ -176,6 +176,37 @@ def test_files_the_renderer_cannot_draw(tmp_path):
     assert leftovers(tmp_path) == []
 
 
+def huge_header(small, path, side=20000):
+    """A version 2 file whose header claims side**3 voxels, none stored:
+    a few kilobytes on disk."""
+    h5py = pytest.importorskip("h5py")
+    path.write_bytes(small.read_bytes())
+    with h5py.File(path, "r+") as f:
+        group = f["vorn-2.0/image/0"]
+        attributes = dict(group["image"].attrs)
+        del group["image"]
+        image = group.create_dataset("image", shape=(side,) * 3, dtype=np.int16,
+                                     chunks=(1, 256, 256))
+        image.attrs.update(attributes)
+        for name in ("xspace", "yspace", "zspace"):
+            f["vorn-2.0/dimensions/" + name].attrs["length"] = side
+    return path
+
+
+def test_slices_of_impossible_sizes_are_refused(tmp_path):
+    small = tmp_path / "small.vrn"
+    tarvex.save_volume(small, np.zeros((3, 4, 5), np.int16), version=2)
+    huge = huge_header(small, tmp_path / "huge.vrn")
+    said = "huge.vrn has slices of 20000 by 20000 voxels"
+    for arguments in ({}, {"montage": 16}):
+        with pytest.raises(ValueError, match=said):
+            tarvex.plot_volume(huge, out=tmp_path / "out.png", **arguments)
+    with pytest.raises(ValueError, match=said):
+        tarvex.plot_volume(small, stat=huge, out=tmp_path / "out.png")
+    assert not (tmp_path / "out.png").exists()
+    assert leftovers(tmp_path) == []
+
+
 def test_picture_saves_whole_or_not_at_all(tmp_path):
     picture = tarvex.plot_volume(anatomy(tmp_path / "anatomy.vrn", 10), size=(30, 10))
     assert picture._repr_png_().startswith(b"\x89PNG")

@@ -2,6 +2,7 @@
 // image, with no display needed. The input's content picks the renderer.
 
 #include <csignal>
+#include <new>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -23,7 +24,7 @@ int fail(const std::string &why) {
 
 } // namespace
 
-int main(int argc, char *argv[]) {
+int snap(int argc, char *argv[]) {
     SnapOptions options;
     int status = parse_snap_options(argc, argv, &options);
     if (status >= 0) return status;
@@ -53,4 +54,15 @@ int main(int argc, char *argv[]) {
                         scene ? PngColours::RGB : PngColours::FEWEST, &why))
         return fail(why);
     return 0;
+}
+
+int main(int argc, char *argv[]) {
+    // Whatever the picture's buffers need is checked against its limits
+    // first; memory the system will not give is still a message, not an
+    // abort.
+    try {
+        return snap(argc, argv);
+    } catch (const std::bad_alloc &) {
+        return fail("not enough memory for the picture");
+    }
 }

@@ -44,6 +44,25 @@ void world_box(Volume volume, double lo[3], double hi[3]) {
     }
 }
 
+// The most voxels a slice through the volume may hold (16384 by 16384): a
+// picture never shows more, and beyond it a header of impossible sizes
+// would have the slices read for hours or their buffers fail.
+const int64_t MAX_SLICE_VOXELS = int64_t(1) << 28;
+
+// Why the volume's slices are too big to draw, or empty when they are not.
+std::string slices_too_big(Volume volume, const std::string &path) {
+    int sizes[MAX_DIMENSIONS];
+    get_volume_sizes(volume, sizes);
+    for (int d = 0; d < 3; ++d) {
+        int a = sizes[(d + 1) % 3], b = sizes[(d + 2) % 3];
+        if (int64_t(a) * b > MAX_SLICE_VOXELS)
+            return path + " has slices of " + std::to_string(a) + " by " + std::to_string(b) +
+                   " voxels, more than the " + std::to_string(MAX_SLICE_VOXELS) +
+                   " a picture reads";
+    }
+    return "";
+}
+
 std::string cannot_read(const char *what, const std::string &path, const std::string &said) {
     return "cannot read " + std::string(what) + " " + path + (said.empty() ? "" : ": " + said);
 }
@@ -218,6 +237,8 @@ bool open_snap_volume(const std::string &path, const char *what, SnapVolume *out
         return false;
     }
     out->input_open = true;
+    *why = slices_too_big(out->volume, path);
+    if (!why->empty()) return false;
 
     world_box(out->volume, out->lo, out->hi);
     Real separations[MAX_DIMENSIONS];
