@@ -12,6 +12,7 @@ import dask.array as da
 from dask.highlevelgraph import HighLevelGraph
 
 from . import _tarvex
+from ._dask_chunks import _storage_of
 
 
 class _Moments:
@@ -93,11 +94,18 @@ def _cut_slices(chunks, factor):
     return tuple(cut)
 
 
-def _joined_slices(chunks, factor, least):
-    """chunks with every factor consecutive ones joined, fewer when that
-    would leave less than least blocks."""
-    group = max(1, min(int(factor), len(chunks) // max(1, int(least))))
-    return tuple(sum(chunks[i:i + group]) for i in range(0, len(chunks), group))
+def _even_slabs(n_slices, most, unit, threads):
+    """Slabs of n_slices slices in whole units (a storage chunk's slices),
+    as even as they can be, no more than most slices each where a unit
+    allows, as few as that takes but a whole number of rounds of threads
+    (so no worker waits on a last small block)."""
+    units = math.ceil(n_slices / unit)
+    blocks = math.ceil(units / max(1, most // unit))
+    blocks = min(units, math.ceil(blocks / threads) * threads)
+    base, extra = divmod(units, blocks)
+    slabs = [(base + 1) * unit] * extra + [base * unit] * (blocks - extra)
+    slabs[-1] -= sum(slabs) - n_slices
+    return tuple(slabs)
 
 
 def mean_std(stack, ddof=0):
@@ -110,8 +118,8 @@ def mean_std(stack, ddof=0):
 
     A stack of stack_volumes, as it came, is read straight from its files by
     those tasks (blocks cut finer along the slices when a few subjects' sums
-    would outgrow them, slabs of default chunks joined when many subjects'
-    sums take less room than the block); any other array with subjects first (a slice of a
+    would outgrow them, or in fewer, even slabs when many subjects' sums
+    take less room than the default chunks' block); any other array with subjects first (a slice of a
     stack, a computed one) is gathered so that each task holds every subject
     of its block."""
     if stack.ndim < 2:
@@ -124,12 +132,15 @@ def mean_std(stack, ddof=0):
             spatial = (_cut_slices(spatial[0], factor),) + spatial[1:]
         elif getattr(stack, "threads", None) and all(len(c) == 1 for c in spatial[1:]):
             # Slabs of the default chunks, where a task's sums take less
-            # room than its block of every subject: as many slabs joined as
-            # fit that room (fewer tasks, each file opened fewer times),
-            # while every worker thread keeps a block.
+            # room than its block of every subject: slabs as big as fit that
+            # room (fewer tasks, each file opened fewer times), evened out
+            # over the worker threads.
             room = stack.chunksize[0] * stack.dtype.itemsize
             joined = room // (_Moments.BYTES_PER_VOXEL + stack.dtype.itemsize)
-            spatial = (_joined_slices(spatial[0], joined, stack.threads),) + spatial[1:]
+            if joined > 1:
+                storage = _storage_of(stack.info)
+                spatial = (_even_slabs(stack.shape[1], joined * max(spatial[0]),
+                                       storage[0] if storage else 1, stack.threads),) + spatial[1:]
         name = "tarvex-mean-std-" + dask.base.tokenize(stack.name, spatial, ddof)
         starts = [np.cumsum((0,) + c[:-1]) for c in spatial]
         graph = {}

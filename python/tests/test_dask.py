@@ -164,7 +164,7 @@ def test_mean_std_joins_the_slabs_of_default_chunks(tmp_path, monkeypatch):
     stack = tdask.stack_volumes(paths)
     assert stack.chunks[1] == (2, 2, 2, 2, 1)
     mean, std = tdask.mean_std(stack)
-    assert mean.chunks[0] == (4, 4, 1)
+    assert mean.chunks[0] == (3, 3, 3)
     loaded = np.stack([tarvex.load_volume(p).data for p in paths]).astype(np.float64)
     mean, std = dask.compute(mean, std, scheduler="threads")
     np.testing.assert_allclose(mean, loaded.mean(axis=0), rtol=1e-12)

@@ -134,14 +134,19 @@ def test_mean_std_cuts_blocks_of_few_subjects_along_the_slices(chunks, factor, e
     assert _cut_slices(chunks, factor) == expected
 
 
-@pytest.mark.parametrize("chunks, factor, least, expected", [
-    ((2, 2, 2, 2, 1), 2, 1, (4, 4, 1)),
-    ((9, 9, 9, 9), 3, 1, (27, 9)),
-    # Every thread keeps a block.
-    ((9, 9, 9, 9), 3, 2, (18, 18)),
-    ((9, 9, 9, 9), 3, 8, (9, 9, 9, 9)),
-    ((9, 9), 0, 1, (9, 9)),
+@pytest.mark.parametrize("n_slices, most, unit, threads, expected", [
+    (9, 4, 1, 1, (3, 3, 3)),
+    # Whole rounds of threads, no small last block.
+    (256, 36, 1, 2, (32,) * 8),
+    (10, 4, 1, 2, (3, 3, 2, 2)),
+    # Whole storage chunks; the last one cut at the volume's end.
+    (10, 6, 3, 1, (6, 4)),
+    (10, 7, 3, 2, (6, 4)),
+    # A storage chunk bigger than most: one chunk a block.
+    (9, 2, 3, 1, (3, 3, 3)),
+    # Never more blocks than units.
+    (3, 1, 1, 8, (1, 1, 1)),
 ])
-def test_mean_std_joins_slabs_while_every_thread_keeps_one(chunks, factor, least, expected):
-    from tarvex._dask_moments import _joined_slices
-    assert _joined_slices(chunks, factor, least) == expected
+def test_mean_std_slabs_are_even_over_the_threads(n_slices, most, unit, threads, expected):
+    from tarvex._dask_moments import _even_slabs
+    assert _even_slabs(n_slices, most, unit, threads) == expected
