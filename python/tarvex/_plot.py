@@ -187,6 +187,10 @@ def plot_volume(volume_or_path, stat=None, threshold=None, labels=None, overlay=
         result = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE)
     lines = result.stderr.decode(errors="replace").strip()
+    # Volumes held in memory went through files of our own: name them as
+    # the caller knows them.
+    for what in ("volume", "stat", "labels"):
+        lines = lines.replace(os.path.join(folder, what + ".vrn"), "the %s in memory" % what)
     message = "\n".join(line[len("ivsnap: "):] if line.startswith("ivsnap: ") else line
                         for line in lines.splitlines())
     if result.returncode == 1:

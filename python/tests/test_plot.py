@@ -165,7 +165,7 @@ def test_files_the_renderer_cannot_draw(tmp_path):
         tarvex.plot_volume(tmp_path / "damaged.vrn", out=tmp_path / "old.png")
     assert (tmp_path / "old.png").read_bytes() == b"the old picture"
     flat = tarvex.Volume.from_array(np.ones((4, 5)))
-    with pytest.raises(ValueError, match="fewer than three spatial dimensions"):
+    with pytest.raises(ValueError, match="^the stat in memory has fewer than three spatial"):
         tarvex.plot_volume(volume, stat=flat)
     with pytest.raises(FileNotFoundError):
         tarvex.plot_volume(tmp_path / "nowhere.vrn")
