@@ -112,11 +112,11 @@ TEST_F(VornInfo, JsonIsOneSoundLinePerFile) {
 
 TEST_F(VornInfo, AttributeGivesOneValue) {
     struct {
-        std::string spec, value;
+        std::string wanted, value;
     } cases[] = {{"xspace:step", "0.75\n"}, {"zspace:start", "0.25\n"}, {":history", ""}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.spec);
-        RunResult r = run({"-attribute", c.spec, dir.file("a.vrn")});
+        SCOPED_TRACE(c.wanted);
+        RunResult r = run({"-attribute", c.wanted, dir.file("a.vrn")});
         ASSERT_EQ(r.status, 0) << r.err;
         if (!c.value.empty())
             EXPECT_EQ(r.out, c.value);

@@ -60,14 +60,14 @@ int main(int argc, char *argv[]) {
         }
     std::string variable, name;
     if (attribute != nullptr) {
-        const std::string spec = attribute;
-        const size_t colon = spec.find(':');
-        if (colon == std::string::npos || colon + 1 == spec.size() || json) {
+        const std::string wanted = attribute;
+        const size_t colon = wanted.find(':');
+        if (colon == std::string::npos || colon + 1 == wanted.size() || json) {
             report_failure(program, "-attribute takes variable:name (or :name), without -json", "");
             return 1;
         }
-        variable = spec.substr(0, colon);
-        name = spec.substr(colon + 1);
+        variable = wanted.substr(0, colon);
+        name = wanted.substr(colon + 1);
     }
     if (argc < 2) {
         report_failure(program, usage_text, "");
