@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "Numerical/spline_weights.h"
+#include "Numerical/trilinear_blend.h"
 #include "Prog_utils/basic.h"
 
 namespace resample_detail {
@@ -149,13 +150,7 @@ inline Real sample_linear(const Reader &reader, const int sizes[3], const Real l
     const Real u = x - i, v = y - j, w = z - k;
     Real c[8];
     reader.corners(i, j, k, c);
-    const Real c00 = c[0] + u * (c[4] - c[0]);
-    const Real c01 = c[1] + u * (c[5] - c[1]);
-    const Real c10 = c[2] + u * (c[6] - c[2]);
-    const Real c11 = c[3] + u * (c[7] - c[3]);
-    const Real c0 = c00 + v * (c10 - c00);
-    const Real c1 = c01 + v * (c11 - c01);
-    return mapping.value(c0 + w * (c1 - c0));
+    return mapping.value(trilinear_blend(c, u, v, w));
 }
 
 // The degree left after the fallback near the edge: cubic and quadratic to

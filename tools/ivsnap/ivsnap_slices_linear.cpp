@@ -7,6 +7,7 @@
 
 // The layout of a volume held in memory, which the library's own
 // evaluation reads it by.
+#include "Numerical/trilinear_blend.h"
 #include "Volumes/volume_access.h"
 
 namespace {
@@ -23,25 +24,12 @@ template <typename T> struct Voxels {
     }
 };
 
-// The library's blend of the eight corners, corner (a, b, c) at
-// c8[a * 4 + b * 2 + c]: along the first dimension, then the second, then
-// the third.
-inline Real blend(const Real c8[8], Real u, Real v, Real w) {
-    const Real c00 = c8[0] + u * (c8[4] - c8[0]);
-    const Real c01 = c8[1] + u * (c8[5] - c8[1]);
-    const Real c10 = c8[2] + u * (c8[6] - c8[2]);
-    const Real c11 = c8[3] + u * (c8[7] - c8[3]);
-    const Real c0 = c00 + v * (c10 - c00);
-    const Real c1 = c01 + v * (c11 - c01);
-    return c0 + w * (c1 - c0);
-}
-
 // The corners of a position inside the volume, c its first.
 template <typename T>
 inline Real blend_inside(const T *c, int64_t s0, int64_t s1, Real u, Real v, Real w) {
     const Real c8[8] = {(Real)c[0],  (Real)c[1],      (Real)c[s1],      (Real)c[s1 + 1],
                         (Real)c[s0], (Real)c[s0 + 1], (Real)c[s0 + s1], (Real)c[s0 + s1 + 1]};
-    return blend(c8, u, v, w);
+    return trilinear_blend(c8, u, v, w);
 }
 
 // The same blend where some fractions are exactly 0, as on grids through
@@ -83,7 +71,7 @@ template <typename T>
                 c8[a * 4 + b * 2 + c] = i + a >= sizes[0] || j + b >= sizes[1] || k + c >= sizes[2]
                                             ? outside_voxel
                                             : (Real)*voxels.at(i + a, j + b, k + c);
-    return blend(c8, x - i, y - j, z - k);
+    return trilinear_blend(c8, x - i, y - j, z - k);
 }
 
 // As the library maps voxel values to real ones; a corner beyond the last
