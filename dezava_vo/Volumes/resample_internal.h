@@ -135,19 +135,6 @@ struct resample_row_job {
 void resample_row(const resample_row_job *job, int a, int b, int c0, int n, const Real positions[],
                   Real values[], Real value_range[2]);
 
-// Threads (resample_threads.cpp).
-
-// The threads this process may use: its CPU affinity, at least 1.
-int get_resample_n_cores(void);
-
-// Runs work(first, last, thread) on consecutive runs of rows [first, last)
-// out of n_rows, shared by n_threads threads (the caller's is one of them)
-// taking rows_per_run at a time. With a title, the caller's thread reports
-// progress over the rows.
-void run_resample_rows(int64_t n_rows, int rows_per_run, int n_threads, const char *title,
-                       void (*work)(void *data, int64_t first, int64_t last, int thread),
-                       void *data);
-
 // Cached sources (resample_blocks.cpp).
 
 // The blocks of a cached source that a set of points needs, read once from

@@ -8,6 +8,7 @@
 
 #include "Prog_utils/alloc.h"
 #include "Prog_utils/messages.h"
+#include "Prog_utils/shared_runs.h"
 #include "Volumes/resample_internal.h"
 #include "Volumes/voxel_to_world.h"
 
@@ -303,7 +304,7 @@ Status resample_lattice::build(const resample_plan *plan, int n_threads) {
         return ERROR;
     }
     lattice_build data{plan, step_, nodes_, sizes_, points_};
-    run_resample_rows(nodes_[0], 1, n_threads, nullptr, build_lattice_planes, &data);
+    run_shared_runs(nodes_[0], 1, n_threads, nullptr, build_lattice_planes, &data);
     return OK;
 }
 

@@ -13,6 +13,7 @@
 #include "Prog_utils/alloc.h"
 #include "Prog_utils/messages.h"
 #include "Prog_utils/progress.h"
+#include "Prog_utils/shared_runs.h"
 #include "Volumes/resample_internal.h"
 #include "Volumes/resample_output.h"
 #include "Volumes/volume_access.h"
@@ -260,10 +261,9 @@ Status run_cached(row_work *work, int n_threads, bool report, int64_t *n_blocks_
         const int64_t count = std::min(rows_per_band, n_rows - first);
         work->band_first_row = first;
         const int per_run = rows_per_run(length);
-        run_resample_rows(count, per_run, n_threads, nullptr, carry_band_rows, work);
+        run_shared_runs(count, per_run, n_threads, nullptr, carry_band_rows, work);
         status = window.gather(band.data(), count * length);
-        if (status == OK)
-            run_resample_rows(count, per_run, n_threads, nullptr, fill_band_rows, work);
+        if (status == OK) run_shared_runs(count, per_run, n_threads, nullptr, fill_band_rows, work);
         if (report) update_progress_report(&progress, (int)(first / rows_per_band + 1));
     }
     if (report) terminate_progress_report(&progress);
@@ -346,7 +346,7 @@ Volume resample_volume(Volume source, General_transform *transform, Volume targe
         return nullptr;
     }
 
-    int n_threads = options->n_threads > 0 ? options->n_threads : get_resample_n_cores();
+    int n_threads = options->n_threads > 0 ? options->n_threads : get_usable_n_cores();
     if (!plan.linear && !transform_allows_threads(transform)) n_threads = 1;
 
     resample_lattice lattice;
@@ -373,8 +373,8 @@ Volume resample_volume(Volume source, General_transform *transform, Volume targe
     const bool report = options->show_progress != FALSE;
     if (job.source_data != nullptr) {
         const int64_t n_tiles = work.tiles(0) * work.tiles(1) * work.tiles(2);
-        run_resample_rows(n_tiles, 1, n_threads, report ? progress_title : nullptr, fill_tiles,
-                          &work);
+        run_shared_runs(n_tiles, 1, n_threads, report ? progress_title : nullptr, fill_tiles,
+                        &work);
     } else if (run_cached(&work, n_threads, report, &n_blocks_read) != OK) {
         delete_volume(plan.output);
         return nullptr;

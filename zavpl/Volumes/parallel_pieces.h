@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <functional>
 
-// The number of threads the passes use: the one set, or the machine's cores
-// when none is set (0).
+// The number of threads the passes use: the one set, or the cores this
+// process may use when none is set (0).
 int get_parallel_pieces_n_threads(void);
 
-// Sets it (0: the machine's cores; below 0 counts as 0); answers the
+// Sets it (0: the cores this process may use; below 0 counts as 0); answers the
 // previous setting.
 int set_parallel_pieces_n_threads(int n_threads);
 

@@ -1,7 +1,4 @@
-// Rows shared among threads: each takes the next run of rows from one
-// counter until none are left, so a slow row holds up no other thread. The
-// caller's thread works too and alone prints the progress report, since the
-// message functions are not for concurrent use.
+#include "Prog_utils/shared_runs.h"
 
 #include <atomic>
 #include <exception>
@@ -10,9 +7,8 @@
 #include <vector>
 
 #include "Prog_utils/progress.h"
-#include "Volumes/resample_internal.h"
 
-int get_resample_n_cores(void) {
+int get_usable_n_cores(void) {
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof(set), &set) == 0) {
         const int n = CPU_COUNT(&set);
@@ -26,7 +22,7 @@ namespace {
 
 struct shared_rows {
     int64_t n_rows;
-    int rows_per_run;
+    int64_t rows_per_run;
     std::atomic<int64_t> next{0};
     std::atomic<int64_t> done{0};
     void (*work)(void *, int64_t, int64_t, int);
@@ -49,9 +45,9 @@ void take_runs(shared_rows *rows, int thread, progress_struct *progress) {
 
 } // namespace
 
-void run_resample_rows(int64_t n_rows, int rows_per_run, int n_threads, const char *title,
-                       void (*work)(void *data, int64_t first, int64_t last, int thread),
-                       void *data) {
+void run_shared_runs(int64_t n_rows, int64_t rows_per_run, int n_threads, const char *title,
+                     void (*work)(void *data, int64_t first, int64_t last, int thread),
+                     void *data) {
     if (n_rows <= 0) return;
     shared_rows rows;
     rows.n_rows = n_rows;
