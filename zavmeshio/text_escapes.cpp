@@ -4,41 +4,21 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+
+#include "Prog_utils/utf8_text.h"
 
 namespace {
 
 const char REPLACEMENT[] = "\xEF\xBF\xBD";
 
-// Length of the well-formed UTF-8 sequence at text, or 0 when the bytes
-// there are not one (overlong forms, surrogates and values past U+10FFFF
-// included).
-size_t utf8_length(const unsigned char *text) {
-    const unsigned char c = text[0];
-    if (c < 0x80) return 1;
-    size_t length;
-    uint32_t value, smallest;
-    if ((c & 0xE0) == 0xC0)
-        length = 2, value = c & 0x1F, smallest = 0x80;
-    else if ((c & 0xF0) == 0xE0)
-        length = 3, value = c & 0x0F, smallest = 0x800;
-    else if ((c & 0xF8) == 0xF0)
-        length = 4, value = c & 0x07, smallest = 0x10000;
-    else
-        return 0;
-    for (size_t k = 1; k < length; ++k) {
-        if ((text[k] & 0xC0) != 0x80) return 0; // a NUL ends the text here too
-        value = (value << 6) | (text[k] & 0x3F);
-    }
-    if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-    return length;
-}
-
 // Calls escape for each ASCII character and copies well-formed multi-byte
 // characters; a byte that starts no well-formed character becomes U+FFFD.
 template <typename Escape> void append_utf8(std::string *out, const char *text, Escape escape) {
     const unsigned char *p = reinterpret_cast<const unsigned char *>(text != nullptr ? text : "");
-    while (*p != 0) {
-        size_t length = utf8_length(p);
+    const unsigned char *end = p + strlen(reinterpret_cast<const char *>(p));
+    while (p < end) {
+        size_t length = utf8_character(p, size_t(end - p), nullptr);
         if (length == 0) {
             out->append(REPLACEMENT);
             ++p;
@@ -54,32 +34,8 @@ template <typename Escape> void append_utf8(std::string *out, const char *text, 
 } // namespace
 
 void append_json_string(std::string *out, const char *text) {
-    out->push_back('"');
-    append_utf8(out, text, [](std::string *o, char c) {
-        switch (c) {
-        case '"':
-            o->append("\\\"");
-            break;
-        case '\\':
-            o->append("\\\\");
-            break;
-        case '\n':
-            o->append("\\n");
-            break;
-        case '\t':
-            o->append("\\t");
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-                char code[8];
-                snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned char>(c));
-                o->append(code);
-            } else {
-                o->push_back(c);
-            }
-        }
-    });
-    out->push_back('"');
+    if (text == nullptr) text = "";
+    ::append_json_string(out, text, strlen(text), REPLACEMENT);
 }
 
 void append_json_number(std::string *out, double value) {

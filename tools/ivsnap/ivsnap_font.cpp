@@ -9,6 +9,7 @@
 #include FT_FREETYPE_H
 #include FT_MODULE_H
 
+#include "Prog_utils/utf8_text.h"
 #include "ivsnap_capture.h"
 
 namespace {
@@ -68,23 +69,11 @@ bool match_font(FcConfig *config, const char *name, const char *family, std::str
 std::vector<unsigned> decode_utf8(const std::string &text) {
     std::vector<unsigned> points;
     const unsigned char *s = reinterpret_cast<const unsigned char *>(text.data());
-    size_t n = text.size();
-    for (size_t i = 0; i < n;) {
-        unsigned c = s[i];
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        unsigned point = extra == 0 ? c : extra == 1 ? c & 0x1f : extra == 2 ? c & 0x0f : c & 0x07;
-        bool good = extra >= 0 && i + extra < n;
-        for (int k = 1; good && k <= extra; ++k) {
-            good = (s[i + k] & 0xc0) == 0x80;
-            point = point << 6 | (s[i + k] & 0x3f);
-        }
-        // Overlong forms, surrogates and values beyond Unicode are malformed.
-        static const unsigned least[4] = {0, 0x80, 0x800, 0x10000};
-        if (good &&
-            (point < least[extra] || (point >= 0xd800 && point <= 0xdfff) || point > 0x10ffff))
-            good = false;
-        points.push_back(good ? point : 0xfffd);
-        i += good ? extra + 1 : 1;
+    for (size_t i = 0; i < text.size();) {
+        unsigned point = 0xfffd;
+        const size_t n = utf8_character(s + i, text.size() - i, &point);
+        points.push_back(n > 0 ? point : 0xfffd);
+        i += n > 0 ? n : 1;
     }
     return points;
 }

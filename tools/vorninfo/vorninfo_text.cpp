@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Prog_utils/utf8_text.h"
+
 namespace {
 
 std::string numbers_text(const double *values, int n, const char *separator) {
@@ -27,22 +29,6 @@ std::string json_numbers(const double *values, int n) {
         text += json_number(values[i]);
     }
     return text + "]";
-}
-
-// The length of the valid UTF-8 sequence at text[i], or 0.
-size_t utf8_length(const std::string &text, size_t i) {
-    const unsigned char c = (unsigned char)text[i];
-    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (n == 0 || i + n > text.size()) return 0;
-    for (size_t k = 1; k < n; ++k)
-        if (((unsigned char)text[i + k] >> 6) != 0x2) return 0;
-    // Overlong forms and surrogates are not UTF-8 either.
-    const unsigned char next = (unsigned char)(n > 1 ? text[i + 1] : 0);
-    if ((n == 2 && c < 0xC2) || (n == 3 && c == 0xE0 && next < 0xA0) ||
-        (n == 3 && c == 0xED && next >= 0xA0) || (n == 4 && c == 0xF0 && next < 0x90) ||
-        (n == 4 && (c > 0xF4 || (c == 0xF4 && next >= 0x90))))
-        return 0;
-    return n;
 }
 
 std::string storage_text(const volume_file_facts &facts) {
@@ -73,30 +59,9 @@ std::string number_text(double value) {
 }
 
 std::string json_string(const std::string &text) {
-    std::string out = "\"";
-    for (size_t i = 0; i < text.size();) {
-        const unsigned char c = (unsigned char)text[i];
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += (char)c;
-            ++i;
-        } else if (c < 0x20) {
-            char escape[8];
-            snprintf(escape, sizeof(escape), "\\u%04x", c);
-            out += c == '\n' ? "\\n" : c == '\t' ? "\\t" : escape;
-            ++i;
-        } else {
-            const size_t n = utf8_length(text, i);
-            if (n == 0) {
-                out += "\\ufffd";
-                ++i;
-            } else {
-                out.append(text, i, n);
-                i += n;
-            }
-        }
-    }
-    return out + "\"";
+    std::string out;
+    append_json_string(&out, text.data(), text.size(), "\\ufffd");
+    return out;
 }
 
 std::string facts_as_text(const volume_file_facts &f) {
