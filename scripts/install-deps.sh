@@ -29,11 +29,18 @@ packages=(
   gzip bzip2
   libosmesa6-dev libpng-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
-  pybind11-dev python3-dev python3-numpy python3-pytest python3-nibabel
+  # NIfTI and GIFTI through the field's own C libraries; a fast deflate for .nii.gz;
+  # the expression library of voxel arithmetic; JSON.
+  libnifti2-dev libniftiio-dev libznz-dev libgiftiio-dev libdeflate-dev
+  libmuparser-dev nlohmann-json3-dev
+  pybind11-dev python3-dev python3-numpy python3-pytest python3-nibabel python3-pandas
   python3-dask python3-distributed python3-setuptools python3-wheel python3-pip python3-venv
   # Independent references for the tests only.
-  python3-scipy python3-skimage python3-netcdf4 python3-h5py python3-hypothesis
+  python3-scipy python3-skimage python3-netcdf4 python3-h5py python3-hypothesis python3-pil
+  elastix
   chromium nodejs
+  # Rebuilds of other trees of the same sources are cheap with a compiler cache.
+  ccache
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-dev)
