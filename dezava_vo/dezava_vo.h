@@ -43,5 +43,11 @@
 #include "Volumes/free_format.h"
 #include "Volumes/resample_volume.h"
 #include "Volumes/volume_file_order.h"
+#include "Volume_maths/volume_grids.h"
+#include "Volume_maths/label_statistics.h"
+#include "Volume_maths/gaussian_smoothing.h"
+#include "Volume_maths/voxel_arithmetic.h"
+#include "Volume_maths/voxel_components.h"
+#include "Volume_maths/threshold_mask.h"
 
 #endif
