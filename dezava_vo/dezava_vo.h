@@ -26,6 +26,7 @@
 #include "Volumes/multidim_array.h"
 #include "KEL_formats/kel_tokens.h"
 #include "KEL_formats/tag_points.h"
+#include "KEL_formats/label_names.h"
 #include "Geometry/general_transform.h"
 #include "Geometry/thin_plate_spline.h"
 #include "Geometry/grid_transform.h"
