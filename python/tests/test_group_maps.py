@@ -5,6 +5,8 @@ held to its slab, and the map drawn as a statistics map."""
 import os
 import subprocess
 import tracemalloc
+import warnings
+from contextlib import contextmanager
 
 import numpy as np
 import pytest
@@ -21,7 +23,7 @@ def write_group(tmp_path, name, arrays):
     paths = []
     for i, array in enumerate(arrays):
         path = str(tmp_path / ("%s%02d.vrn" % (name, i)))
-        tarvex.save_volume(path, array.astype(np.float32))
+        tarvex.save_volume(path, array.astype(np.float32), dtype="float")
         paths.append(path)
     return paths
 
@@ -34,35 +36,53 @@ def groups(tmp_path):
     b = [rng.normal(100, 8, SHAPE) for _ in range(20)]
     for array in b:
         array[2:5, 3:7, 4:8] += 12
+    # A voxel without spread: no t there.
+    for array in a + b:
+        array[0, 0, 0] = 7.0
     a_paths, b_paths = write_group(tmp_path, "a", a), write_group(tmp_path, "b", b)
     read = lambda paths: np.array([tarvex.load_volume(p, dtype=np.float64).data for p in paths])
     return a_paths, b_paths, read(a_paths), read(b_paths)
 
 
+@contextmanager
+def quiet():
+    """scipy's words about the voxel without spread, and its 0 / 0."""
+    with warnings.catch_warnings(), np.errstate(divide="ignore", invalid="ignore"):
+        warnings.simplefilter("ignore", RuntimeWarning)
+        yield
+
+
 def close(got, expected, tolerance=1e-6):
+    """Equal to tolerance where expected is a number, NaN where it is not."""
     got, expected = np.asarray(got), np.asarray(expected)
-    return np.max(np.abs(got - expected) / np.abs(expected)) < tolerance
+    known = np.isfinite(expected)
+    return np.array_equal(np.isnan(got), ~known) and \
+        np.max(np.abs(got[known] - expected[known]) / np.abs(expected[known])) < tolerance
 
 
 def test_welch_one_sample_and_correlation_equal_scipy(groups):
     a_paths, b_paths, a, b = groups
     t, df = tdask.group_map(a_paths, b_paths, kind="welch")
-    expected = stats.ttest_ind(a, b, axis=0, equal_var=False)
+    with quiet():
+        expected = stats.ttest_ind(a, b, axis=0, equal_var=False)
+        va, vb = a.var(0, ddof=1) / 20, b.var(0, ddof=1) / 20
+        welch_df = (va + vb) ** 2 / (va ** 2 / 19 + vb ** 2 / 19)
+    assert np.isnan(t.data[0, 0, 0]) and np.isnan(df.data[0, 0, 0])
     assert close(t.data, expected.statistic)
-    va, vb = a.var(0, ddof=1) / 20, b.var(0, ddof=1) / 20
-    assert close(df.data, (va + vb) ** 2 / (va ** 2 / 19 + vb ** 2 / 19))
+    assert close(df.data, welch_df)
     assert np.allclose(t.affine, tarvex.load_volume(a_paths[0]).affine)
 
     t, df = tdask.group_map(a_paths, kind="one_sample", popmean=99.0)
-    assert close(t.data, stats.ttest_1samp(a, 99.0, axis=0).statistic)
-    assert np.all(df.data == 19)
+    with quiet():
+        assert close(t.data, stats.ttest_1samp(a, 99.0, axis=0).statistic)
+    assert np.all(df.data[1:] == 19)
 
     covariate = np.linspace(20, 80, 20) + np.random.default_rng(4).normal(0, 5, 20)
     t, df = tdask.group_map(a_paths, kind="correlation", covariate=covariate)
-    r = np.array([stats.pearsonr(a[:, i, j, k], covariate)[0]
-                  for i, j, k in np.ndindex(SHAPE)]).reshape(SHAPE)
+    r = np.array([stats.pearsonr(a[:, i, j, k], covariate)[0] if (i, j, k) != (0, 0, 0)
+                  else np.nan for i, j, k in np.ndindex(SHAPE)]).reshape(SHAPE)
     assert close(t.data, r * np.sqrt(18 / (1 - r * r)))
-    assert np.all(df.data == 18)
+    assert np.all(df.data[1:] == 18)
 
 
 def test_a_task_holds_its_slab_not_the_volume(tmp_path):

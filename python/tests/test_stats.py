@@ -222,5 +222,8 @@ def test_threshold_and_its_largest_piece_equal_scipy_label():
     assert np.array_equal(largest.data, pieces == 1 + np.argmax(sizes))
     kept = tarvex.calc("a >= 0.05", dtype="byte", largest=True, a=data)
     assert np.array_equal(kept.data, largest.data)
+    assert np.array_equal(tarvex.threshold(data, None, -0.05).data, data <= -0.05)
+    level = data[5, 6, 7]
+    assert np.array_equal(tarvex.threshold(data, level, level).data, data == level)
     with pytest.raises(ValueError, match="above high"):
         tarvex.threshold(data, 2, 1)
