@@ -27,7 +27,7 @@ import dask.array as da
 
 from . import _tarvex
 from ._proxy import open_volume as _open_proxy
-from ._volumes import _read_type
+from . import _volume_values as volume_values
 # The parts of this module: how arrays are cut into tasks, and the runner of
 # batches (one task per file, failures as rows) that batch calls share.
 from ._dask_chunks import (MEMORY_SHARE, STACK_TASK_BYTES, TASK_BYTES, _grown_chunks,
@@ -196,7 +196,7 @@ def map_volumes(function, paths, lazy=False, dtype=None, client=None, progress=T
     if not callable(function):
         raise TypeError("map_volumes needs a function, not %s" % type(function).__name__)
     if not lazy:
-        _read_type(dtype)  # ValueError for a type load_volume does not take
+        volume_values.read_request(dtype)  # ValueError for a type load_volume does not take
     elif dtype is not None and dtype not in (np.float32, np.float64, "float32", "float64"):
         raise ValueError("lazy volumes are read as float32 or float64, not %r" % (dtype,))
     paths = [_resolved(p) for p in paths]
