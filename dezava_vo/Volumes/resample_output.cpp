@@ -8,6 +8,7 @@
 #include "Prog_utils/string_funcs.h"
 #include "Volumes/resample_internal.h"
 #include "Volumes/resample_output.h"
+#include "Volumes/volume_fits.h"
 #include "Volumes/voxel_to_world.h"
 
 namespace {
@@ -174,7 +175,7 @@ Status choose_resample_type(Volume source, Real fill_value, const resample_optio
 
 Volume create_resample_output(Volume source, const resample_axes &source_axes, Volume grid,
                               const resample_axes &grid_axes, BOOLEAN has_transform,
-                              const resample_type_choice &choice) {
+                              const resample_type_choice &choice, const char *output_filename) {
     const int n = get_volume_n_dimensions(source);
     // The source's dimensions, its spatial places filled with the grid's
     // spatial dimensions in the grid's order.
@@ -232,6 +233,10 @@ Volume create_resample_output(Volume source, const resample_axes &source_axes, V
         set_volume_real_range(output, choice.real_min, choice.real_max);
     }
     if (is_an_rgb_volume(source)) set_rgb_volume_flag(output, TRUE);
+    if (check_volume_fits(output, "the resampled volume", output_filename) != OK) {
+        delete_volume(output);
+        return nullptr;
+    }
     if (alloc_volume_data(output) != OK || !volume_is_alloced(output)) {
         print_error("resample_volume(): no memory for the result.\n");
         delete_volume(output);

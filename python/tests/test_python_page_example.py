@@ -1,4 +1,4 @@
-"""The example of the README's "From Python" section is the file
+"""The example of the Python page (docs/python.md) is the file
 python/examples/round_trips.py, quoted whole, and it runs."""
 
 import os
@@ -8,15 +8,14 @@ import pytest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 EXAMPLE = os.path.join(HERE, "..", "examples", "round_trips.py")
-README = os.path.join(HERE, "..", "..", "README.md")
+PAGE = os.path.join(HERE, "..", "..", "docs", "python.md")
 
 
-def test_the_readme_quotes_the_example_whole():
-    with open(README, encoding="utf-8") as file:
-        readme = file.read()
-    section = readme.split("## From Python", 1)[1].split("\n## ", 1)[0]
+def test_the_page_quotes_the_example_whole():
+    with open(PAGE, encoding="utf-8") as file:
+        page = file.read()
     with open(EXAMPLE, encoding="utf-8") as file:
-        assert "```python\n" + file.read() + "```\n" in section
+        assert "```python\n" + file.read() + "```\n" in page
 
 
 def test_the_example_runs():
