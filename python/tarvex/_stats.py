@@ -10,7 +10,7 @@ import os
 import numpy as np
 
 from . import _tarvex
-from ._types import NC_FLOAT, storage_of_name_or_dtype
+from ._volume_values import NC_FLOAT, storage_of_name_or_dtype
 from ._volumes import Volume
 
 # The columns of label_stats, after the label (and the name).

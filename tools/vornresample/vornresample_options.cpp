@@ -27,6 +27,7 @@ int version = 0;
 int overwrite = 0;
 int threads = 0;
 int lattice = 0;
+char *size_limit = nullptr;
 
 const ArgvInfo table[] = {
     {nullptr, OPT_HELP, nullptr, nullptr, "The target grid: a volume file's, or one in numbers."},
@@ -53,6 +54,9 @@ const ArgvInfo table[] = {
     {"-threads", OPT_INT, (void *)1, &threads, "threads to use (default: every core)"},
     {"-lattice", OPT_INT, (void *)1, &lattice,
      "carry a non-linear transform only every n voxels and interpolate between"},
+    {"-size_limit", OPT_STRING, (void *)1, &size_limit,
+     "largest result to make, e.g. 40G, or none (default: what memory and disk hold; "
+     "also TARVEX_SIZE_LIMIT)"},
     {nullptr, OPT_END, nullptr, nullptr, nullptr},
 };
 
@@ -130,6 +134,12 @@ int take_values(resample_command *command) {
     if (version != 0 && version != 1 && version != 2)
         return refuse("-version must be 1 or 2, not " + std::to_string(version));
     if (threads < 0 || lattice < 0) return refuse("-threads and -lattice take 0 or more");
+    uint64_t n_bytes;
+    if (size_limit != nullptr && !parse_size_text(size_limit, &n_bytes))
+        return refuse(std::string("-size_limit must be a number of bytes, optionally with K, M, "
+                                  "G, T or P, or none, not \"") +
+                      size_limit + "\"");
+    command->size_limit = size_limit != nullptr ? size_limit : "";
     command->fill_value = fill;
     command->transform_file = transform_name != nullptr ? transform_name : "";
     command->inverse = inverse != 0;

@@ -50,6 +50,7 @@ int run_resample_command(const resample_command &command) {
     const bool terminal = isatty(STDOUT_FILENO) != 0;
     StderrCatcher messages(!terminal);
     held h;
+    if (!command.size_limit.empty()) set_size_limit(command.size_limit.c_str());
     if (!command.transform_file.empty()) {
         if (!read_transform(command.transform_file, &h.transform))
             return fail(messages, "cannot read transform file \"" + command.transform_file + "\"");
@@ -74,6 +75,7 @@ int run_resample_command(const resample_command &command) {
     options.n_threads = command.n_threads;
     options.lattice_step = command.lattice_step;
     options.show_progress = terminal ? TRUE : FALSE;
+    options.output_filename = command.output.c_str();
     h.result = resample_volume(h.input, h.has_transform ? &h.transform : nullptr, h.grid,
                                command.degrees_continuity, command.fill_value, &options);
     if (h.result == nullptr) return fail(messages, "cannot resample \"" + command.input + "\"");
