@@ -155,7 +155,7 @@ def numpy_group_map(group_a, group_b):
     for group in (group_a, group_b):
         total = squares = None
         for path in group:
-            values = tarvex.load_volume(path).data.astype(np.float64)
+            values = tarvex.load_volume(path, dtype=np.float64).data
             total = values if total is None else total + values
             squares = values * values if squares is None else squares + values * values
         n = len(group)
@@ -180,8 +180,8 @@ def bench_group_map(folder):
               % (spread, loop, loop / spread, worker_report(client)))
     reference = numpy_group_map(group_a[:2], group_b[:2])
     small, _ = tdask.group_map(group_a[:2], group_b[:2])
-    print("  (check: 2 x 2 subjects agree with the loop to %.1e)"
-          % np.nanmax(np.abs(small.data - reference) / np.abs(reference)))
+    print("  (check: 2 x 2 subjects agree with the loop to %.1e of the largest |t|)"
+          % (np.nanmax(np.abs(small.data - reference)) / np.nanmax(np.abs(reference))))
 
 
 def main():
