@@ -257,6 +257,38 @@ def test_integers_are_stored_as_they_are(tmp_path, labels, options, stored_dtype
     np.testing.assert_array_equal(tarvex.load_volume(tmp_path / "again.vrn").data, labels)
 
 
+@pytest.mark.parametrize("dtype, value, expected", [
+    (np.uint8, 0, (0, 1)),
+    (np.uint8, 255, (254, 255)),
+    (np.int8, -128, (-128, -127)),
+    (np.int8, 0, (0, 1)),
+    (np.int16, -1, (-1, 0)),
+    (np.int16, 7, (6, 7)),
+    (np.uint16, 1, (0, 1)),
+    (np.int32, 0, (0, 1)),
+    (np.bool_, False, (0, 1)),
+    (np.bool_, True, (0, 1)),
+])
+def test_a_constant_integer_array_has_a_range_its_own_type_holds(tmp_path, dtype, value,
+                                                                  expected):
+    # A range of one value maps no voxel onto it: it is widened by one
+    # towards zero, so that the array's own type holds it and the file
+    # keeps the voxels as they are.
+    h5py = pytest.importorskip("h5py")
+    array = np.full((2, 2, 2), value, dtype)
+    volume = tarvex.Volume.from_array(array)
+    assert volume.voxel_range == expected and volume.real_range == expected
+    path = tmp_path / "constant.vrn"
+    tarvex.save_volume(path, volume, version=2)
+    with h5py.File(path, "r") as f:
+        image = f["vorn-2.0/image/0/image"]
+        assert tuple(image.attrs["valid_range"]) == expected
+        np.testing.assert_array_equal(image[...], array)
+    stored = tarvex.load_volume(path, dtype="stored")
+    np.testing.assert_array_equal(stored.data, array)
+    assert stored.voxel_range == expected
+
+
 def test_integers_a_type_cannot_hold_are_scaled_and_a_real_range_bounds_them(tmp_path):
     wide = np.array([0, 1, 2, 40000] * 6, np.int32).reshape(2, 3, 4)
     tarvex.save_volume(tmp_path / "wide.vrn", wide, dtype="short")

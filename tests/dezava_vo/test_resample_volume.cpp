@@ -157,6 +157,67 @@ TEST(ResampleVolume, IdentityOntoTheSourcesOwnGridGivesTheSource) {
             }
 }
 
+// Quarter-voxel steps from a voxel and a quarter before the first centre to
+// as far beyond the last, on every axis, so points fall exactly on the outer
+// edges of the first and last voxels: the nearest voxel takes those edges
+// and gives the fill beyond them; every degree, with either edge rule, is
+// the evaluation there, through the folded matrix and point by point.
+TEST(ResampleVolume, PointsOnTheOuterEdgesOfTheVoxels) {
+    const std::vector<int> source_sizes = {3, 4, 5}; // z, y, x
+    auto field = [](const int p[]) { return (Real)(100 * p[0] + 10 * p[1] + p[2]); };
+    OwnedVolume source(field_volume(zyx, source_sizes, NC_FLOAT, FALSE, plain_geometry(), field));
+    SpatialGeometry g = plain_geometry();
+    int sizes_xyz[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        g.steps[axis] = 0.25;
+        g.starts[axis] = -1.25;
+        sizes_xyz[axis] = 4 * source_sizes[2 - axis] + 7;
+    }
+    OwnedVolume grid(grid_of(sizes_xyz, g));
+    Transform identity;
+    make_identity_transform(&identity);
+    General_transform pointwise;
+    make_pointwise_linear(&pointwise, identity);
+    const Real fill = -1.0;
+
+    // The nearest voxel of a coordinate: its edges belong to it.
+    auto nearest = [](Real p, int n) {
+        return p >= -0.5 && p <= n - 0.5 ? std::min((int)std::floor(p + 0.5), n - 1) : -1;
+    };
+    for (General_transform *t : {(General_transform *)nullptr, &pointwise}) {
+        OwnedVolume result(resample_volume(source.get(), t, grid.get(), -1, fill, nullptr));
+        ASSERT_NE(result.get(), nullptr);
+        int n_wrong = 0, n_edges = 0;
+        for_each_voxel(result.get(), [&](int i, int j, int k, int, int) {
+            const int at[3] = {nearest(-1.25 + 0.25 * i, source_sizes[0]),
+                               nearest(-1.25 + 0.25 * j, source_sizes[1]),
+                               nearest(-1.25 + 0.25 * k, source_sizes[2])};
+            const bool inside = at[0] >= 0 && at[1] >= 0 && at[2] >= 0;
+            const Real expected = inside ? field(at) : fill;
+            n_wrong += get_volume_real_value(result.get(), i, j, k, 0, 0) != expected;
+            n_edges += inside && 0.25 * k - 1.25 == source_sizes[2] - 0.5;
+        });
+        EXPECT_EQ(n_wrong, 0) << (t == nullptr ? "folded matrix" : "point by point");
+        EXPECT_GT(n_edges, 0);
+    }
+    for (General_transform *t : {(General_transform *)nullptr, &pointwise})
+        for (int degrees : {-1, 0, 1, 2})
+            for (BOOLEAN at_edge : {TRUE, FALSE}) {
+                SCOPED_TRACE(std::to_string(degrees) + (at_edge ? " linear at the edge" : "") +
+                             (t == nullptr ? ", folded" : ", point by point"));
+                resample_options options = options_with(2, at_edge);
+                OwnedVolume result(
+                    resample_volume(source.get(), t, grid.get(), degrees, fill, &options));
+                ASSERT_NE(result.get(), nullptr);
+                std::string first;
+                EXPECT_EQ(count_differences(source.get(), result.get(), t, false, degrees, at_edge,
+                                            fill, &first),
+                          0)
+                    << first;
+            }
+    delete_general_transform(&pointwise);
+}
+
 TEST(ResampleVolume, ThreadCountDoesNotChangeTheResult) {
     OwnedVolume source(short_source()), grid(wide_grid());
     General_transform spline, linear;

@@ -255,3 +255,63 @@ TEST_F(PlyFiles, DamagedFilesAreRefusedWithTheReason) {
         EXPECT_NE(capture.err().find(c.reason), std::string::npos) << capture.err();
     }
 }
+
+// Binary face lists in each encoding the reader takes apart: the last
+// vertex's index read, the index one past it refused, whether the faces come
+// after the vertices (checked as they are read: our own form a run of
+// triangles at a time, the others index by index) or before them (checked
+// at the end). Two good triangles come first, so the bad one is not alone.
+TEST_F(PlyFiles, BinaryFaceIndicesStopAtTheLastVertexInEveryEncoding) {
+    struct Encoding {
+        const char *name;
+        bool big;
+        const char *list_types;
+        int count_size, index_size;
+        bool faces_first;
+    };
+    const Encoding encodings[] = {
+        {"our own form", false, "uchar int", 1, 4, false},
+        {"unsigned indices", false, "uchar uint", 1, 4, false},
+        {"16-bit indices", false, "uchar ushort", 1, 2, false},
+        {"a 32-bit count", false, "int int", 4, 4, false},
+        {"big-endian", true, "uchar int", 1, 4, false},
+        {"faces before the vertices", false, "uchar int", 1, 4, true},
+    };
+    auto put = [](std::string *out, uint32_t value, int size, bool big) {
+        for (int k = 0; k < size; ++k)
+            out->push_back(char(value >> (8 * (big ? size - 1 - k : k))));
+    };
+    for (const Encoding &e : encodings)
+        for (uint32_t last : {2u, 3u}) {
+            SCOPED_TRACE(std::string(e.name) + ", last index " + std::to_string(last));
+            const std::string vertex_element = "element vertex 3\nproperty float x\n"
+                                               "property float y\nproperty float z\n";
+            const std::string face_element = std::string("element face 3\nproperty list ") +
+                                             e.list_types + " vertex_indices\n";
+            const uint32_t triangles[3][3] = {{0, 1, 2}, {2, 1, 0}, {0, 1, last}};
+            std::string faces;
+            for (const auto &triangle : triangles) {
+                put(&faces, 3, e.count_size, e.big);
+                for (uint32_t index : triangle)
+                    put(&faces, index, e.index_size, e.big);
+            }
+            const std::string vertices(36, '\0'); // zeros in either byte order
+            const std::string bytes =
+                std::string("ply\nformat binary_") + (e.big ? "big" : "little") +
+                "_endian 1.0\n" +
+                (e.faces_first ? face_element + vertex_element : vertex_element + face_element) +
+                "end_header\n" + (e.faces_first ? faces + vertices : vertices + faces);
+            tarvex_test::CapturePrint capture;
+            polygons_struct p;
+            if (last == 2) {
+                ASSERT_EQ(read_ply_bytes(dir, bytes, &p), OK) << capture.err();
+                EXPECT_EQ(indices_of(p), (std::vector<int>{0, 1, 2, 2, 1, 0, 0, 1, 2}));
+                delete_polygons(&p);
+            } else {
+                EXPECT_EQ(read_ply_bytes(dir, bytes, &p), ERROR);
+                EXPECT_NE(capture.err().find("the vertex index 3, outside its 3 vertices"),
+                          std::string::npos)
+                    << capture.err();
+            }
+        }
+}
