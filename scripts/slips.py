@@ -4,11 +4,13 @@ those no test notices.
 
     scripts/slips.py --base REF [--count N] [--seed S] [--all]
                      [--build-dir DIR] [--timeout SECONDS] [--jobs N] [--list]
+                     [PATH...]
     scripts/slips.py --restore
 
 From the lines of C++ and Python sources (tests, benchmarks, fuzzing
 harnesses and examples left out) that differ between REF and the working
-tree, it makes slips of a fixed set of kinds: a comparison turned (< and <=,
+tree (only under the PATHs given, files or folders, when there are any), it
+makes slips of a fixed set of kinds: a comparison turned (< and <=,
 > and >=, == and !=), && and || (and, or) swapped, a ! (not) dropped, a
 clause of a condition dropped, an integer one more or one less, min and max
 swapped, a statement that returns, frees or flushes dropped. When there are
@@ -119,12 +121,13 @@ def git(root, *args):
 _HUNK = re.compile(r"^@@ -\d+(?:,\d+)? \+(\d+)(?:,(\d+))? @@")
 
 
-def changed_lines(root, base):
+def changed_lines(root, base, paths=()):
     """{path: set of line numbers} of the lines added or changed in the
-    working tree since base (moved files count only for what changed)."""
+    working tree since base (moved files count only for what changed), under
+    the paths given (relative to the top of the checkout) or anywhere."""
     git(root, "rev-parse", "--verify", "--quiet", base + "^{commit}")
     diff = git(root, "diff", "--no-color", "--no-ext-diff", "-M", "--unified=0",
-               "--diff-filter=AMR", base, "--")
+               "--diff-filter=AMR", base, "--", *paths)
     lines = {}
     path = None
     for text in diff.splitlines():
@@ -251,6 +254,8 @@ class Build:
         self.known = None
         self.env = dict(os.environ)
         self.env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
+        # pytest under ctest stops at its first failure too: one is enough.
+        self.env["PYTEST_ADDOPTS"] = (self.env.get("PYTEST_ADDOPTS", "") + " -x").strip()
 
     def configure(self):
         if os.path.exists(os.path.join(self.dir, "CMakeCache.txt")):
@@ -413,6 +418,8 @@ def parse_arguments(argv):
                         help="print the slips chosen and stop")
     parser.add_argument("--restore", action="store_true",
                         help="put back a file an interrupted run left with a slip")
+    parser.add_argument("paths", nargs="*", metavar="PATH",
+                        help="only the changes under these files or folders")
     args = parser.parse_args(argv)
     if not args.restore and not args.base:
         parser.error("--base is needed: the commit the change began from")
@@ -441,10 +448,10 @@ def refuse_leftover(root):
                       "in %s); run scripts/slips.py --restore to put it back" % (relative, backup))
 
 
-def collect(root, base):
+def collect(root, base, paths):
     """Every slip of the changed lines, by (path, line)."""
     by_line = {}
-    for path, numbers in sorted(changed_lines(root, base).items()):
+    for path, numbers in sorted(changed_lines(root, base, paths).items()):
         if not is_source(path) or not os.path.isfile(os.path.join(root, path)):
             continue
         for number, slips in slips_in_file(root, path, numbers).items():
@@ -462,7 +469,8 @@ def main(argv=None):
             restore_from_backup(root)
             return 0
         refuse_leftover(root)
-        by_line = collect(root, args.base)
+        by_line = collect(root, args.base, [os.path.relpath(os.path.abspath(p), root)
+                                             for p in args.paths])
         chosen = choose(by_line, args.count, args.seed)
         print("slips: %d slip%s on %d of %d changed lines with slips (seed %d)"
               % (len(chosen), "" if len(chosen) == 1 else "s",

@@ -87,6 +87,15 @@ def test_the_slips_of_a_line(language, line, expected):
     assert slips_of(line, language) == expected
 
 
+def test_a_slip_is_told_in_the_line_s_own_words():
+    line = '    if (!ok && name != "a < b") return failure->set("no " + name);'
+    told = [what for _, _, what in
+            slip_kinds.slips_of_line(line, slip_kinds.blank_code(line, "cpp"), "cpp")]
+    assert told == ["'!=' -> '=='", "'&&' -> '||'", "drop '!'", "drop '!ok &&'",
+                    """drop '&& name != "a < b"'""",
+                    """drop 'return failure->set("no " + name);'"""]
+
+
 def test_a_function_s_last_return_is_kept_and_an_inner_one_dropped():
     assert slips_of("    return v;", next_line="}") == []
     assert slips_of("        return v;", next_line="    }") == [("statement", ";")]
@@ -284,6 +293,10 @@ def test_list_prints_the_chosen_slips_and_runs_nothing(checkout):
                      "--list").stdout == result.stdout
     nothing = run_slips(checkout, "--base", "HEAD")
     assert nothing.returncode == 0 and "0 slips" in nothing.stdout
+    # Only the changes under the paths given.
+    assert "5 slips on 4 of 4" in run_slips(checkout, "--base", "HEAD~1", "--list",
+                                           "zavpl/calc.cpp").stdout
+    assert "0 slips" in run_slips(checkout, "--base", "HEAD~1", "--list", "tests").stdout
 
 
 @pytest.mark.parametrize("sig", [signal.SIGINT, signal.SIGTERM])
