@@ -306,9 +306,26 @@ class Build:
             return ["(timeout)"], seconds
         if status == 0:
             return [], seconds
-        failed = re.findall(r"^\s*\d+ - (.+?) \((.+?)\)\s*$", self.runner.log(), re.M)
+        failed = listed_tests(self.runner.log(), "The following tests FAILED:")
         return ["%s (%s)" % (name, why) if why != "Failed" else name
                 for name, why in failed] or ["ctest status %d" % status], seconds
+
+    def skipped(self):
+        """The tests the last run skipped (a tool they need is missing)."""
+        return [name for name, _ in listed_tests(self.runner.log(),
+                                                 "The following tests did not run:")]
+
+
+def listed_tests(log, heading):
+    """(name, why) of the tests ctest lists under heading: "  12 - name (why)"."""
+    _, found, rest = log.partition(heading)
+    tests = []
+    for line in rest.split("\n")[1:] if found else []:
+        m = re.match(r"^\s*\d+ - (.+?) \((.+?)\)\s*$", line)
+        if m is None:
+            break
+        tests.append(m.groups())
+    return tests
 
 
 def tail(text, lines=20):
@@ -549,6 +566,11 @@ def baseline(build, name, label, targets, timeout):
     if failed:
         raise Refusal("tests fail without any slip (%s); a slip's run would prove nothing"
                       % ", ".join(failed[:5]))
+    skipped = build.skipped()
+    if skipped:
+        print("slips: %d test%s skipped here (%s%s): a slip only they would catch survives"
+              % (len(skipped), "" if len(skipped) == 1 else "s", ", ".join(skipped[:3]),
+                 ", ..." if len(skipped) > 3 else ""), flush=True)
     return timeout if timeout is not None else max(60.0, 4 * seconds)
 
 

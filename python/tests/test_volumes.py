@@ -160,6 +160,8 @@ def test_info_program(tmp_path, small_array, capsys):
 
 @pytest.mark.parametrize("arguments, message", [
     (dict(array=np.zeros((2, 2), complex)), "real or integer"),
+    (dict(array=np.zeros((0, 2, 2), np.uint8)), "the array is empty"),
+    (dict(array=np.zeros((2, 0, 2))), "the array is empty"),
     (dict(array=np.zeros((1,) * 6)), "1 to 5 dimensions"),
     (dict(array=np.zeros((2, 2, 2)), affine=np.eye(3)), "4 by 4"),
     (dict(array=np.zeros((2, 2, 2)), affine=np.diag([1.0, 0.0, 1.0, 1.0])), "singular"),

@@ -355,6 +355,28 @@ TEST(ResampleVolume, ResultLiesOnTheGridWithTheSourcesFrames) {
         EXPECT_NEAR(a[i], b[i], 1e-12);
 }
 
+// Without a type asked for, the result is stored as the source is: its type
+// and its sign.
+TEST(ResampleVolume, TheResultKeepsTheSourcesTypeAndSign) {
+    const struct {
+        nc_type type;
+        BOOLEAN is_signed;
+    } types[] = {{NC_BYTE, FALSE}, {NC_BYTE, TRUE},   {NC_SHORT, FALSE}, {NC_SHORT, TRUE},
+                 {NC_INT, FALSE},  {NC_INT, TRUE},    {NC_FLOAT, TRUE},  {NC_DOUBLE, TRUE}};
+    const int sizes[3] = {3, 3, 3};
+    OwnedVolume grid(grid_of(sizes, plain_geometry()));
+    for (const auto &t : types) {
+        SCOPED_TRACE(std::to_string(t.type) + (t.is_signed ? " signed" : " unsigned"));
+        OwnedVolume source(field_volume(zyx, {4, 4, 4}, t.type, t.is_signed, plain_geometry(),
+                                        wavy, 0.0, 100.0));
+        OwnedVolume result(resample_volume(source.get(), nullptr, grid.get(), 0, 0.0, nullptr));
+        ASSERT_NE(result.get(), nullptr);
+        BOOLEAN is_signed = !t.is_signed;
+        EXPECT_EQ(get_volume_nc_data_type(result.get(), &is_signed), t.type);
+        EXPECT_EQ(is_signed, t.is_signed);
+    }
+}
+
 // A grid from numbers is an ordinary volume of that geometry.
 TEST(ResampleVolume, GridFromNumbersHasThatGeometry) {
     const int sizes[3] = {4, 5, 6};
@@ -378,8 +400,37 @@ struct RefusalCase {
     const char *message; // a part of the one line expected
 };
 
+// Packed colours are taken whole from the nearest voxel: a colour in the
+// result is one of the source's, never a blend of two.
+TEST(ResampleVolume, ColoursTakeTheNearestVoxelWhole) {
+    auto packed = [](const int p[]) {
+        return (Real)((uint32_t)(40 * p[0] + 3) << 24 | (uint32_t)(200 - 30 * p[1]) << 16 |
+                      (uint32_t)(17 * p[2]) << 8 | 255u);
+    };
+    OwnedVolume colours(
+        field_volume(zyx, {4, 5, 6}, NC_INT, FALSE, plain_geometry(), packed, 0.0, 4294967295.0));
+    set_rgb_volume_flag(colours.get(), TRUE);
+    ASSERT_TRUE(is_an_rgb_volume(colours.get()));
+    SpatialGeometry shifted = plain_geometry();
+    for (int axis = 0; axis < 3; ++axis)
+        shifted.starts[axis] = 0.75; // every point three quarters along to the next voxel
+    const int sizes[3] = {5, 4, 3};
+    OwnedVolume grid(grid_of(sizes, shifted));
+    OwnedVolume result(resample_volume(colours.get(), nullptr, grid.get(), -1, 0.0, nullptr));
+    ASSERT_NE(result.get(), nullptr);
+    for_each_voxel(result.get(), [&](int i, int j, int k, int, int) {
+        const int nearest[MAX_DIMENSIONS] = {i + 1, j + 1, k + 1};
+        EXPECT_EQ(get_volume_voxel_value(result.get(), i, j, k, 0, 0), packed(nearest))
+            << i << "," << j << "," << k;
+    });
+}
+
 TEST(ResampleVolume, RefusalsGiveOneMessageAndNoResult) {
     OwnedVolume source(short_source()), grid(wide_grid());
+    OwnedVolume colours(
+        field_volume(zyx, {2, 2, 2}, NC_INT, FALSE, plain_geometry(), [](const int *) { return 7.0; },
+                     0.0, 4294967295.0));
+    set_rgb_volume_flag(colours.get(), TRUE);
     OwnedVolume flat(field_volume({"yspace", "xspace"}, {4, 5}, NC_FLOAT, TRUE, plain_geometry(),
                                   [](const int *) { return 1.0; }));
     // Grids are read for their geometry only: no voxels needed.
@@ -419,6 +470,7 @@ TEST(ResampleVolume, RefusalsGiveOneMessageAndNoResult) {
         {"degrees 3", source.get(), nullptr, grid.get(), 3, 0.0, "degrees_continuity 3"},
         {"NaN into shorts", source.get(), nullptr, grid.get(), 0, std::nan(""), "float or double"},
         {"no source", nullptr, nullptr, grid.get(), 0, 0.0, "no voxels"},
+        {"colours, linear", colours.get(), nullptr, grid.get(), 0, 0.0, "nearest voxel only"},
     };
     for (const Call &c : calls) {
         SCOPED_TRACE(c.name);

@@ -171,6 +171,9 @@ add_executable(test_zavpl tests/zavpl/test_calc.cpp)
 target_link_libraries(test_zavpl zavpl)
 add_test(NAME calc_results COMMAND test_zavpl)
 set_tests_properties(calc_results PROPERTIES LABELS zavpl)
+# A test that cannot run here (a tool it needs is missing).
+add_test(NAME needs_a_tool COMMAND sh -c "exit 77")
+set_tests_properties(needs_a_tool PROPERTIES LABELS zavpl SKIP_RETURN_CODE 77)
 # Another part's test: a slip in zavpl/ must not run it.
 add_test(NAME elsewhere COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/elsewhere_ran)
 set_tests_properties(elsewhere PROPERTIES LABELS vorn)
@@ -270,10 +273,11 @@ def test_caught_slips_survivors_and_a_hang(checkout):
     assert result.returncode == 1, out + result.stderr
     assert "5 slips on 4 of 4 changed lines" in out
     assert "the tests labelled zavpl" in out
+    assert "1 test skipped here (needs_a_tool)" in out
     survivors = out.split("Survivors (no test failed):\n")[1].splitlines()
     assert survivors == ["zavpl/calc.cpp:3  '>' -> '>=': return a >= b ? a : b;"]
-    assert "zavpl/calc.cpp:7  '2' -> '3' ... caught by calc_results" in out
-    assert "zavpl/calc.cpp:12  '!=' -> '==' ... caught by calc_results" in out
+    assert "zavpl/calc.cpp:7  '2' -> '3' ... caught by calc_results (" in out
+    assert "zavpl/calc.cpp:12  '!=' -> '==' ... caught by calc_results (" in out
     assert "zavpl/calc.cpp:11  '0' -> '1' ... caught by (timeout)" in out
     assert "4 of 5 caught (80%); 0 did not build" in out
     assert_untouched(checkout)

@@ -58,6 +58,15 @@ std::vector<Real> sample(Volume volume, polygons_struct *mesh, Sample_kinds kind
     return values;
 }
 
+// Labels: the nearest voxel, the most frequent of the samples.
+sample_options_struct label_options() {
+    sample_options_struct options;
+    initialize_sample_options(&options);
+    options.degrees_continuity = -1;
+    options.reduction = MOST_FREQUENT_OF_SAMPLES;
+    return options;
+}
+
 } // namespace
 
 // Linear evaluation reproduces a linear function exactly; nearest voxel
@@ -123,10 +132,7 @@ TEST(SampleVolumeOnPolygons, MostFrequentLabelIsALabelThatExists) {
         NC_BYTE));
     Mesh mesh;
     sphere(4.5, mesh.out());
-    sample_options_struct options;
-    initialize_sample_options(&options);
-    options.degrees_continuity = -1;
-    options.reduction = MOST_FREQUENT_OF_SAMPLES;
+    sample_options_struct options = label_options();
     options.n_samples = 19;
     options.radius = 1.0;
     std::vector<Real> labels_found = sample(labels.v, &mesh.p, BALL_SAMPLES, options);
@@ -155,10 +161,7 @@ TEST(SampleVolumeOnPolygons, MostFrequentTiesGoToTheLowestLabel) {
     };
     Mesh mesh;
     sphere(4.5, mesh.out());
-    sample_options_struct options;
-    initialize_sample_options(&options);
-    options.degrees_continuity = -1;
-    options.reduction = MOST_FREQUENT_OF_SAMPLES;
+    sample_options_struct options = label_options();
     options.depth = 2.0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
