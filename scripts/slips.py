@@ -8,9 +8,9 @@ those no test notices.
     scripts/slips.py --restore
 
 From the lines of C++ and Python sources (tests, benchmarks, fuzzing
-harnesses and examples left out) that differ between REF and the working
-tree (only under the PATHs given, files or folders, when there are any), it
-makes slips of a fixed set of kinds: a comparison turned (< and <=,
+harnesses and examples left out) that differ between REF (where the branch
+left it, when it has moved on since) and the working tree (only under the
+PATHs given, files or folders, when there are any), it makes slips of a fixed set of kinds: a comparison turned (< and <=,
 > and >=, == and !=), && and || (and, or) swapped, a ! (not) dropped, a
 clause of a condition dropped, an integer one more or one less, min and max
 swapped, a statement that returns, frees or flushes dropped. When there are
@@ -124,10 +124,12 @@ _HUNK = re.compile(r"^@@ -\d+(?:,\d+)? \+(\d+)(?:,(\d+))? @@")
 def changed_lines(root, base, paths=()):
     """{path: set of line numbers} of the lines added or changed in the
     working tree since base (moved files count only for what changed), under
-    the paths given (relative to the top of the checkout) or anywhere."""
+    the paths given (relative to the top of the checkout) or anywhere. A
+    base the branch has since left behind (main, moved on) counts from where
+    the branch left it, so its later commits are no change of ours."""
     git(root, "rev-parse", "--verify", "--quiet", base + "^{commit}")
     diff = git(root, "diff", "--no-color", "--no-ext-diff", "-M", "--unified=0",
-               "--diff-filter=AMR", base, "--", *paths)
+               "--diff-filter=AMR", "--merge-base", base, "--", *paths)
     lines = {}
     path = None
     for text in diff.splitlines():

@@ -301,6 +301,14 @@ def test_list_prints_the_chosen_slips_and_runs_nothing(checkout):
     assert "5 slips on 4 of 4" in run_slips(checkout, "--base", "HEAD~1", "--list",
                                            "zavpl/calc.cpp").stdout
     assert "0 slips" in run_slips(checkout, "--base", "HEAD~1", "--list", "tests").stdout
+    # A base that moved on after the branch left it counts from where it
+    # was left: its later commits are no change of the branch's.
+    git(checkout, "checkout", "-q", "-b", "ahead")
+    (checkout / "zavpl" / "calc.cpp").write_text(CALC.replace("v * 2", "v + v"))
+    git(checkout, "commit", "-q", "-am", "ahead")
+    git(checkout, "checkout", "-q", "-")
+    assert "0 slips" in run_slips(checkout, "--base", "ahead", "--list").stdout
+    assert_untouched(checkout)
 
 
 @pytest.mark.parametrize("sig", [signal.SIGINT, signal.SIGTERM])
