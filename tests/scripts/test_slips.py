@@ -5,6 +5,7 @@ refused while a slip may be left in the tree."""
 
 import importlib.util
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -82,6 +83,7 @@ def slips_of(line, language="cpp", next_line=None):
     ("py", "    return low", [("statement", "pass")]),
     ("py", "        handle.close()", [("statement", "pass")]),
     ("py", "    return (low,", []),  # carried on to the next line
+    ("py", "    return low + \\", []),
 ])
 def test_the_slips_of_a_line(language, line, expected):
     assert slips_of(line, language) == expected
@@ -158,6 +160,36 @@ def test_the_seed_chooses_lines_and_every_line_comes_before_a_second_slip():
                                             for k in range(3))
     ten = chosen(10, 3)  # every line once, then two lines a second time
     assert len(set(ten)) == 10 and {line for line, _ in ten} == set(range(1, 9))
+
+
+class StubRunner:
+    """What ctest said and how it ended, for Build.test."""
+
+    def __init__(self, status, log):
+        self.status, self.text = status, log
+
+    def run(self, command, timeout=None, env=None):
+        return self.status, 1.0
+
+    def log(self):
+        return self.text
+
+
+@pytest.mark.parametrize("status, log, failed", [
+    (0, "100% tests passed", []),
+    (8, "The following tests FAILED:\n\t  3 - A.b (Failed)\n\t  4 - A.c (Timeout)\n"
+        "Errors while running CTest\n", ["A.b", "A.c (Timeout)"]),
+    # A run that fails before any test does (a test program that cannot list
+    # its tests) is caught all the same.
+    (8, "CMake Error: test_zavpl --gtest_list_tests failed\n", ["ctest status 8"]),
+    # Tests that did not run are not the ones that failed.
+    (8, "The following tests did not run:\n\t  2 - needs_a_tool (Skipped)\n\n"
+        "The following tests FAILED:\n\t  3 - A.b (Failed)\n", ["A.b"]),
+    (None, "", ["(timeout)"]),
+])
+def test_what_ctest_says_is_read_as_the_tests_that_failed(status, log, failed):
+    build = slips.Build("/nowhere", "/nowhere/build", 1, StubRunner(status, log))
+    assert build.test("zavpl", 10)[0] == failed
 
 
 # ---- whole runs on a checkout of the test's own ---------------------------
@@ -278,7 +310,10 @@ def test_caught_slips_survivors_and_a_hang(checkout):
     assert survivors == ["zavpl/calc.cpp:3  '>' -> '>=': return a >= b ? a : b;"]
     assert "zavpl/calc.cpp:7  '2' -> '3' ... caught by calc_results (" in out
     assert "zavpl/calc.cpp:12  '!=' -> '==' ... caught by calc_results (" in out
-    assert "zavpl/calc.cpp:11  '0' -> '1' ... caught by (timeout)" in out
+    # The hang ended at the timeout asked for, not the default of a minute.
+    hang = re.search(r"zavpl/calc.cpp:11  '0' -> '1' \.\.\. caught by \(timeout\) \((\d+) s\)",
+                     out)
+    assert hang is not None and int(hang.group(1)) < 30, out
     assert "4 of 5 caught (80%); 0 did not build" in out
     assert_untouched(checkout)
     assert not (checkout / "build" / "asan" / "elsewhere_ran").exists()

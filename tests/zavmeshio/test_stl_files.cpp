@@ -69,6 +69,24 @@ TEST_F(StlFiles, OursReadBackToTheSamePointsAndTriangles) {
     ASSERT_NE(p.normals, nullptr);
 }
 
+// Other tools begin a binary file's header with "solid" too: a size that
+// fits the triangle count makes it binary all the same.
+TEST_F(StlFiles, ABinaryFileWhoseHeaderBeginsWithSolidIsReadByItsSize) {
+    std::string bytes = "solid written by another tool";
+    bytes.resize(80, ' ');
+    const uint32_t count = 1;
+    bytes.append(reinterpret_cast<const char *>(&count), 4);
+    const float numbers[12] = {0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0}; // normal, then corners
+    bytes.append(reinterpret_cast<const char *>(numbers), sizeof numbers);
+    bytes.append(2, '\0'); // the attribute bytes
+    polygons_struct p;
+    ASSERT_EQ(read_stl_bytes(bytes, STL_MERGE_TOLERANCE, &p), OK);
+    ASSERT_EQ(p.n_points, 3);
+    EXPECT_EQ(Point_x(p.points[1]), 2.0f);
+    EXPECT_EQ(Point_y(p.points[2]), 3.0f);
+    delete_polygons(&p);
+}
+
 TEST_F(StlFiles, CornersWithinTheToleranceAreOnePoint) {
     // Two facets sharing an edge whose corners differ in the last digits;
     // the bounding box's diagonal is about 1.41.
@@ -143,6 +161,7 @@ TEST_F(StlFiles, DamagedFilesAreRefusedWithTheReason) {
         {"no end of solid", "solid x\n" + facet(t), "ends inside a solid"},
         {"something after", "solid x\n" + facet(t) + "endsolid x\nmore\n", "\"more\" follows"},
         {"no facets", "solid x\nendsolid x\n", "holds no triangles"},
+        {"binary, no triangles", std::string(84, '\0'), "holds no triangles"},
         {"not a finite number", nan_binary, "not a finite number"},
     };
     for (const Case &c : cases) {
