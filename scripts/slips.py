@@ -54,7 +54,9 @@ BACKUP = ".slips-backup"
 HANDLED_SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
 
 # The tests of each part of the tree: the ctest label and the targets those
-# tests need built. A file under none of these takes the whole suite.
+# tests need built. A program's folder tools/NAME/ not listed has the label
+# NAME and the test program test_NAME; a file under none of these, or whose
+# label no test carries, takes the whole suite.
 AREAS = (
     ("vorn/", "vorn", ("test_vorn",)),
     ("dezava_vo/", "dezava_vo", ("test_dezava_vo",)),
@@ -98,6 +100,9 @@ def area_of(path, whole_suite):
         for prefix, label, targets in AREAS:
             if path.startswith(prefix):
                 return label, label, targets
+        program = re.match(r"tools/(\w+)/", path)
+        if program:
+            return program.group(1), program.group(1), ("test_" + program.group(1),)
     return WHOLE_SUITE
 
 
@@ -312,6 +317,13 @@ class Build:
         return ["%s (%s)" % (name, why) if why != "Failed" else name
                 for name, why in failed] or ["ctest status %d" % status], seconds
 
+    def count_tests(self, label):
+        """How many tests carry the label."""
+        status, _ = self.runner.run(["ctest", "--test-dir", self.dir, "--show-only",
+                                     "--label-regex", "^%s$" % re.escape(label)], env=self.env)
+        m = re.search(r"^Total Tests: (\d+)", self.runner.log(), re.M)
+        return int(m.group(1)) if status == 0 and m else 0
+
     def skipped(self):
         """The tests the last run skipped (a tool they need is missing)."""
         return [name for name, _ in listed_tests(self.runner.log(),
@@ -518,9 +530,12 @@ def run_slips(root, args, chosen):
     built_areas = {}
     try:
         build.configure()
-        timeouts = {}
+        timeouts, areas = {}, {}
         for number, slip in enumerate(chosen, 1):
-            name, label, targets = area_of(slip.path, args.all)
+            area = area_of(slip.path, args.all)
+            if area not in areas:
+                areas[area] = with_tests(build, *area)
+            name, label, targets = areas[area]
             if name not in timeouts:
                 timeouts[name] = baseline(build, name, label, targets, args.timeout)
                 built_areas[name] = targets
@@ -553,6 +568,20 @@ def run_slips(root, args, chosen):
         for slip in survivors:
             print(slip)
     return 1 if survivors else 0
+
+
+def with_tests(build, name, label, targets):
+    """The area itself when some test carries its label, else the whole
+    suite."""
+    if label is None:
+        return name, label, targets
+    if not build.build(targets):
+        raise Refusal("the tree does not build without a slip:\n%s" % tail(build.runner.log()))
+    if build.count_tests(label) > 0:
+        return name, label, targets
+    print("slips: no test is labelled %s: the whole suite runs for slips there" % label,
+          flush=True)
+    return WHOLE_SUITE
 
 
 def baseline(build, name, label, targets, timeout):

@@ -130,7 +130,9 @@ def test_comments_strings_and_directives_over_several_lines_hold_no_code():
     ("tools/ParseArgv.cpp", True, "ParseArgv"),
     ("python/tarvex/_dask_moments.py", True, "python"),
     ("python/src/volume_module.cpp", True, "python"),
-    ("tools/tool_support/output_file.cpp", True, "all tests"),
+    ("tools/tool_support/output_file.cpp", True, "tool_support"),
+    ("tools/vornstats/vornstats.cpp", True, "vornstats"),
+    ("data/make.py", False, None),
     ("tests/zavpl/test_isosurface.cpp", False, None),
     ("python/tests/test_dask.py", False, None),
     ("fuzz/fuzz_ply_file.cpp", False, None),
@@ -425,3 +427,18 @@ def test_refusals(checkout):
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                              universal_newlines=True)
     assert outside.returncode == 2 and "not inside a git checkout" in outside.stderr
+
+
+def test_a_folder_whose_label_no_test_carries_runs_the_whole_suite(checkout):
+    # Last of the module: it adds a commit of its own.
+    (checkout / "tools" / "widget").mkdir(parents=True)
+    (checkout / "tools" / "widget" / "widget.cpp").write_text("int widget() { return 7; }\n")
+    git(checkout, "add", ".")
+    git(checkout, "commit", "-q", "-m", "widget")
+    result = run_slips(checkout, "--base", "HEAD~1", "--count", "1", "--timeout", "30",
+                       "--jobs", "1")
+    assert result.returncode == 1, result.stdout + result.stderr
+    assert "no test is labelled widget: the whole suite runs" in result.stdout
+    assert "running all tests without a slip" in result.stdout
+    assert "Survivors (no test failed):\ntools/widget/widget.cpp:1  '7' -> " in result.stdout
+    assert (checkout / "build" / "asan" / "elsewhere_ran").exists()
