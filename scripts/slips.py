@@ -9,13 +9,14 @@ those no test notices.
 
 From the lines of C++ and Python sources (tests, benchmarks, fuzzing
 harnesses and examples left out) that differ between REF (where the branch
-left it, when it has moved on since) and the working tree (only under the
-PATHs given, files or folders, when there are any), it makes slips of a fixed set of kinds: a comparison turned (< and <=,
-> and >=, == and !=), && and || (and, or) swapped, a ! (not) dropped, a
-clause of a condition dropped, an integer one more or one less, min and max
-swapped, a statement that returns, frees or flushes dropped. When there are
-more lines than --count (default 15), the seed (default 0) chooses which;
-one slip a line, the seed choosing which kind.
+left it, when it has moved on since) and the working tree, only under the
+PATHs given (files or folders) when there are any, it makes slips of a
+fixed set of kinds: a comparison turned (< and <=, > and >=, == and !=),
+&& and || (and, or) swapped, a ! (not) dropped, a clause of a condition
+dropped, an integer one more or one less, min and max swapped, a statement
+that returns, frees or flushes dropped. When there are more lines than
+--count (default 15), the seed (default 0) chooses which; one slip a line,
+the seed choosing which kind.
 
 Each slip in turn is written into its file, the build tree (the one
 scripts/test.sh uses, or --build-dir; configured as that script does when it
@@ -26,7 +27,7 @@ times as long as they took without a slip, and at least 60). The file is
 put back before the next slip, also when the run is interrupted; a slip
 whose tests all pass is a survivor, printed at the end as
 
-    path:line  the slip: the line as it was with the slip
+    path:line  the slip: the line with the slip in it
 
 The exit status is 0 when every slip that built was caught, 1 when some
 survived, 2 when the run could not be made and 128 + the signal when it was
@@ -53,23 +54,15 @@ BACKUP = ".slips-backup"
 # Signals that end a run early; the slip is taken out first.
 HANDLED_SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
 
-# The tests of each part of the tree: the ctest label and the targets those
-# tests need built. A program's folder tools/NAME/ not listed has the label
-# NAME and the test program test_NAME; a file under none of these, or whose
-# label no test carries, takes the whole suite.
+# The tests of each part of the tree, where they are not those labelled with
+# the folder's name (a library's NAME/ or a program's tools/NAME/) from the
+# test program test_NAME: the ctest label and the targets those tests need
+# built. A file whose label no test carries takes the whole suite.
 AREAS = (
-    ("vorn/", "vorn", ("test_vorn",)),
-    ("dezava_vo/", "dezava_vo", ("test_dezava_vo",)),
     ("zavpl/", "zavpl", ("test_zavpl", "test_voxscan")),
-    ("oozavpl/", "oozavpl", ("test_oozavpl",)),
-    ("zavInventor/", "zavInventor", ("test_zavInventor",)),
-    ("zavmeshio/", "zavmeshio", ("test_zavmeshio",)),
-    ("templates/", "templates", ("test_templates",)),
     ("tools/ParseArgv.", "ParseArgv", ("test_ParseArgv",)),
     ("tools/tarvex/", "tarvex_cli", ("test_tarvex_cli",)),
     ("tools/ivsnap/", "ivsnap", ("test_ivsnap", "make_sample_volume")),
-    ("tools/vornresample/", "vornresample", ("test_vornresample",)),
-    ("tools/vorninfo/", "vorninfo", ("test_vorninfo",)),
     ("tools/vornsurface/", "surface_programs", ("test_surface_programs",)),
     ("tools/vornsample/", "surface_programs", ("test_surface_programs",)),
     ("tools/surface_programs/", "surface_programs", ("test_surface_programs",)),
@@ -96,14 +89,15 @@ class Interrupted(Exception):
 def area_of(path, whole_suite):
     """(name, ctest label, build targets) of the tests for path; the label
     and targets are None for the whole suite."""
-    if not whole_suite:
-        for prefix, label, targets in AREAS:
-            if path.startswith(prefix):
-                return label, label, targets
-        program = re.match(r"tools/(\w+)/", path)
-        if program:
-            return program.group(1), program.group(1), ("test_" + program.group(1),)
-    return WHOLE_SUITE
+    if whole_suite:
+        return WHOLE_SUITE
+    for prefix, label, targets in AREAS:
+        if path.startswith(prefix):
+            return label, label, targets
+    folder = re.match(r"(?:tools/)?(\w+)/", path)
+    if folder is None:
+        return WHOLE_SUITE
+    return folder.group(1), folder.group(1), ("test_" + folder.group(1),)
 
 
 def is_source(path):

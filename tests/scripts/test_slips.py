@@ -132,6 +132,10 @@ def test_comments_strings_and_directives_over_several_lines_hold_no_code():
     ("python/src/volume_module.cpp", True, "python"),
     ("tools/tool_support/output_file.cpp", True, "tool_support"),
     ("tools/vornstats/vornstats.cpp", True, "vornstats"),
+    ("vorn/vr_open.cpp", True, "vorn"),
+    ("zavpl/Volumes/isosurface.cpp", True, "zavpl"),
+    ("pixels/draw.cpp", True, "pixels"),  # a library the table does not know
+    ("setup_tool.py", True, "all tests"),
     ("data/make.py", False, None),
     ("tests/zavpl/test_isosurface.cpp", False, None),
     ("python/tests/test_dask.py", False, None),
