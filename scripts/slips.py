@@ -171,7 +171,10 @@ def slips_in_file(root, path, numbers):
         if number > len(lines):
             continue
         index = number - 1
-        following = next((c for c in code_lines[index + 1:] if c.strip()), None)
+        # The next line of code, past the braces that close inner blocks: a
+        # brace at the margin there means the function ends.
+        following = next((c for c in code_lines[index + 1:]
+                          if c.strip() and not (c.strip() == "}" and c[0].isspace())), None)
         slips = [Slip(path, number, kind, new, what)
                  for kind, new, what in slip_kinds.slips_of_line(
                      lines[index], code_lines[index], language, following)]

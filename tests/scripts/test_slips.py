@@ -104,6 +104,27 @@ def test_a_function_s_last_return_is_kept_and_an_inner_one_dropped():
     assert slips_of("    return v;", next_line="    int w = 0;") == [("statement", ";")]
 
 
+def test_a_return_that_ends_its_function_from_inner_blocks_is_kept(tmp_path):
+    (tmp_path / "f.cpp").write_text(textwrap.dedent("""\
+        int f(int v) {
+            try {
+                if (v > 0) {
+                    return v;
+                }
+                g();
+                return 0;
+            } catch (...) {
+                return -1;
+            }
+        }
+        """))
+    found = slips.slips_in_file(str(tmp_path), "f.cpp", {4, 7, 9})
+    dropped = {line: [s.new_text.strip() for s in found[line] if s.kind == "statement"]
+               for line in found}
+    # Line 7 is dropped: the catch block after it is no closing brace.
+    assert dropped == {4: [";"], 7: [";"], 9: []}
+
+
 def test_comments_strings_and_directives_over_several_lines_hold_no_code():
     cpp = textwrap.dedent('''\
         /* a < b
