@@ -10,9 +10,14 @@ py::array native_array(const py::handle &values, const char *what) {
     if (kind != 'b' && kind != 'i' && kind != 'u' && kind != 'f')
         throw ArgumentError(std::string(what) + " must be an array of numbers");
     bool native = array.dtype().attr("isnative").cast<bool>();
-    if (native && (array.flags() & py::array::c_style)) return array;
+    // Aligned too: an array in a buffer of its own (a Dask result, bytes
+    // read at an odd offset) may start anywhere, and a double read there is
+    // undefined.
+    bool aligned = array.attr("flags").attr("aligned").cast<bool>();
+    if (native && aligned && (array.flags() & py::array::c_style)) return array;
     py::object type = array.dtype().attr("newbyteorder")("=");
-    return py::module_::import("numpy").attr("ascontiguousarray")(array, type);
+    return py::module_::import("numpy").attr("require")(
+        array, type, py::make_tuple("C_CONTIGUOUS", "ALIGNED"));
 }
 
 py::array_t<double, py::array::c_style> rows_of(const py::handle &values, py::ssize_t columns,

@@ -230,6 +230,30 @@ def test_arrays_of_either_byte_order_keep_their_values(tmp_path, dtype):
                                   volume.evaluate(points.astype(np.float32)))
 
 
+def unaligned(values):
+    """A copy of values that starts one byte into its buffer, as an array
+    in a buffer of its own may (a Dask result, bytes read at an offset)."""
+    buffer = bytearray(values.nbytes + 1)
+    copy = np.frombuffer(buffer, values.dtype, values.size, offset=1).reshape(values.shape)
+    copy[...] = values
+    return copy
+
+
+@pytest.mark.parametrize("dtype", [np.float64, np.float32, np.int16, np.int32])
+def test_arrays_that_start_between_their_type_s_boundaries_keep_their_values(tmp_path, dtype):
+    values = (np.arange(60) * 1.5 - 7).astype(dtype).reshape(3, 4, 5)
+    odd = unaligned(values)
+    assert not odd.flags.aligned
+    np.testing.assert_array_equal(tarvex.Volume.from_array(odd).data, values)
+    tarvex.save_volume(tmp_path / "v.vrn", odd, dtype="double")
+    np.testing.assert_array_equal(tarvex.load_volume(tmp_path / "v.vrn", dtype=np.float64).data,
+                                  values)
+    volume = tarvex.Volume.from_array(values.astype(np.float64), affine=oblique_affine())
+    points = np.array([[1.0, 2.0, 3.0], [-4.0, 0.5, 2.0]])
+    np.testing.assert_array_equal(volume.world_to_voxel(unaligned(points)),
+                                  volume.world_to_voxel(points))
+
+
 LABELS = np.array([0, 1, 2, 4] * 15, np.uint8).reshape(3, 4, 5)
 
 
