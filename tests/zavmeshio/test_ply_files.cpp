@@ -191,6 +191,9 @@ TEST_F(PlyFiles, DamagedFilesAreRefusedWithTheReason) {
         {"negative count", "ply\nformat ascii 1.0\nelement vertex -4\nend_header\n",
          "has no count"},
         {"unknown header line", "ply\nformat ascii 1.0\nbogus\nend_header\n", "is not one we read"},
+        {"a header line beginning with a NUL byte",
+         std::string("ply\nformat ascii 1.0\n") + '\0' + "bogus\nend_header\n",
+         "is not one we read"},
         {"no faces",
          "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nproperty float y\n"
          "property float z\nend_header\n0 0 0\n",
@@ -311,6 +314,42 @@ TEST_F(PlyFiles, BinaryFaceIndicesStopAtTheLastVertexInEveryEncoding) {
                 EXPECT_EQ(read_ply_bytes(dir, bytes, &p), ERROR);
                 EXPECT_NE(capture.err().find("the vertex index 3, outside its 3 vertices"),
                           std::string::npos)
+                    << capture.err();
+            }
+        }
+}
+
+// Text values of each integer type: its limits read, one past them refused.
+TEST_F(PlyFiles, TextIntegersAreReadToTheirTypesLimits) {
+    const struct {
+        const char *type;
+        const char *values[4]; // lowest, highest, one below, one above
+    } types[] = {
+        {"char", {"-128", "127", "-129", "128"}},
+        {"uchar", {"0", "255", "-1", "256"}},
+        {"short", {"-32768", "32767", "-32769", "32768"}},
+        {"ushort", {"0", "65535", "-1", "65536"}},
+        {"int", {"-2147483648", "2147483647", "-2147483649", "2147483648"}},
+        {"uint", {"0", "4294967295", "-1", "4294967296"}},
+    };
+    for (const auto &t : types)
+        for (int v = 0; v < 4; ++v) {
+            SCOPED_TRACE(std::string(t.type) + " " + t.values[v]);
+            const std::string bytes =
+                std::string("ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n"
+                            "property float y\nproperty float z\nproperty ") +
+                t.type + " quality\nelement face 1\nproperty list uchar int vertex_indices\n"
+                         "end_header\n0 0 0 " +
+                t.values[v] + "\n1 0 0 0\n0 1 0 0\n3 0 1 2\n";
+            tarvex_test::CapturePrint capture;
+            polygons_struct p;
+            if (v < 2) {
+                const Status status = read_ply_bytes(dir, bytes, &p);
+                EXPECT_EQ(status, OK) << capture.err();
+                if (status == OK) delete_polygons(&p);
+            } else {
+                EXPECT_EQ(read_ply_bytes(dir, bytes, &p), ERROR);
+                EXPECT_NE(capture.err().find("record 0 of its vertex element"), std::string::npos)
                     << capture.err();
             }
         }
