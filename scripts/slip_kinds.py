@@ -5,7 +5,7 @@ preprocessor line.
 Each kind is a function of a line's code (the line with comments blanked
 and string contents masked, the same length as the line) that yields the
 edits it can make there; an edit is (start, end, replacement, what), what
-saying the slip in a few words."""
+saying the slip in a few words, or None for a span dropped."""
 
 import re
 
@@ -172,7 +172,7 @@ _NOT = {"cpp": re.compile(r"!(?!=)(?=[\w(*!])"), "py": re.compile(r"\bnot\s+")}
 
 def negation(code, language):
     for m in _NOT[language].finditer(code):
-        yield m.start(), m.end(), "", "drop '%s'" % m.group().strip()
+        yield m.start(), m.end(), "", None
 
 
 # What ends an operand of && or || (or and, or) at its own depth.
@@ -268,8 +268,8 @@ def clause(code, language):
         right_end = _right_operand_end(code, right_start, language)
         left_start = _left_operand_start(code, left_end, language)
         if right_end > right_start and left_end > left_start:
-            yield left_start, right_start, "", "drop '%s'" % code[left_start:op_end]
-            yield left_end, right_end, "", "drop '%s'" % code[op_start:right_end]
+            yield left_start, right_start, "", None
+            yield left_end, right_end, "", None
 
 
 # A whole decimal integer: not part of a name, a real number or another base.
@@ -327,7 +327,7 @@ def statement(code, language, next_code=None):
             and next_code is not None and next_code.startswith("}")):
         return
     empty = ";" if language == "cpp" else "pass"
-    yield m.start(2), m.start(2) + len(text), empty, "drop '%s'" % text
+    yield m.start(2), m.start(2) + len(text), empty, None
 
 
 def _balanced(text):
@@ -351,6 +351,8 @@ def slips_of_line(line, code, language, next_code=None):
         else:
             edits = globals()[kind](code, language)
         for start, end, replacement, what in edits:
+            if what is None:  # a drop, told in the line's own words
+                what = "drop '%s'" % line[start:end].strip()
             new_line = line[:start] + replacement + line[end:]
             if new_line != line and new_line not in seen:
                 seen.add(new_line)

@@ -4,16 +4,19 @@ those no test notices.
 
     scripts/slips.py --base REF [--count N] [--seed S] [--all]
                      [--build-dir DIR] [--timeout SECONDS] [--jobs N] [--list]
+                     [PATH...]
     scripts/slips.py --restore
 
 From the lines of C++ and Python sources (tests, benchmarks, fuzzing
-harnesses and examples left out) that differ between REF and the working
-tree, it makes slips of a fixed set of kinds: a comparison turned (< and <=,
-> and >=, == and !=), && and || (and, or) swapped, a ! (not) dropped, a
-clause of a condition dropped, an integer one more or one less, min and max
-swapped, a statement that returns, frees or flushes dropped. When there are
-more lines than --count (default 15), the seed (default 0) chooses which;
-one slip a line, the seed choosing which kind.
+harnesses and examples left out) that differ between REF (where the branch
+left it, when it has moved on since) and the working tree, only under the
+PATHs given (files or folders) when there are any, it makes slips of a
+fixed set of kinds: a comparison turned (< and <=, > and >=, == and !=),
+&& and || (and, or) swapped, a ! (not) dropped, a clause of a condition
+dropped, an integer one more or one less, min and max swapped, a statement
+that returns, frees or flushes dropped. When there are more lines than
+--count (default 15), the seed (default 0) chooses which; one slip a line,
+the seed choosing which kind.
 
 Each slip in turn is written into its file, the build tree (the one
 scripts/test.sh uses, or --build-dir; configured as that script does when it
@@ -24,7 +27,7 @@ times as long as they took without a slip, and at least 60). The file is
 put back before the next slip, also when the run is interrupted; a slip
 whose tests all pass is a survivor, printed at the end as
 
-    path:line  the slip: the line as it was with the slip
+    path:line  the slip: the line with the slip in it
 
 The exit status is 0 when every slip that built was caught, 1 when some
 survived, 2 when the run could not be made and 128 + the signal when it was
@@ -51,21 +54,15 @@ BACKUP = ".slips-backup"
 # Signals that end a run early; the slip is taken out first.
 HANDLED_SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
 
-# The tests of each part of the tree: the ctest label and the targets those
-# tests need built. A file under none of these takes the whole suite.
+# The tests of each part of the tree, where they are not those labelled with
+# the folder's name (a library's NAME/ or a program's tools/NAME/) from the
+# test program test_NAME: the ctest label and the targets those tests need
+# built. A file whose label no test carries takes the whole suite.
 AREAS = (
-    ("vorn/", "vorn", ("test_vorn",)),
-    ("dezava_vo/", "dezava_vo", ("test_dezava_vo",)),
     ("zavpl/", "zavpl", ("test_zavpl", "test_voxscan")),
-    ("oozavpl/", "oozavpl", ("test_oozavpl",)),
-    ("zavInventor/", "zavInventor", ("test_zavInventor",)),
-    ("zavmeshio/", "zavmeshio", ("test_zavmeshio",)),
-    ("templates/", "templates", ("test_templates",)),
     ("tools/ParseArgv.", "ParseArgv", ("test_ParseArgv",)),
     ("tools/tarvex/", "tarvex_cli", ("test_tarvex_cli",)),
     ("tools/ivsnap/", "ivsnap", ("test_ivsnap", "make_sample_volume")),
-    ("tools/vornresample/", "vornresample", ("test_vornresample",)),
-    ("tools/vorninfo/", "vorninfo", ("test_vorninfo",)),
     ("tools/vornsurface/", "surface_programs", ("test_surface_programs",)),
     ("tools/vornsample/", "surface_programs", ("test_surface_programs",)),
     ("tools/surface_programs/", "surface_programs", ("test_surface_programs",)),
@@ -92,11 +89,15 @@ class Interrupted(Exception):
 def area_of(path, whole_suite):
     """(name, ctest label, build targets) of the tests for path; the label
     and targets are None for the whole suite."""
-    if not whole_suite:
-        for prefix, label, targets in AREAS:
-            if path.startswith(prefix):
-                return label, label, targets
-    return WHOLE_SUITE
+    if whole_suite:
+        return WHOLE_SUITE
+    for prefix, label, targets in AREAS:
+        if path.startswith(prefix):
+            return label, label, targets
+    folder = re.match(r"(?:tools/)?(\w+)/", path)
+    if folder is None:
+        return WHOLE_SUITE
+    return folder.group(1), folder.group(1), ("test_" + folder.group(1),)
 
 
 def is_source(path):
@@ -119,12 +120,15 @@ def git(root, *args):
 _HUNK = re.compile(r"^@@ -\d+(?:,\d+)? \+(\d+)(?:,(\d+))? @@")
 
 
-def changed_lines(root, base):
+def changed_lines(root, base, paths=()):
     """{path: set of line numbers} of the lines added or changed in the
-    working tree since base (moved files count only for what changed)."""
+    working tree since base (moved files count only for what changed), under
+    the paths given (relative to the top of the checkout) or anywhere. A
+    base the branch has since left behind (main, moved on) counts from where
+    the branch left it, so its later commits are no change of ours."""
     git(root, "rev-parse", "--verify", "--quiet", base + "^{commit}")
     diff = git(root, "diff", "--no-color", "--no-ext-diff", "-M", "--unified=0",
-               "--diff-filter=AMR", base, "--")
+               "--diff-filter=AMR", "--merge-base", base, "--", *paths)
     lines = {}
     path = None
     for text in diff.splitlines():
@@ -167,7 +171,10 @@ def slips_in_file(root, path, numbers):
         if number > len(lines):
             continue
         index = number - 1
-        following = next((c for c in code_lines[index + 1:] if c.strip()), None)
+        # The next line of code, past the braces that close inner blocks: a
+        # brace at the margin there means the function ends.
+        following = next((c for c in code_lines[index + 1:]
+                          if c.strip() and not (c.strip() == "}" and c[0].isspace())), None)
         slips = [Slip(path, number, kind, new, what)
                  for kind, new, what in slip_kinds.slips_of_line(
                      lines[index], code_lines[index], language, following)]
@@ -251,6 +258,8 @@ class Build:
         self.known = None
         self.env = dict(os.environ)
         self.env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
+        # pytest under ctest stops at its first failure too: one is enough.
+        self.env["PYTEST_ADDOPTS"] = (self.env.get("PYTEST_ADDOPTS", "") + " -x").strip()
 
     def configure(self):
         if os.path.exists(os.path.join(self.dir, "CMakeCache.txt")):
@@ -301,9 +310,33 @@ class Build:
             return ["(timeout)"], seconds
         if status == 0:
             return [], seconds
-        failed = re.findall(r"^\s*\d+ - (.+?) \((.+?)\)\s*$", self.runner.log(), re.M)
+        failed = listed_tests(self.runner.log(), "The following tests FAILED:")
         return ["%s (%s)" % (name, why) if why != "Failed" else name
                 for name, why in failed] or ["ctest status %d" % status], seconds
+
+    def count_tests(self, label):
+        """How many tests carry the label."""
+        status, _ = self.runner.run(["ctest", "--test-dir", self.dir, "--show-only",
+                                     "--label-regex", "^%s$" % re.escape(label)], env=self.env)
+        m = re.search(r"^Total Tests: (\d+)", self.runner.log(), re.M)
+        return int(m.group(1)) if status == 0 and m else 0
+
+    def skipped(self):
+        """The tests the last run skipped (a tool they need is missing)."""
+        return [name for name, _ in listed_tests(self.runner.log(),
+                                                 "The following tests did not run:")]
+
+
+def listed_tests(log, heading):
+    """(name, why) of the tests ctest lists under heading: "  12 - name (why)"."""
+    _, found, rest = log.partition(heading)
+    tests = []
+    for line in rest.split("\n")[1:] if found else []:
+        m = re.match(r"^\s*\d+ - (.+?) \((.+?)\)\s*$", line)
+        if m is None:
+            break
+        tests.append(m.groups())
+    return tests
 
 
 def tail(text, lines=20):
@@ -413,6 +446,8 @@ def parse_arguments(argv):
                         help="print the slips chosen and stop")
     parser.add_argument("--restore", action="store_true",
                         help="put back a file an interrupted run left with a slip")
+    parser.add_argument("paths", nargs="*", metavar="PATH",
+                        help="only the changes under these files or folders")
     args = parser.parse_args(argv)
     if not args.restore and not args.base:
         parser.error("--base is needed: the commit the change began from")
@@ -441,10 +476,10 @@ def refuse_leftover(root):
                       "in %s); run scripts/slips.py --restore to put it back" % (relative, backup))
 
 
-def collect(root, base):
+def collect(root, base, paths):
     """Every slip of the changed lines, by (path, line)."""
     by_line = {}
-    for path, numbers in sorted(changed_lines(root, base).items()):
+    for path, numbers in sorted(changed_lines(root, base, paths).items()):
         if not is_source(path) or not os.path.isfile(os.path.join(root, path)):
             continue
         for number, slips in slips_in_file(root, path, numbers).items():
@@ -462,7 +497,8 @@ def main(argv=None):
             restore_from_backup(root)
             return 0
         refuse_leftover(root)
-        by_line = collect(root, args.base)
+        by_line = collect(root, args.base, [os.path.relpath(os.path.abspath(p), root)
+                                             for p in args.paths])
         chosen = choose(by_line, args.count, args.seed)
         print("slips: %d slip%s on %d of %d changed lines with slips (seed %d)"
               % (len(chosen), "" if len(chosen) == 1 else "s",
@@ -491,9 +527,12 @@ def run_slips(root, args, chosen):
     built_areas = {}
     try:
         build.configure()
-        timeouts = {}
+        timeouts, areas = {}, {}
         for number, slip in enumerate(chosen, 1):
-            name, label, targets = area_of(slip.path, args.all)
+            area = area_of(slip.path, args.all)
+            if area not in areas:
+                areas[area] = with_tests(build, *area)
+            name, label, targets = areas[area]
             if name not in timeouts:
                 timeouts[name] = baseline(build, name, label, targets, args.timeout)
                 built_areas[name] = targets
@@ -528,6 +567,20 @@ def run_slips(root, args, chosen):
     return 1 if survivors else 0
 
 
+def with_tests(build, name, label, targets):
+    """The area itself when some test carries its label, else the whole
+    suite."""
+    if label is None:
+        return name, label, targets
+    if not build.build(targets):
+        raise Refusal("the tree does not build without a slip:\n%s" % tail(build.runner.log()))
+    if build.count_tests(label) > 0:
+        return name, label, targets
+    print("slips: no test is labelled %s: the whole suite runs for slips there" % label,
+          flush=True)
+    return WHOLE_SUITE
+
+
 def baseline(build, name, label, targets, timeout):
     """The tests of an area without a slip: they must build and pass. Gives
     the timeout for a slip's run."""
@@ -541,6 +594,11 @@ def baseline(build, name, label, targets, timeout):
     if failed:
         raise Refusal("tests fail without any slip (%s); a slip's run would prove nothing"
                       % ", ".join(failed[:5]))
+    skipped = build.skipped()
+    if skipped:
+        print("slips: %d test%s skipped here (%s%s): a slip only they would catch survives"
+              % (len(skipped), "" if len(skipped) == 1 else "s", ", ".join(skipped[:3]),
+                 ", ..." if len(skipped) > 3 else ""), flush=True)
     return timeout if timeout is not None else max(60.0, 4 * seconds)
 
 

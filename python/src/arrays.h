@@ -7,7 +7,7 @@
 // native_as, or rows_of, which use it): arrays of the other byte order (as
 // NIfTI files and big-endian formats hand them out) and strided views are
 // converted there, once, so the libraries only ever see values in the
-// machine's own byte order and C order.
+// machine's own byte order and C order, aligned.
 
 #include <cstdint>
 #include <string>

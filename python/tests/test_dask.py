@@ -257,6 +257,30 @@ def test_map_volumes_gives_each_subject_s_result(tmp_path, client):
     assert table[0]["result"] == ("VolumeProxy", tarvex.load_volume(paths[0]).data[4, 5, 6])
 
 
+def type_and_value(volume):
+    return str(volume.dtype), float(volume[4, 5, 6])
+
+
+def test_the_type_asked_for_reaches_every_reader(tmp_path, client):
+    paths = [make_volume(tmp_path / ("s%d.vrn" % i), i) for i in range(2)]
+    wide = [tarvex.load_volume(p, dtype=np.float64).data for p in paths]
+    lazy = tdask.open_volume(paths[0], dtype=np.float64)
+    assert lazy.dtype == np.float64
+    np.testing.assert_array_equal(client.compute(lazy).result(), wide[0])
+    stack = tdask.stack_volumes(paths, dtype=np.float64, client=client)
+    assert stack.dtype == np.float64
+    np.testing.assert_array_equal(client.compute(stack).result(), np.stack(wide))
+    for lazy, dtype, expected in [(False, None, np.float32), (False, np.float64, np.float64),
+                                  (False, "stored", np.int16), (True, None, np.float32),
+                                  (True, np.float64, np.float64)]:
+        table = tdask.map_volumes(type_and_value, paths, lazy=lazy, dtype=dtype, client=client,
+                                  progress=False)
+        for path, row in zip(paths, table):
+            assert row["status"] == "ok", row["message"]
+            read = tarvex.load_volume(path, dtype=dtype if dtype is not None else np.float32)
+            assert row["result"] == (np.dtype(expected).name, float(read.data[4, 5, 6]))
+
+
 def trouble(proxy):
     """Each subject fails its own way: it raises, or its result cannot
     travel; the last one is fine."""

@@ -146,7 +146,30 @@ def test_mean_std_cuts_blocks_of_few_subjects_along_the_slices(chunks, factor, e
     (9, 2, 3, 1, (3, 3, 3)),
     # Never more blocks than units.
     (3, 1, 1, 8, (1, 1, 1)),
+    # A last storage chunk cut short still counts as a unit.
+    (11, 8, 4, 2, (8, 3)),
+    (7, 4, 4, 1, (4, 3)),
 ])
 def test_mean_std_slabs_are_even_over_the_threads(n_slices, most, unit, threads, expected):
     from tarvex._dask_moments import _even_slabs
     assert _even_slabs(n_slices, most, unit, threads) == expected
+
+
+@settings(max_examples=300, deadline=None)
+@given(n_slices=st.integers(1, 300), most=st.integers(1, 64), unit=st.integers(1, 16),
+       threads=st.integers(1, 8))
+def test_mean_std_slabs_cover_the_slices_within_the_limit(n_slices, most, unit, threads):
+    from tarvex._dask_moments import _even_slabs
+    slabs = _even_slabs(n_slices, most, unit, threads)
+    units = math.ceil(n_slices / unit)
+    limit = max(1, most // unit) * unit  # slices a slab may hold: whole units
+    assert sum(slabs) == n_slices and min(slabs) > 0
+    # Whole units but the last, which ends at the volume's end.
+    assert all(s % unit == 0 for s in slabs[:-1])
+    assert max(slabs) <= limit
+    assert max(slabs) - min(slabs[:-1] or slabs) <= unit  # even
+    # Whole rounds of threads where there are units enough, and no round
+    # fewer would do.
+    assert len(slabs) == units or len(slabs) % threads == 0
+    if len(slabs) > threads:
+        assert math.ceil(units / (len(slabs) - threads)) * unit > limit

@@ -239,6 +239,29 @@ def test_object_files_read_as_one_mesh(tmp_path):
     assert np.array_equal(mesh.colours[4:], shaded_grid().colours)
 
 
+def test_damaged_binary_gltf_files_are_refused(tmp_path):
+    tarvex.write_mesh(tmp_path / "good.glb", square())
+    good = (tmp_path / "good.glb").read_bytes()
+    json_length = struct.unpack_from("<I", good, 12)[0]
+    cases = [
+        ("cut in the header", good[:19], "cut short"),
+        ("a byte more than it says", good + b"\0", "not a well-formed binary glTF"),
+        ("a byte less than it says", good[:-1], "not a well-formed binary glTF"),
+        ("its length one more", good[:8] + struct.pack("<I", len(good) + 1) + good[12:],
+         "not a well-formed binary glTF"),
+        ("binary chunk first", good[:16] + b"BIN\0" + good[20:], "not a well-formed binary glTF"),
+        ("JSON past the end", good[:12] + struct.pack("<I", len(good)) + good[16:],
+         "not a well-formed binary glTF"),
+    ]
+    assert tarvex.read_mesh(tmp_path / "good.glb") is not None
+    assert 20 + json_length < len(good)
+    for name, data, message in cases:
+        path = tmp_path / (name + ".glb")
+        path.write_bytes(data)
+        with pytest.raises(ValueError, match=message):
+            tarvex.read_mesh(path)
+
+
 def test_refusals(tmp_path):
     lines = tarvex.Lines([[0, 0, 0], [1, 1, 1]])
     cases = [

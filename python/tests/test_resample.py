@@ -181,6 +181,34 @@ def test_thin_plate_spline_points_go_forward_to_their_targets():
     assert np.median(error) < 0.01
 
 
+def test_the_nearest_voxel_takes_its_outer_edges_and_fill_lies_beyond():
+    # Shifted half a voxel along x, the last column lies on the outer edge
+    # of the last voxel: it is that voxel's.
+    source = tarvex.Volume.from_array(np.arange(27, dtype=np.float32).reshape(3, 3, 3))
+    shifted = np.array([[0, 0, 1, 0.5], [0, 1, 0, 0], [1, 0, 0, 0], [0, 0, 0, 1]])
+    result = tarvex.resample(source, affine=shifted, shape=(3, 3, 3), order=0, fill=-1)
+    np.testing.assert_array_equal(result.data[0, 0], [1, 2, 2])
+    # Quarter-voxel steps on every axis from a voxel and a quarter before the
+    # first centre to as far beyond the last, against NumPy's nearest index.
+    values = np.arange(3 * 4 * 5, dtype=np.float32).reshape(3, 4, 5)
+    source = tarvex.Volume.from_array(values)
+    affine = np.array([[0, 0, 0.25, -1.25], [0, 0.25, 0, -1.25], [0.25, 0, 0, -1.25],
+                       [0, 0, 0, 1]])
+    shape = tuple(4 * n + 7 for n in values.shape)
+    result = tarvex.resample(source, affine=affine, shape=shape, order=0, fill=-1)
+    axes = [np.arange(m) * 0.25 - 1.25 for m in shape]
+    inside = [(p >= -0.5) & (p <= n - 0.5) for p, n in zip(axes, values.shape)]
+    nearest = [np.minimum(np.floor(p + 0.5), n - 1).astype(int).clip(0)
+               for p, n in zip(axes, values.shape)]
+    mask = inside[0][:, None, None] & inside[1][None, :, None] & inside[2][None, None, :]
+    expected = np.where(mask, values[np.ix_(*nearest)], -1)
+    np.testing.assert_array_equal(result.data, expected)
+    # The volume's own evaluation at the same world points agrees.
+    grid = np.stack(np.meshgrid(*axes, indexing="ij"), axis=-1).reshape(-1, 3)
+    evaluated = source.evaluate(grid[:, ::-1], order=0, outside_value=-1)
+    np.testing.assert_array_equal(evaluated.reshape(shape), expected)
+
+
 def test_grid_choices_and_types(tmp_path):
     source = source_volume()
     path = tmp_path / "source.vrn"

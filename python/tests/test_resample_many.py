@@ -74,3 +74,22 @@ def test_refusals_before_any_work(tmp_path):
     (other / "s0.vrn").write_bytes(paths[0].read_bytes())
     with pytest.raises(ValueError, match="same output"):
         tdask.resample_many([paths[0], other / "s0.vrn"], None, like, tmp_path)
+
+
+def test_every_option_reaches_each_subject_s_resampling(tmp_path):
+    # The local processes, no cluster: nearest voxel, a fill of its own
+    # where the grid lies beyond the subject, the transform taken as given,
+    # floats.
+    paths, like = write_subjects(tmp_path / "in", n=1)
+    out = tmp_path / "out"
+    out.mkdir()
+    options = dict(order=0, fill=-7.0, invert=True, dtype="float")
+    table = tdask.resample_many(paths, [turn(0.2)], like, out, progress=False, **options)
+    assert table[0]["status"] == "ok", table[0]["message"]
+    written = tarvex.load_volume(table[0]["output"], dtype="stored")
+    direct = tarvex.resample(paths[0], turn(0.2), like=like, **options)
+    assert written.dtype == np.float32
+    np.testing.assert_array_equal(written.data, direct.data)
+    assert np.any(written.data == -7.0)
+    assert not np.array_equal(direct.data, tarvex.resample(paths[0], turn(0.2), like=like,
+                                                          order=0, fill=-7.0).data)

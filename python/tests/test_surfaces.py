@@ -163,6 +163,23 @@ def test_normal_between_and_ball_samples():
     assert np.all(np.isnan(tarvex.sample_volume(volume, far)))
 
 
+def test_most_frequent_ties_go_to_the_lowest_label():
+    # Label 1 below x = 2, label 2 from it; points on x = 2 sampled one voxel
+    # either side along their normals, whichever way the normals point.
+    labels = np.where(np.indices((5, 5, 5))[2] < 2, 1, 2).astype(np.uint8)
+    volume = tarvex.Volume.from_array(labels)
+    points = [[2, 1, 1], [2, 3, 1], [2, 1, 3]]
+    for normal in ([1, 0, 0], [-1, 0, 0]):
+        mesh = tarvex.Polygons(points, triangles=[[0, 1, 2]], normals=[normal] * 3)
+        tie = tarvex.sample_volume(volume, mesh, kind="normal", depth=1, n_samples=2,
+                                   reduction="most_frequent")
+        np.testing.assert_array_equal(tie, [1, 1, 1])
+        # Three samples, two of them on label 2: the higher label wins.
+        most = tarvex.sample_volume(volume, mesh, kind="normal", depth=1, n_samples=3,
+                                    reduction="most_frequent")
+        np.testing.assert_array_equal(most, [2, 2, 2])
+
+
 def test_most_frequent_label_and_frames():
     labels = np.zeros((20, 20, 20), np.uint8)
     labels[:10] = 4

@@ -160,6 +160,8 @@ def test_info_program(tmp_path, small_array, capsys):
 
 @pytest.mark.parametrize("arguments, message", [
     (dict(array=np.zeros((2, 2), complex)), "real or integer"),
+    (dict(array=np.zeros((0, 2, 2), np.uint8)), "the array is empty"),
+    (dict(array=np.zeros((2, 0, 2))), "the array is empty"),
     (dict(array=np.zeros((1,) * 6)), "1 to 5 dimensions"),
     (dict(array=np.zeros((2, 2, 2)), affine=np.eye(3)), "4 by 4"),
     (dict(array=np.zeros((2, 2, 2)), affine=np.diag([1.0, 0.0, 1.0, 1.0])), "singular"),
@@ -228,6 +230,30 @@ def test_arrays_of_either_byte_order_keep_their_values(tmp_path, dtype):
                                   volume.evaluate(points.astype(np.float32)))
 
 
+def unaligned(values):
+    """A copy of values that starts one byte into its buffer, as an array
+    in a buffer of its own may (a Dask result, bytes read at an offset)."""
+    buffer = bytearray(values.nbytes + 1)
+    copy = np.frombuffer(buffer, values.dtype, values.size, offset=1).reshape(values.shape)
+    copy[...] = values
+    return copy
+
+
+@pytest.mark.parametrize("dtype", [np.float64, np.float32, np.int16, np.int32])
+def test_arrays_that_start_between_their_type_s_boundaries_keep_their_values(tmp_path, dtype):
+    values = (np.arange(60) * 1.5 - 7).astype(dtype).reshape(3, 4, 5)
+    odd = unaligned(values)
+    assert not odd.flags.aligned
+    np.testing.assert_array_equal(tarvex.Volume.from_array(odd).data, values)
+    tarvex.save_volume(tmp_path / "v.vrn", odd, dtype="double")
+    np.testing.assert_array_equal(tarvex.load_volume(tmp_path / "v.vrn", dtype=np.float64).data,
+                                  values)
+    volume = tarvex.Volume.from_array(values.astype(np.float64), affine=oblique_affine())
+    points = np.array([[1.0, 2.0, 3.0], [-4.0, 0.5, 2.0]])
+    np.testing.assert_array_equal(volume.world_to_voxel(unaligned(points)),
+                                  volume.world_to_voxel(points))
+
+
 LABELS = np.array([0, 1, 2, 4] * 15, np.uint8).reshape(3, 4, 5)
 
 
@@ -255,6 +281,38 @@ def test_integers_are_stored_as_they_are(tmp_path, labels, options, stored_dtype
     # A volume of them saves as it is again.
     tarvex.save_volume(tmp_path / "again.vrn", stored, dtype=stored_dtype)
     np.testing.assert_array_equal(tarvex.load_volume(tmp_path / "again.vrn").data, labels)
+
+
+@pytest.mark.parametrize("dtype, value, expected", [
+    (np.uint8, 0, (0, 1)),
+    (np.uint8, 255, (254, 255)),
+    (np.int8, -128, (-128, -127)),
+    (np.int8, 0, (0, 1)),
+    (np.int16, -1, (-1, 0)),
+    (np.int16, 7, (6, 7)),
+    (np.uint16, 1, (0, 1)),
+    (np.int32, 0, (0, 1)),
+    (np.bool_, False, (0, 1)),
+    (np.bool_, True, (0, 1)),
+])
+def test_a_constant_integer_array_has_a_range_its_own_type_holds(tmp_path, dtype, value,
+                                                                  expected):
+    # A range of one value maps no voxel onto it: it is widened by one
+    # towards zero, so that the array's own type holds it and the file
+    # keeps the voxels as they are.
+    h5py = pytest.importorskip("h5py")
+    array = np.full((2, 2, 2), value, dtype)
+    volume = tarvex.Volume.from_array(array)
+    assert volume.voxel_range == expected and volume.real_range == expected
+    path = tmp_path / "constant.vrn"
+    tarvex.save_volume(path, volume, version=2)
+    with h5py.File(path, "r") as f:
+        image = f["vorn-2.0/image/0/image"]
+        assert tuple(image.attrs["valid_range"]) == expected
+        np.testing.assert_array_equal(image[...], array)
+    stored = tarvex.load_volume(path, dtype="stored")
+    np.testing.assert_array_equal(stored.data, array)
+    assert stored.voxel_range == expected
 
 
 def test_integers_a_type_cannot_hold_are_scaled_and_a_real_range_bounds_them(tmp_path):

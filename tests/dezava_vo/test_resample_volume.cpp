@@ -157,6 +157,67 @@ TEST(ResampleVolume, IdentityOntoTheSourcesOwnGridGivesTheSource) {
             }
 }
 
+// Quarter-voxel steps from a voxel and a quarter before the first centre to
+// as far beyond the last, on every axis, so points fall exactly on the outer
+// edges of the first and last voxels: the nearest voxel takes those edges
+// and gives the fill beyond them; every degree, with either edge rule, is
+// the evaluation there, through the folded matrix and point by point.
+TEST(ResampleVolume, PointsOnTheOuterEdgesOfTheVoxels) {
+    const std::vector<int> source_sizes = {3, 4, 5}; // z, y, x
+    auto field = [](const int p[]) { return (Real)(100 * p[0] + 10 * p[1] + p[2]); };
+    OwnedVolume source(field_volume(zyx, source_sizes, NC_FLOAT, FALSE, plain_geometry(), field));
+    SpatialGeometry g = plain_geometry();
+    int sizes_xyz[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        g.steps[axis] = 0.25;
+        g.starts[axis] = -1.25;
+        sizes_xyz[axis] = 4 * source_sizes[2 - axis] + 7;
+    }
+    OwnedVolume grid(grid_of(sizes_xyz, g));
+    Transform identity;
+    make_identity_transform(&identity);
+    General_transform pointwise;
+    make_pointwise_linear(&pointwise, identity);
+    const Real fill = -1.0;
+
+    // The nearest voxel of a coordinate: its edges belong to it.
+    auto nearest = [](Real p, int n) {
+        return p >= -0.5 && p <= n - 0.5 ? std::min((int)std::floor(p + 0.5), n - 1) : -1;
+    };
+    for (General_transform *t : {(General_transform *)nullptr, &pointwise}) {
+        OwnedVolume result(resample_volume(source.get(), t, grid.get(), -1, fill, nullptr));
+        ASSERT_NE(result.get(), nullptr);
+        int n_wrong = 0, n_edges = 0;
+        for_each_voxel(result.get(), [&](int i, int j, int k, int, int) {
+            const int at[3] = {nearest(-1.25 + 0.25 * i, source_sizes[0]),
+                               nearest(-1.25 + 0.25 * j, source_sizes[1]),
+                               nearest(-1.25 + 0.25 * k, source_sizes[2])};
+            const bool inside = at[0] >= 0 && at[1] >= 0 && at[2] >= 0;
+            const Real expected = inside ? field(at) : fill;
+            n_wrong += get_volume_real_value(result.get(), i, j, k, 0, 0) != expected;
+            n_edges += inside && 0.25 * k - 1.25 == source_sizes[2] - 0.5;
+        });
+        EXPECT_EQ(n_wrong, 0) << (t == nullptr ? "folded matrix" : "point by point");
+        EXPECT_GT(n_edges, 0);
+    }
+    for (General_transform *t : {(General_transform *)nullptr, &pointwise})
+        for (int degrees : {-1, 0, 1, 2})
+            for (BOOLEAN at_edge : {TRUE, FALSE}) {
+                SCOPED_TRACE(std::to_string(degrees) + (at_edge ? " linear at the edge" : "") +
+                             (t == nullptr ? ", folded" : ", point by point"));
+                resample_options options = options_with(2, at_edge);
+                OwnedVolume result(
+                    resample_volume(source.get(), t, grid.get(), degrees, fill, &options));
+                ASSERT_NE(result.get(), nullptr);
+                std::string first;
+                EXPECT_EQ(count_differences(source.get(), result.get(), t, false, degrees, at_edge,
+                                            fill, &first),
+                          0)
+                    << first;
+            }
+    delete_general_transform(&pointwise);
+}
+
 TEST(ResampleVolume, ThreadCountDoesNotChangeTheResult) {
     OwnedVolume source(short_source()), grid(wide_grid());
     General_transform spline, linear;
@@ -348,6 +409,28 @@ TEST(ResampleVolume, ResultLiesOnTheGridWithTheSourcesFrames) {
         EXPECT_NEAR(a[i], b[i], 1e-12);
 }
 
+// Without a type asked for, the result is stored as the source is: its type
+// and its sign.
+TEST(ResampleVolume, TheResultKeepsTheSourcesTypeAndSign) {
+    const struct {
+        nc_type type;
+        BOOLEAN is_signed;
+    } types[] = {{NC_BYTE, FALSE}, {NC_BYTE, TRUE},   {NC_SHORT, FALSE}, {NC_SHORT, TRUE},
+                 {NC_INT, FALSE},  {NC_INT, TRUE},    {NC_FLOAT, TRUE},  {NC_DOUBLE, TRUE}};
+    const int sizes[3] = {3, 3, 3};
+    OwnedVolume grid(grid_of(sizes, plain_geometry()));
+    for (const auto &t : types) {
+        SCOPED_TRACE(std::to_string(t.type) + (t.is_signed ? " signed" : " unsigned"));
+        OwnedVolume source(field_volume(zyx, {4, 4, 4}, t.type, t.is_signed, plain_geometry(),
+                                        wavy, 0.0, 100.0));
+        OwnedVolume result(resample_volume(source.get(), nullptr, grid.get(), 0, 0.0, nullptr));
+        ASSERT_NE(result.get(), nullptr);
+        BOOLEAN is_signed = !t.is_signed;
+        EXPECT_EQ(get_volume_nc_data_type(result.get(), &is_signed), t.type);
+        EXPECT_EQ(is_signed, t.is_signed);
+    }
+}
+
 // A grid from numbers is an ordinary volume of that geometry.
 TEST(ResampleVolume, GridFromNumbersHasThatGeometry) {
     const int sizes[3] = {4, 5, 6};
@@ -371,8 +454,37 @@ struct RefusalCase {
     const char *message; // a part of the one line expected
 };
 
+// Packed colours are taken whole from the nearest voxel: a colour in the
+// result is one of the source's, never a blend of two.
+TEST(ResampleVolume, ColoursTakeTheNearestVoxelWhole) {
+    auto packed = [](const int p[]) {
+        return (Real)((uint32_t)(40 * p[0] + 3) << 24 | (uint32_t)(200 - 30 * p[1]) << 16 |
+                      (uint32_t)(17 * p[2]) << 8 | 255u);
+    };
+    OwnedVolume colours(
+        field_volume(zyx, {4, 5, 6}, NC_INT, FALSE, plain_geometry(), packed, 0.0, 4294967295.0));
+    set_rgb_volume_flag(colours.get(), TRUE);
+    ASSERT_TRUE(is_an_rgb_volume(colours.get()));
+    SpatialGeometry shifted = plain_geometry();
+    for (int axis = 0; axis < 3; ++axis)
+        shifted.starts[axis] = 0.75; // every point three quarters along to the next voxel
+    const int sizes[3] = {5, 4, 3};
+    OwnedVolume grid(grid_of(sizes, shifted));
+    OwnedVolume result(resample_volume(colours.get(), nullptr, grid.get(), -1, 0.0, nullptr));
+    ASSERT_NE(result.get(), nullptr);
+    for_each_voxel(result.get(), [&](int i, int j, int k, int, int) {
+        const int nearest[MAX_DIMENSIONS] = {i + 1, j + 1, k + 1};
+        EXPECT_EQ(get_volume_voxel_value(result.get(), i, j, k, 0, 0), packed(nearest))
+            << i << "," << j << "," << k;
+    });
+}
+
 TEST(ResampleVolume, RefusalsGiveOneMessageAndNoResult) {
     OwnedVolume source(short_source()), grid(wide_grid());
+    OwnedVolume colours(
+        field_volume(zyx, {2, 2, 2}, NC_INT, FALSE, plain_geometry(), [](const int *) { return 7.0; },
+                     0.0, 4294967295.0));
+    set_rgb_volume_flag(colours.get(), TRUE);
     OwnedVolume flat(field_volume({"yspace", "xspace"}, {4, 5}, NC_FLOAT, TRUE, plain_geometry(),
                                   [](const int *) { return 1.0; }));
     // Grids are read for their geometry only: no voxels needed.
@@ -412,6 +524,7 @@ TEST(ResampleVolume, RefusalsGiveOneMessageAndNoResult) {
         {"degrees 3", source.get(), nullptr, grid.get(), 3, 0.0, "degrees_continuity 3"},
         {"NaN into shorts", source.get(), nullptr, grid.get(), 0, std::nan(""), "float or double"},
         {"no source", nullptr, nullptr, grid.get(), 0, 0.0, "no voxels"},
+        {"colours, linear", colours.get(), nullptr, grid.get(), 0, 0.0, "nearest voxel only"},
     };
     for (const Call &c : calls) {
         SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@ refused while a slip may be left in the tree."""
 
 import importlib.util
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -82,15 +83,46 @@ def slips_of(line, language="cpp", next_line=None):
     ("py", "    return low", [("statement", "pass")]),
     ("py", "        handle.close()", [("statement", "pass")]),
     ("py", "    return (low,", []),  # carried on to the next line
+    ("py", "    return low + \\", []),
 ])
 def test_the_slips_of_a_line(language, line, expected):
     assert slips_of(line, language) == expected
+
+
+def test_a_slip_is_told_in_the_line_s_own_words():
+    line = '    if (!ok && name != "a < b") return failure->set("no " + name);'
+    told = [what for _, _, what in
+            slip_kinds.slips_of_line(line, slip_kinds.blank_code(line, "cpp"), "cpp")]
+    assert told == ["'!=' -> '=='", "'&&' -> '||'", "drop '!'", "drop '!ok &&'",
+                    """drop '&& name != "a < b"'""",
+                    """drop 'return failure->set("no " + name);'"""]
 
 
 def test_a_function_s_last_return_is_kept_and_an_inner_one_dropped():
     assert slips_of("    return v;", next_line="}") == []
     assert slips_of("        return v;", next_line="    }") == [("statement", ";")]
     assert slips_of("    return v;", next_line="    int w = 0;") == [("statement", ";")]
+
+
+def test_a_return_that_ends_its_function_from_inner_blocks_is_kept(tmp_path):
+    (tmp_path / "f.cpp").write_text(textwrap.dedent("""\
+        int f(int v) {
+            try {
+                if (v > 0) {
+                    return v;
+                }
+                g();
+                return 0;
+            } catch (...) {
+                return -1;
+            }
+        }
+        """))
+    found = slips.slips_in_file(str(tmp_path), "f.cpp", {4, 7, 9})
+    dropped = {line: [s.new_text.strip() for s in found[line] if s.kind == "statement"]
+               for line in found}
+    # Line 7 is dropped: the catch block after it is no closing brace.
+    assert dropped == {4: [";"], 7: [";"], 9: []}
 
 
 def test_comments_strings_and_directives_over_several_lines_hold_no_code():
@@ -119,7 +151,13 @@ def test_comments_strings_and_directives_over_several_lines_hold_no_code():
     ("tools/ParseArgv.cpp", True, "ParseArgv"),
     ("python/tarvex/_dask_moments.py", True, "python"),
     ("python/src/volume_module.cpp", True, "python"),
-    ("tools/tool_support/output_file.cpp", True, "all tests"),
+    ("tools/tool_support/output_file.cpp", True, "tool_support"),
+    ("tools/vornstats/vornstats.cpp", True, "vornstats"),
+    ("vorn/vr_open.cpp", True, "vorn"),
+    ("zavpl/Volumes/isosurface.cpp", True, "zavpl"),
+    ("pixels/draw.cpp", True, "pixels"),  # a library the table does not know
+    ("setup_tool.py", True, "all tests"),
+    ("data/make.py", False, None),
     ("tests/zavpl/test_isosurface.cpp", False, None),
     ("python/tests/test_dask.py", False, None),
     ("fuzz/fuzz_ply_file.cpp", False, None),
@@ -151,6 +189,36 @@ def test_the_seed_chooses_lines_and_every_line_comes_before_a_second_slip():
     assert len(set(ten)) == 10 and {line for line, _ in ten} == set(range(1, 9))
 
 
+class StubRunner:
+    """What ctest said and how it ended, for Build.test."""
+
+    def __init__(self, status, log):
+        self.status, self.text = status, log
+
+    def run(self, command, timeout=None, env=None):
+        return self.status, 1.0
+
+    def log(self):
+        return self.text
+
+
+@pytest.mark.parametrize("status, log, failed", [
+    (0, "100% tests passed", []),
+    (8, "The following tests FAILED:\n\t  3 - A.b (Failed)\n\t  4 - A.c (Timeout)\n"
+        "Errors while running CTest\n", ["A.b", "A.c (Timeout)"]),
+    # A run that fails before any test does (a test program that cannot list
+    # its tests) is caught all the same.
+    (8, "CMake Error: test_zavpl --gtest_list_tests failed\n", ["ctest status 8"]),
+    # Tests that did not run are not the ones that failed.
+    (8, "The following tests did not run:\n\t  2 - needs_a_tool (Skipped)\n\n"
+        "The following tests FAILED:\n\t  3 - A.b (Failed)\n", ["A.b"]),
+    (None, "", ["(timeout)"]),
+])
+def test_what_ctest_says_is_read_as_the_tests_that_failed(status, log, failed):
+    build = slips.Build("/nowhere", "/nowhere/build", 1, StubRunner(status, log))
+    assert build.test("zavpl", 10)[0] == failed
+
+
 # ---- whole runs on a checkout of the test's own ---------------------------
 
 CMAKE = """\
@@ -162,6 +230,9 @@ add_executable(test_zavpl tests/zavpl/test_calc.cpp)
 target_link_libraries(test_zavpl zavpl)
 add_test(NAME calc_results COMMAND test_zavpl)
 set_tests_properties(calc_results PROPERTIES LABELS zavpl)
+# A test that cannot run here (a tool it needs is missing).
+add_test(NAME needs_a_tool COMMAND sh -c "exit 77")
+set_tests_properties(needs_a_tool PROPERTIES LABELS zavpl SKIP_RETURN_CODE 77)
 # Another part's test: a slip in zavpl/ must not run it.
 add_test(NAME elsewhere COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/elsewhere_ran)
 set_tests_properties(elsewhere PROPERTIES LABELS vorn)
@@ -261,11 +332,15 @@ def test_caught_slips_survivors_and_a_hang(checkout):
     assert result.returncode == 1, out + result.stderr
     assert "5 slips on 4 of 4 changed lines" in out
     assert "the tests labelled zavpl" in out
+    assert "1 test skipped here (needs_a_tool)" in out
     survivors = out.split("Survivors (no test failed):\n")[1].splitlines()
     assert survivors == ["zavpl/calc.cpp:3  '>' -> '>=': return a >= b ? a : b;"]
-    assert "zavpl/calc.cpp:7  '2' -> '3' ... caught by calc_results" in out
-    assert "zavpl/calc.cpp:12  '!=' -> '==' ... caught by calc_results" in out
-    assert "zavpl/calc.cpp:11  '0' -> '1' ... caught by (timeout)" in out
+    assert "zavpl/calc.cpp:7  '2' -> '3' ... caught by calc_results (" in out
+    assert "zavpl/calc.cpp:12  '!=' -> '==' ... caught by calc_results (" in out
+    # The hang ended at the timeout asked for, not the default of a minute.
+    hang = re.search(r"zavpl/calc.cpp:11  '0' -> '1' \.\.\. caught by \(timeout\) \((\d+) s\)",
+                     out)
+    assert hang is not None and int(hang.group(1)) < 30, out
     assert "4 of 5 caught (80%); 0 did not build" in out
     assert_untouched(checkout)
     assert not (checkout / "build" / "asan" / "elsewhere_ran").exists()
@@ -284,6 +359,18 @@ def test_list_prints_the_chosen_slips_and_runs_nothing(checkout):
                      "--list").stdout == result.stdout
     nothing = run_slips(checkout, "--base", "HEAD")
     assert nothing.returncode == 0 and "0 slips" in nothing.stdout
+    # Only the changes under the paths given.
+    assert "5 slips on 4 of 4" in run_slips(checkout, "--base", "HEAD~1", "--list",
+                                           "zavpl/calc.cpp").stdout
+    assert "0 slips" in run_slips(checkout, "--base", "HEAD~1", "--list", "tests").stdout
+    # A base that moved on after the branch left it counts from where it
+    # was left: its later commits are no change of the branch's.
+    git(checkout, "checkout", "-q", "-b", "ahead")
+    (checkout / "zavpl" / "calc.cpp").write_text(CALC.replace("v * 2", "v + v"))
+    git(checkout, "commit", "-q", "-am", "ahead")
+    git(checkout, "checkout", "-q", "-")
+    assert "0 slips" in run_slips(checkout, "--base", "ahead", "--list").stdout
+    assert_untouched(checkout)
 
 
 @pytest.mark.parametrize("sig", [signal.SIGINT, signal.SIGTERM])
@@ -365,3 +452,18 @@ def test_refusals(checkout):
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                              universal_newlines=True)
     assert outside.returncode == 2 and "not inside a git checkout" in outside.stderr
+
+
+def test_a_folder_whose_label_no_test_carries_runs_the_whole_suite(checkout):
+    # Last of the module: it adds a commit of its own.
+    (checkout / "tools" / "widget").mkdir(parents=True)
+    (checkout / "tools" / "widget" / "widget.cpp").write_text("int widget() { return 7; }\n")
+    git(checkout, "add", ".")
+    git(checkout, "commit", "-q", "-m", "widget")
+    result = run_slips(checkout, "--base", "HEAD~1", "--count", "1", "--timeout", "30",
+                       "--jobs", "1")
+    assert result.returncode == 1, result.stdout + result.stderr
+    assert "no test is labelled widget: the whole suite runs" in result.stdout
+    assert "running all tests without a slip" in result.stdout
+    assert "Survivors (no test failed):\ntools/widget/widget.cpp:1  '7' -> " in result.stdout
+    assert (checkout / "build" / "asan" / "elsewhere_ran").exists()

@@ -234,7 +234,7 @@ TEST_F(VornResample, FailuresSayOneLineAndLeaveNoOutput) {
         {"no such transform",
          {src, out, "-grid", like, "-transform", dir.file("none.xfm")},
          "cannot read transform file"},
-        {"zero size", {src, out, "-sizes", "4", "0", "4"}, "sizes must be 1 or more"},
+        {"zero size", {src, out, "-sizes", "4", "0", "-5"}, "sizes must be 1 or more, not 4 0 -5"},
         {"zero step", {src, out, "-sizes", "4", "4", "4", "-steps", "1", "0", "1"}, "step"},
         {"2-D source", {dir.file("flat.vrn"), out, "-grid", like}, "x, y and z"},
         {"damaged source", {dir.file("cut.vrn"), out, "-grid", like}, "cannot read volume file"},

@@ -124,6 +124,34 @@ TEST_F(GltfFiles, IndicesAreSixteenBitsWhileTheVerticesAllow) {
     expect_valid_gltf(dir, files);
 }
 
+// A surface of one colour: its material's factor is the colour in linear
+// light (glTF's), each channel its own, the alpha as it is.
+TEST_F(GltfFiles, OneColourIsTheMaterialsFactorInLinearLight) {
+    Objects objects{square(make_rgba_Colour(200, 100, 50, 128))};
+    ASSERT_EQ(output_mesh_file(dir.file("one.glb").c_str(), GLB_FILE, nullptr, 0, objects.n(),
+                               objects.list()),
+              OK);
+    const std::string json = glb_json(tarvex_test::read_file(dir.file("one.glb")));
+    const size_t at = json.find("\"baseColorFactor\":[");
+    ASSERT_NE(at, std::string::npos) << json;
+    const char *text = json.c_str() + at + strlen("\"baseColorFactor\":[");
+    double factor[4];
+    for (double &value : factor) {
+        char *end;
+        value = strtod(text, &end);
+        ASSERT_NE(end, text) << json;
+        text = end + 1; // past the comma
+    }
+    auto linear = [](double byte) {
+        const double c = byte / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    EXPECT_NEAR(factor[0], linear(200), 1e-6);
+    EXPECT_NEAR(factor[1], linear(100), 1e-6);
+    EXPECT_NEAR(factor[2], linear(50), 1e-6);
+    EXPECT_NEAR(factor[3], 128 / 255.0, 1e-6);
+}
+
 // Labels and file names may hold any bytes: the JSON stays valid UTF-8.
 TEST_F(GltfFiles, NamesAreEscapedAndMadeValidUtf8) {
     Objects objects{marker(BOX_MARKER, point(0, 0, 0), 1, make_Colour(1, 2, 3),

@@ -191,6 +191,9 @@ TEST_F(PlyFiles, DamagedFilesAreRefusedWithTheReason) {
         {"negative count", "ply\nformat ascii 1.0\nelement vertex -4\nend_header\n",
          "has no count"},
         {"unknown header line", "ply\nformat ascii 1.0\nbogus\nend_header\n", "is not one we read"},
+        {"a header line beginning with a NUL byte",
+         std::string("ply\nformat ascii 1.0\n") + '\0' + "bogus\nend_header\n",
+         "is not one we read"},
         {"no faces",
          "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nproperty float y\n"
          "property float z\nend_header\n0 0 0\n",
@@ -254,4 +257,100 @@ TEST_F(PlyFiles, DamagedFilesAreRefusedWithTheReason) {
             << capture.err();
         EXPECT_NE(capture.err().find(c.reason), std::string::npos) << capture.err();
     }
+}
+
+// Binary face lists in each encoding the reader takes apart: the last
+// vertex's index read, the index one past it refused, whether the faces come
+// after the vertices (checked as they are read: our own form a run of
+// triangles at a time, the others index by index) or before them (checked
+// at the end). Two good triangles come first, so the bad one is not alone.
+TEST_F(PlyFiles, BinaryFaceIndicesStopAtTheLastVertexInEveryEncoding) {
+    struct Encoding {
+        const char *name;
+        bool big;
+        const char *list_types;
+        int count_size, index_size;
+        bool faces_first;
+    };
+    const Encoding encodings[] = {
+        {"our own form", false, "uchar int", 1, 4, false},
+        {"unsigned indices", false, "uchar uint", 1, 4, false},
+        {"16-bit indices", false, "uchar ushort", 1, 2, false},
+        {"a 32-bit count", false, "int int", 4, 4, false},
+        {"big-endian", true, "uchar int", 1, 4, false},
+        {"faces before the vertices", false, "uchar int", 1, 4, true},
+    };
+    auto put = [](std::string *out, uint32_t value, int size, bool big) {
+        for (int k = 0; k < size; ++k)
+            out->push_back(char(value >> (8 * (big ? size - 1 - k : k))));
+    };
+    for (const Encoding &e : encodings)
+        for (uint32_t last : {2u, 3u}) {
+            SCOPED_TRACE(std::string(e.name) + ", last index " + std::to_string(last));
+            const std::string vertex_element = "element vertex 3\nproperty float x\n"
+                                               "property float y\nproperty float z\n";
+            const std::string face_element = std::string("element face 3\nproperty list ") +
+                                             e.list_types + " vertex_indices\n";
+            const uint32_t triangles[3][3] = {{0, 1, 2}, {2, 1, 0}, {0, 1, last}};
+            std::string faces;
+            for (const auto &triangle : triangles) {
+                put(&faces, 3, e.count_size, e.big);
+                for (uint32_t index : triangle)
+                    put(&faces, index, e.index_size, e.big);
+            }
+            const std::string vertices(36, '\0'); // zeros in either byte order
+            const std::string bytes =
+                std::string("ply\nformat binary_") + (e.big ? "big" : "little") +
+                "_endian 1.0\n" +
+                (e.faces_first ? face_element + vertex_element : vertex_element + face_element) +
+                "end_header\n" + (e.faces_first ? faces + vertices : vertices + faces);
+            tarvex_test::CapturePrint capture;
+            polygons_struct p;
+            if (last == 2) {
+                ASSERT_EQ(read_ply_bytes(dir, bytes, &p), OK) << capture.err();
+                EXPECT_EQ(indices_of(p), (std::vector<int>{0, 1, 2, 2, 1, 0, 0, 1, 2}));
+                delete_polygons(&p);
+            } else {
+                EXPECT_EQ(read_ply_bytes(dir, bytes, &p), ERROR);
+                EXPECT_NE(capture.err().find("the vertex index 3, outside its 3 vertices"),
+                          std::string::npos)
+                    << capture.err();
+            }
+        }
+}
+
+// Text values of each integer type: its limits read, one past them refused.
+TEST_F(PlyFiles, TextIntegersAreReadToTheirTypesLimits) {
+    const struct {
+        const char *type;
+        const char *values[4]; // lowest, highest, one below, one above
+    } types[] = {
+        {"char", {"-128", "127", "-129", "128"}},
+        {"uchar", {"0", "255", "-1", "256"}},
+        {"short", {"-32768", "32767", "-32769", "32768"}},
+        {"ushort", {"0", "65535", "-1", "65536"}},
+        {"int", {"-2147483648", "2147483647", "-2147483649", "2147483648"}},
+        {"uint", {"0", "4294967295", "-1", "4294967296"}},
+    };
+    for (const auto &t : types)
+        for (int v = 0; v < 4; ++v) {
+            SCOPED_TRACE(std::string(t.type) + " " + t.values[v]);
+            const std::string bytes =
+                std::string("ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n"
+                            "property float y\nproperty float z\nproperty ") +
+                t.type + " quality\nelement face 1\nproperty list uchar int vertex_indices\n"
+                         "end_header\n0 0 0 " +
+                t.values[v] + "\n1 0 0 0\n0 1 0 0\n3 0 1 2\n";
+            tarvex_test::CapturePrint capture;
+            polygons_struct p;
+            if (v < 2) {
+                const Status status = read_ply_bytes(dir, bytes, &p);
+                EXPECT_EQ(status, OK) << capture.err();
+                if (status == OK) delete_polygons(&p);
+            } else {
+                EXPECT_EQ(read_ply_bytes(dir, bytes, &p), ERROR);
+                EXPECT_NE(capture.err().find("record 0 of its vertex element"), std::string::npos)
+                    << capture.err();
+            }
+        }
 }

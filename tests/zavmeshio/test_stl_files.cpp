@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "mesh_fixtures.h"
 #include "print_capture.h"
@@ -67,6 +70,24 @@ TEST_F(StlFiles, OursReadBackToTheSamePointsAndTriangles) {
                 << "corner " << i;
     EXPECT_EQ(p.colour_flag, ONE_COLOUR);
     ASSERT_NE(p.normals, nullptr);
+}
+
+// Other tools begin a binary file's header with "solid" too: a size that
+// fits the triangle count makes it binary all the same.
+TEST_F(StlFiles, ABinaryFileWhoseHeaderBeginsWithSolidIsReadByItsSize) {
+    std::string bytes = "solid written by another tool";
+    bytes.resize(80, ' ');
+    const uint32_t count = 1;
+    bytes.append(reinterpret_cast<const char *>(&count), 4);
+    const float numbers[12] = {0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0}; // normal, then corners
+    bytes.append(reinterpret_cast<const char *>(numbers), sizeof numbers);
+    bytes.append(2, '\0'); // the attribute bytes
+    polygons_struct p;
+    ASSERT_EQ(read_stl_bytes(bytes, STL_MERGE_TOLERANCE, &p), OK);
+    ASSERT_EQ(p.n_points, 3);
+    EXPECT_EQ(Point_x(p.points[1]), 2.0f);
+    EXPECT_EQ(Point_y(p.points[2]), 3.0f);
+    delete_polygons(&p);
 }
 
 TEST_F(StlFiles, CornersWithinTheToleranceAreOnePoint) {
@@ -143,6 +164,7 @@ TEST_F(StlFiles, DamagedFilesAreRefusedWithTheReason) {
         {"no end of solid", "solid x\n" + facet(t), "ends inside a solid"},
         {"something after", "solid x\n" + facet(t) + "endsolid x\nmore\n", "\"more\" follows"},
         {"no facets", "solid x\nendsolid x\n", "holds no triangles"},
+        {"binary, no triangles", std::string(84, '\0'), "holds no triangles"},
         {"not a finite number", nan_binary, "not a finite number"},
     };
     for (const Case &c : cases) {
@@ -156,4 +178,43 @@ TEST_F(StlFiles, DamagedFilesAreRefusedWithTheReason) {
             << capture.err();
         EXPECT_NE(capture.err().find(c.reason), std::string::npos) << capture.err();
     }
+}
+
+// Corners within the distance of each other on either side of a cell's
+// boundary, along each axis and each pair and all three: one point each
+// time, whichever neighbouring cells the search must look in.
+TEST_F(StlFiles, CornersAcrossTheMergingCellsBoundariesAreOnePoint) {
+    // The box from 0 to 10 (diagonal 17.32) and a tolerance of 1e-3 give a
+    // distance of 0.0173 and cells of 0.0346; corners 0.002 either side of
+    // the 100th boundary along the axes of the case.
+    const double cell = 2 * 1e-3 * std::sqrt(300.0), boundary = 100 * cell;
+    std::vector<std::array<float, 9>> facets = {{0, 0, 0, 10, 0, 0, 10, 10, 10}};
+    const int n_cases = 7;
+    for (int axes = 1; axes <= n_cases; ++axes) {
+        float near[2][3];
+        for (int side = 0; side < 2; ++side)
+            for (int a = 0; a < 3; ++a)
+                near[side][a] = float(axes & (1 << a) ? boundary + (side ? 0.002 : -0.002)
+                                                      : 1.0 + axes + 0.5 * cell);
+        for (int side = 0; side < 2; ++side) {
+            const float x = near[side][0], y = near[side][1], z = near[side][2];
+            const float far = 5.0f + axes + side * 0.5f; // corners of their own
+            facets.push_back({x, y, z, far, 8.0f, 1.0f, far, 1.0f, 8.0f});
+        }
+    }
+    std::string bytes(80, ' ');
+    const uint32_t count = uint32_t(facets.size());
+    bytes.append(reinterpret_cast<const char *>(&count), 4);
+    for (const auto &corners : facets) {
+        const float normal[3] = {0, 0, 1};
+        bytes.append(reinterpret_cast<const char *>(normal), sizeof normal);
+        bytes.append(reinterpret_cast<const char *>(corners.data()), sizeof(float) * 9);
+        bytes.append(2, '\0');
+    }
+    polygons_struct p;
+    ASSERT_EQ(read_stl_bytes(bytes, 1e-3, &p), OK);
+    EXPECT_EQ(p.n_points, 3 + n_cases * 5);
+    for (int axes = 1; axes <= n_cases; ++axes)
+        EXPECT_EQ(p.indices[3 * (2 * axes - 1)], p.indices[3 * (2 * axes)]) << "axes " << axes;
+    delete_polygons(&p);
 }

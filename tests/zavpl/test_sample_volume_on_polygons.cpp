@@ -58,6 +58,15 @@ std::vector<Real> sample(Volume volume, polygons_struct *mesh, Sample_kinds kind
     return values;
 }
 
+// Labels: the nearest voxel, the most frequent of the samples.
+sample_options_struct label_options() {
+    sample_options_struct options;
+    initialize_sample_options(&options);
+    options.degrees_continuity = -1;
+    options.reduction = MOST_FREQUENT_OF_SAMPLES;
+    return options;
+}
+
 } // namespace
 
 // Linear evaluation reproduces a linear function exactly; nearest voxel
@@ -123,10 +132,7 @@ TEST(SampleVolumeOnPolygons, MostFrequentLabelIsALabelThatExists) {
         NC_BYTE));
     Mesh mesh;
     sphere(4.5, mesh.out());
-    sample_options_struct options;
-    initialize_sample_options(&options);
-    options.degrees_continuity = -1;
-    options.reduction = MOST_FREQUENT_OF_SAMPLES;
+    sample_options_struct options = label_options();
     options.n_samples = 19;
     options.radius = 1.0;
     std::vector<Real> labels_found = sample(labels.v, &mesh.p, BALL_SAMPLES, options);
@@ -135,6 +141,41 @@ TEST(SampleVolumeOnPolygons, MostFrequentLabelIsALabelThatExists) {
     options.radius = 3.0;
     for (Real label : sample(labels.v, &mesh.p, BALL_SAMPLES, options))
         EXPECT_TRUE(label == 2.0 || label == 4.0 || label == 9.0) << label;
+}
+
+// Shells of labels about the centre (inner below a radius of 3.5, middle to
+// 5.5, outer beyond) and points at 4.5 sampled along their normals at 2.5,
+// (4.5,) 6.5: equally frequent labels give the lowest, whether it comes
+// first or last; a label most samples carry wins over a lower one.
+TEST(SampleVolumeOnPolygons, MostFrequentTiesGoToTheLowestLabel) {
+    struct Case {
+        const char *name;
+        int n_samples;
+        Real inner, middle, outer, expected;
+    };
+    const Case cases[] = {
+        {"a tie, the lower label outside", 2, 9, 0, 3, 3},
+        {"a tie, the lower label inside", 2, 3, 0, 9, 3},
+        {"three labels once each", 3, 9, 4, 6, 4},
+        {"two of three carry the higher label", 3, 8, 8, 1, 8},
+    };
+    Mesh mesh;
+    sphere(4.5, mesh.out());
+    sample_options_struct options = label_options();
+    options.depth = 2.0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OwnedVolume labels(volume_of(
+            sampling_grid(),
+            [&c](Real x, Real y, Real z) {
+                const Real r = radial(x, y, z);
+                return r < 3.5 ? c.inner : r < 5.5 ? c.middle : c.outer;
+            },
+            NC_BYTE));
+        options.n_samples = c.n_samples;
+        for (Real label : sample(labels.v, &mesh.p, NORMAL_SAMPLES, options))
+            ASSERT_EQ(label, c.expected);
+    }
 }
 
 // A volume with a fourth dimension gives one value per frame, each the
