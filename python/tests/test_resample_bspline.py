@@ -4,6 +4,9 @@ the same order and mode, to 1e-5 of the range), the threads, and what the
 B-spline arguments refuse. Then sizes that cannot fit: MemoryError before
 any work, under what the machine has or the limit set."""
 
+import os
+import runpy
+
 import numpy as np
 import pytest
 
@@ -179,3 +182,20 @@ def test_sizes_that_cannot_fit_raise_memory_error_at_once(monkeypatch, tmp_path)
     monkeypatch.setenv("TARVEX_SIZE_LIMIT", "lots")
     with pytest.raises(ValueError, match='TARVEX_SIZE_LIMIT="lots" is not a size'):
         tarvex.Volume.from_array(np.zeros((2, 2, 2), np.int16))
+
+
+def test_the_page_quotes_its_example_whole_and_it_runs(monkeypatch, capsys):
+    here = os.path.dirname(os.path.abspath(__file__))
+    example = os.path.join(here, "..", "examples", "bspline_and_limits.py")
+    with open(os.path.join(here, "..", "..", "docs", "interpolation_and_sizes.md"),
+              encoding="utf-8") as file:
+        page = file.read()
+    with open(example, encoding="utf-8") as file:
+        assert "```python\n" + file.read() + "```\n" in page
+    monkeypatch.delenv("TARVEX_SIZE_LIMIT", raising=False)
+    runpy.run_path(example, run_name="__main__")
+    said = capsys.readouterr().out.splitlines()
+    assert float(said[0].split(": ")[1].split()[0]) < 1e-5
+    assert float(said[1].split(": ")[1]) > 1e-3
+    assert "would take 1.8 PiB of memory" in said[2]
+    assert "above the limit of 1.0 MiB set by TARVEX_SIZE_LIMIT=1M" in said[3]
