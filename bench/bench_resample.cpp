@@ -195,15 +195,18 @@ void BM_LinearAgainstInputVolume(benchmark::State &state) {
 
 // ---- Threads -------------------------------------------------------------------
 
-void threads_against_one(benchmark::State &state, int degrees) {
+void threads_against_one(benchmark::State &state, int degrees,
+                         Interpolation_kinds kind = EVALUATION_SPLINES) {
     Volume grid = cube_grid(side, 1.0);
     Transform m = oblique_affine();
     General_transform t;
     create_linear_transform(&t, &m);
     Totals one, two;
+    resample_options by_one = float_options(1), by_two = float_options(2);
+    by_one.interpolation = by_two.interpolation = kind;
     for (auto _ : state) {
-        Run a = timed_resample(short_source(), &t, grid, degrees, float_options(1));
-        Run b = timed_resample(short_source(), &t, grid, degrees, float_options(2));
+        Run a = timed_resample(short_source(), &t, grid, degrees, by_one);
+        Run b = timed_resample(short_source(), &t, grid, degrees, by_two);
         if (!same_voxels(a.result, b.result)) abort();
         one.add(a);
         two.add(b);
@@ -494,26 +497,7 @@ void BM_BsplineAgainstLocalCubic(benchmark::State &state) {
 }
 
 void BM_TwoThreadsAgainstOneBspline(benchmark::State &state) {
-    Volume grid = cube_grid(side, 1.0);
-    Transform m = oblique_affine();
-    General_transform t;
-    create_linear_transform(&t, &m);
-    Totals one, two;
-    for (auto _ : state) {
-        Run a = timed_resample(short_source(), &t, grid, 2, bspline_options(1));
-        Run b = timed_resample(short_source(), &t, grid, 2, bspline_options(2));
-        if (!same_voxels(a.result, b.result)) abort();
-        one.add(a);
-        two.add(b);
-        state.SetIterationTime(b.seconds);
-        delete_volume(a.result);
-        delete_volume(b.result);
-    }
-    state.counters["speedup_2_over_1"] = one.seconds / two.seconds;
-    state.counters["cpu_two_over_one"] = two.cpu / one.cpu;
-    cores(state);
-    delete_general_transform(&t);
-    delete_volume(grid);
+    threads_against_one(state, 2, PREFILTERED_BSPLINES);
 }
 
 } // namespace

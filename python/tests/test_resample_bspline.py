@@ -12,6 +12,7 @@ import pytest
 
 import tarvex
 from conftest import oblique_affine
+from test_resample import MIDDLE, target_grid, turned
 
 ndimage = pytest.importorskip("scipy.ndimage")
 
@@ -26,30 +27,6 @@ def rough_field(shape=SHAPE, seed=4):
     return 50 + 30 * np.sin(0.5 * i + 0.2) * np.cos(0.4 * j) + 2.0 * k + noise
 
 
-def middle_of(affine, shape):
-    return affine[:3, :3] @ ((np.array(shape) - 1) / 2.0) + affine[:3, 3]
-
-
-def turn_about(point, angle):
-    c, s = np.cos(angle), np.sin(angle)
-    m = np.eye(4)
-    m[:3, :3] = np.array([[c, -s, 0.1], [s, c, 0.0], [0.0, 0.05, 1.05]])
-    m[:3, 3] = point - m[:3, :3] @ point + [0.4, -0.7, 0.3]
-    return m
-
-
-def oblique_grid(around, shape=(16, 19, 17)):
-    """A grid turned otherwise than the source, reaching past it."""
-    angle = -0.25
-    c, s = np.cos(angle), np.sin(angle)
-    affine = np.eye(4)
-    affine[:3, 0] = np.array([0.0, s, c]) * 2.4
-    affine[:3, 1] = np.array([s, c, 0.0]) * 1.9
-    affine[:3, 2] = np.array([c, -s, 0.0]) * -0.9
-    affine[:3, 3] = around - middle_of(affine, shape) + affine[:3, 3]
-    return affine, shape
-
-
 def scipy_resampled(values, source_affine, world, grid_affine, shape, order, mode, cval):
     """affine_transform from output array index to source array index."""
     m = np.linalg.inv(source_affine) @ np.linalg.inv(world) @ grid_affine
@@ -62,9 +39,8 @@ def scipy_resampled(values, source_affine, world, grid_affine, shape, order, mod
 def test_resample_equals_scipy_affine_transform(order, mode):
     values = rough_field()
     source = tarvex.Volume.from_array(values, affine=oblique_affine())
-    middle = middle_of(oblique_affine(), SHAPE)
-    world = turn_about(middle, 0.3)
-    grid, shape = oblique_grid(middle)
+    world = turned(0.3, scale=(1.05, 0.95, 1.0), shift=(0.4, -0.7, 0.3))
+    grid, shape = target_grid()
     ours = tarvex.resample(source, world, affine=grid, shape=shape, order=order, fill=-7.0,
                            dtype="double", interpolation="bspline", mode=mode)
     theirs = scipy_resampled(values, oblique_affine(), world, grid, shape, order, mode, -7.0)
@@ -87,9 +63,8 @@ def test_integer_sources_and_frames_agree_too():
     affine[:, 1:] = oblique_affine()
     source = tarvex.Volume.from_array(values.astype(np.float32), affine=affine,
                                       dim_names=("time", "zspace", "yspace", "xspace"))
-    middle = middle_of(oblique_affine(), SHAPE)
-    world = turn_about(middle, -0.2)
-    grid, shape = oblique_grid(middle, (9, 11, 10))
+    world = turned(-0.2, shift=(0.4, -0.7, 0.3))
+    grid, shape = target_grid((9, 11, 10))
     ours = tarvex.resample(source, world, affine=grid, shape=shape, order=3, dtype="float",
                            interpolation="bspline", fill=1.5)
     real = np.asarray(source.real_values(), dtype=float)
@@ -112,9 +87,8 @@ def test_integer_sources_and_frames_agree_too():
 
 def test_the_result_does_not_depend_on_the_threads():
     source = tarvex.Volume.from_array(rough_field((40, 30, 50)), affine=oblique_affine())
-    middle = middle_of(oblique_affine(), (40, 30, 50))
-    grid, shape = oblique_grid(middle, (33, 35, 31))
-    results = [tarvex.resample(source, turn_about(middle, 0.1), affine=grid, shape=shape,
+    grid, shape = target_grid((33, 35, 31))
+    results = [tarvex.resample(source, turned(0.1), affine=grid, shape=shape,
                                order=3, interpolation="bspline", threads=n, dtype="double")
                for n in (1, 2, 3)]
     for other in results[1:]:

@@ -58,6 +58,13 @@ std::vector<Real> sample(Volume volume, polygons_struct *mesh, Sample_kinds kind
     return values;
 }
 
+// The same sampling with n threads sharing the points.
+std::vector<Real> sample_on_threads(int n, Volume volume, polygons_struct *mesh, Sample_kinds kind,
+                                    const sample_options_struct &options) {
+    ScopedThreads threads(n);
+    return sample(volume, mesh, kind, options);
+}
+
 } // namespace
 
 // Linear evaluation reproduces a linear function exactly; nearest voxel
@@ -231,16 +238,8 @@ TEST(SampleVolumeOnPolygons, TheSameValuesWhateverTheNumberOfThreads) {
     initialize_sample_options(&options);
     options.degrees_continuity = 2;
     options.radius = 1.5;
-    std::vector<Real> one, several;
-    {
-        ScopedThreads threads(1);
-        one = sample(volume.v, &mesh.p, BALL_SAMPLES, options);
-    }
-    {
-        ScopedThreads threads(3);
-        several = sample(volume.v, &mesh.p, BALL_SAMPLES, options);
-    }
-    EXPECT_EQ(one, several);
+    EXPECT_EQ(sample_on_threads(1, volume.v, &mesh.p, BALL_SAMPLES, options),
+              sample_on_threads(3, volume.v, &mesh.p, BALL_SAMPLES, options));
 }
 
 // On B-splines each sample is the spline at the sample moved onto the grid,
@@ -258,16 +257,9 @@ TEST(SampleVolumeOnPolygons, BsplineSamplesAreTheSplineAtThePoints) {
     for (int degrees : {1, 2}) {
         SCOPED_TRACE(degrees);
         options.degrees_continuity = degrees;
-        std::vector<Real> one, several;
-        {
-            ScopedThreads threads(1);
-            one = sample(volume.v, &mesh.p, VERTEX_SAMPLES, options);
-        }
-        {
-            ScopedThreads threads(3);
-            several = sample(volume.v, &mesh.p, VERTEX_SAMPLES, options);
-        }
-        EXPECT_EQ(one, several);
+        const std::vector<Real> one =
+            sample_on_threads(1, volume.v, &mesh.p, VERTEX_SAMPLES, options);
+        EXPECT_EQ(one, sample_on_threads(3, volume.v, &mesh.p, VERTEX_SAMPLES, options));
         bspline_volume_struct spline;
         ASSERT_EQ(create_bspline_volume(volume.v, degrees + 1, BSPLINE_CONSTANT, 1, &spline), OK);
         int n_outside = 0;
