@@ -17,7 +17,10 @@
 // - the peak resident memory the linear resampling adds above the source
 //   and the result (the peak reset through /proc/self/clear_refs);
 // - the same source in the block cache (a 16 MB budget) against the source
-//   in memory, with the blocks read from its file.
+//   in memory, with the blocks read from its file;
+// - the cubic B-spline (prefilter included) against the library's own cubic
+//   on the same source and grid, at 32, 64, 128 and 256 cubed, two threads;
+//   and its two threads against one (same voxels checked).
 // Every figure is a ratio within one run; each benchmark prints the cores.
 
 #include <benchmark/benchmark.h>
@@ -192,15 +195,18 @@ void BM_LinearAgainstInputVolume(benchmark::State &state) {
 
 // ---- Threads -------------------------------------------------------------------
 
-void threads_against_one(benchmark::State &state, int degrees) {
+void threads_against_one(benchmark::State &state, int degrees,
+                         Interpolation_kinds kind = EVALUATION_SPLINES) {
     Volume grid = cube_grid(side, 1.0);
     Transform m = oblique_affine();
     General_transform t;
     create_linear_transform(&t, &m);
     Totals one, two;
+    resample_options by_one = float_options(1), by_two = float_options(2);
+    by_one.interpolation = by_two.interpolation = kind;
     for (auto _ : state) {
-        Run a = timed_resample(short_source(), &t, grid, degrees, float_options(1));
-        Run b = timed_resample(short_source(), &t, grid, degrees, float_options(2));
+        Run a = timed_resample(short_source(), &t, grid, degrees, by_one);
+        Run b = timed_resample(short_source(), &t, grid, degrees, by_two);
         if (!same_voxels(a.result, b.result)) abort();
         one.add(a);
         two.add(b);
@@ -433,6 +439,67 @@ void BM_CachedSourceAgainstInMemory(benchmark::State &state) {
     delete_volume(grid);
 }
 
+// ---- B-splines -------------------------------------------------------------------
+
+// The source's first n cubed voxels, with its real range.
+Volume short_source_of_side(int n) {
+    if (n == side) return short_source();
+    static Volume volumes[side + 1] = {};
+    if (volumes[n] != nullptr) return volumes[n];
+    Volume volume = make_cube(NC_SHORT, n);
+    set_volume_real_range(volume, -1000.0, 3000.0);
+    const short *from = block_of<short>(short_source());
+    short *to = block_of<short>(volume);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            std::memcpy(to + ((int64_t)i * n + j) * n, from + ((int64_t)i * side + j) * side,
+                        sizeof(short) * (size_t)n);
+    volumes[n] = volume;
+    return volume;
+}
+
+resample_options bspline_options(int n_threads) {
+    resample_options o = float_options(n_threads);
+    o.interpolation = PREFILTERED_BSPLINES;
+    return o;
+}
+
+void BM_BsplineAgainstLocalCubic(benchmark::State &state) {
+    const int n = (int)state.range(0);
+    Volume source = short_source_of_side(n);
+    Volume grid = cube_grid(n, 1.0);
+    Transform m = oblique_affine();
+    // The turn about the middle of this source.
+    for (int i = 0; i < 3; ++i) {
+        Real moved = 0;
+        for (int j = 0; j < 3; ++j)
+            moved += Transform_elem(m, i, j) * (n / 2.0);
+        Transform_elem(m, i, 3) = n / 2.0 - moved + 1.5;
+    }
+    General_transform t;
+    create_linear_transform(&t, &m);
+    Totals local, bspline;
+    for (auto _ : state) {
+        Run a = timed_resample(source, &t, grid, 2, float_options(2));
+        Run b = timed_resample(source, &t, grid, 2, bspline_options(2));
+        local.add(a);
+        bspline.add(b);
+        state.SetIterationTime(b.seconds);
+        delete_volume(a.result);
+        delete_volume(b.result);
+    }
+    state.counters["ratio_to_local_cubic"] = bspline.seconds / local.seconds;
+    state.counters["cpu_ratio_to_local_cubic"] = bspline.cpu / local.cpu;
+    state.counters["bspline_ms"] = 1000 * bspline.seconds / state.iterations();
+    cores(state);
+    delete_general_transform(&t);
+    delete_volume(grid);
+}
+
+void BM_TwoThreadsAgainstOneBspline(benchmark::State &state) {
+    threads_against_one(state, 2, PREFILTERED_BSPLINES);
+}
+
 } // namespace
 
 BENCHMARK(BM_LinearAgainstInputVolume)
@@ -475,5 +542,17 @@ BENCHMARK(BM_CachedSourceAgainstInMemory)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK(BM_BsplineAgainstLocalCubic)
+    ->Arg(32)
+    ->Arg(64)
+    ->Arg(128)
+    ->Arg(256)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_TwoThreadsAgainstOneBspline)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 BENCHMARK_MAIN();

@@ -14,6 +14,12 @@ and tarvex.dask.resample_many against a loop, in one run:
   Volume.from_array, resample and its data against affine_transform on the
   same array, its ratio at each size (the fixed cost of a call: under 1 ms,
   measured in bench_surfaces.py);
+- the prefiltered cubic B-spline (interpolation="bspline", order 3, mode
+  "constant") against scipy's order 3 with the same mode, checked equal to
+  1e-5 of the range first: the whole call from a float32 NumPy array
+  (Volume.from_array, resample, the result as an array) against
+  affine_transform, at 32, 64, 128 and 256 cubed (no target was set; the
+  ratio is reported);
 - resample_many of 16 subjects (128^3 16-bit volumes, linear, onto a
   template) with 2 worker processes against a loop of tarvex.resample and
   saving in this process, with the loop's resample on every core and on one
@@ -119,6 +125,39 @@ def from_numpy():
               % (side, 1000 * t_ours, 1000 * t_theirs, t_ours / t_theirs, load()))
 
 
+def bspline_against_scipy():
+    print("cores %d, %s" % (os.cpu_count(), load()))
+    for side in (32, 64, 128, 256):
+        i, j, k = np.meshgrid(*[np.arange(side, dtype=np.float32)] * 3, indexing="ij")
+        values = (8000.0 * np.sin(0.2 * i) * np.cos(0.27 * j) + 40.0 * (k % 13)).astype(
+            np.float32)
+        world = oblique_world((side - 1) / 2.0)
+        grid = np.eye(4)[[2, 1, 0, 3]].T
+        shape = values.shape
+
+        def ours():
+            volume = tarvex.Volume.from_array(values, affine=grid)
+            result = tarvex.resample(volume, world, affine=grid, shape=shape, order=3,
+                                     dtype="float", interpolation="bspline")
+            return np.asarray(result.real_values())
+
+        voxel_map = np.linalg.inv(grid) @ np.linalg.inv(world) @ grid
+
+        def theirs():
+            return ndimage.affine_transform(values, voxel_map[:3, :3], voxel_map[:3, 3],
+                                            order=3, mode="constant", cval=0.0,
+                                            output=np.float32)
+
+        span = float(values.max() - values.min())
+        worst = float(np.max(np.abs(ours() - theirs()))) / span
+        assert worst < 1e-5, worst
+        repeats = 5 if side <= 64 else 2
+        t_ours = best_seconds(ours, repeats=repeats)
+        t_theirs = best_seconds(theirs, repeats=repeats)
+        print("B-spline order 3, %d^3: tarvex %.4f s, scipy %.4f s, ratio %.3f, %s"
+              % (side, t_ours, t_theirs, t_ours / t_theirs, load()))
+
+
 def resample_many_against_loop():
     from dask.distributed import Client, LocalCluster
 
@@ -160,4 +199,5 @@ def resample_many_against_loop():
 if __name__ == "__main__":
     from_numpy()
     against_scipy()
+    bspline_against_scipy()
     resample_many_against_loop()

@@ -401,12 +401,15 @@ void BM_CachedSweepVsMemory(benchmark::State &state) {
 
 // A new volume written voxel by voxel in file order and then output to a
 // signed 16-bit file: cached (its modified blocks going to the cache's own
-// file) against the same writes in memory, each followed by output_volume.
-double write_and_output(bool cached, double *extra_peak) {
+// file, one chunk each) against the same writes in memory, each followed by
+// output_volume; wall and process CPU ratios (the CPU one holds on a loaded
+// machine).
+double write_and_output(bool cached, double *extra_peak, double *cpu) {
     set_n_bytes_cache_threshold(cached ? 0 : -1);
     reset_peak();
     size_t resident = status_bytes("VmRSS:");
     auto start = std::chrono::steady_clock::now();
+    const double cpu_start = process_cpu_seconds();
     Volume volume = create_volume(3, zyx, NC_FLOAT, FALSE, -1.0, 1000.0);
     int sizes[3] = {n, n, n};
     set_volume_sizes(volume, sizes);
@@ -418,6 +421,7 @@ double write_and_output(bool cached, double *extra_peak) {
     std::string out = files.dir + (cached ? "/written_cached.vr" : "/written.vr");
     if (output_volume(out.c_str(), NC_SHORT, TRUE, 0, 0, volume, "bench\n", nullptr) != OK) abort();
     double seconds = seconds_since(start);
+    *cpu += process_cpu_seconds() - cpu_start;
     *extra_peak = static_cast<double>(status_bytes("VmHWM:")) - static_cast<double>(resident);
     delete_volume(volume);
     set_n_bytes_cache_threshold(-1);
@@ -426,10 +430,11 @@ double write_and_output(bool cached, double *extra_peak) {
 
 void BM_CachedWriteThenOutputVsMemory(benchmark::State &state) {
     make_files();
-    double plain = 0, measured = 0, cached_peak = 0, memory_peak = 0;
+    double plain = 0, measured = 0, cached_peak = 0, memory_peak = 0, plain_cpu = 0,
+           measured_cpu = 0;
     for (auto _ : state) {
-        plain += write_and_output(false, &memory_peak);
-        double seconds = write_and_output(true, &cached_peak);
+        plain += write_and_output(false, &memory_peak, &plain_cpu);
+        double seconds = write_and_output(true, &cached_peak, &measured_cpu);
         measured += seconds;
         state.SetIterationTime(seconds);
     }
@@ -449,6 +454,7 @@ void BM_CachedWriteThenOutputVsMemory(benchmark::State &state) {
     delete_volume(a);
     delete_volume(b);
     state.counters["ratio_to_memory_writes_and_output"] = measured / plain;
+    state.counters["cpu_ratio_to_memory_writes_and_output"] = measured_cpu / plain_cpu;
     state.counters["peak_added_MiB"] = cached_peak / 1048576.0;
     state.counters["memory_peak_added_MiB"] = memory_peak / 1048576.0;
     state.counters["budget_MiB"] = std::atof(cache_budget) / 1048576.0;

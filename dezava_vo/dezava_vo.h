@@ -39,6 +39,7 @@
 #include "Volumes/voxel_to_world.h"
 #include "Volumes/hyperslab.h"
 #include "Volumes/evaluate_volume.h"
+#include "Volumes/bspline_volume.h"
 #include "Volumes/vorn_file.h"
 #include "Volumes/vorn_input.h"
 #include "Volumes/volume_input.h"

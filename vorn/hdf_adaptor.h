@@ -13,11 +13,15 @@
 struct vr_raw_layout;
 
 // Creation options of a version 2 file (only struct_version 1 is read).
+#define VR2_WHOLE_CHUNKS 2
+
 struct vr2opts {
     int struct_version;
     int comp_type;   // -1: level from "VORN_COMPRESS"; 1: comp_param; else none
     int comp_param;  // deflate level
-    int chunk_type;  // -1: length from "VORN_CHUNKING"; else chunk_param
+    int chunk_type;  // -1: length from "VORN_CHUNKING"; VR2_WHOLE_CHUNKS: chunk_param, each
+                     // chunk read and written whole, so datasets keep no chunk cache;
+                     // else chunk_param
     int chunk_param; // chunk length per dimension
 };
 

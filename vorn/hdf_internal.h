@@ -82,8 +82,10 @@ hid_t m2_free_file(struct m2_file *file);
 struct m2_var *m2_add_var(struct m2_file *file, const char *name, const char *path, int ndims,
                           const hsize_t *sizes);
 struct m2_dim *m2_add_dim(struct m2_file *file, const char *name, long length);
-// Opens a dataset; a chunked one with a cache that holds a layer of chunks.
-hid_t m2_open_dataset(hid_t file_id, const char *path);
+// Opens a dataset; a chunked one with a cache that holds a layer of chunks,
+// or with no cache at all when its file's chunks go whole
+// (VR2_WHOLE_CHUNKS).
+hid_t m2_open_dataset(const struct m2_file *file, const char *path);
 // TRUE when name is usable in the registry (non-empty, short enough).
 int m2_name_ok(const char *name);
 

@@ -151,7 +151,18 @@ static size_t layer_cache_bytes(hid_t dset_id, size_t *chunks_held) {
     return bytes;
 }
 
-hid_t m2_open_dataset(hid_t file_id, const char *path) {
+hid_t m2_open_dataset(const struct m2_file *file, const char *path) {
+    const hid_t file_id = file->file_id;
+    if (file->chunk_type == VR2_WHOLE_CHUNKS) {
+        // Whole chunks go straight to the file: a cache would only hold a
+        // copy of what the caller holds already.
+        hid_t dapl = H5Pcreate(H5P_DATASET_ACCESS);
+        hid_t dset_id = H5I_INVALID_HID;
+        if (dapl >= 0 && H5Pset_chunk_cache(dapl, 0, 0, 1.0) >= 0)
+            dset_id = H5Dopen2(file_id, path, dapl);
+        if (dapl >= 0) H5Pclose(dapl);
+        return dset_id >= 0 ? dset_id : H5Dopen2(file_id, path, H5P_DEFAULT);
+    }
     hid_t dset_id = H5Dopen2(file_id, path, H5P_DEFAULT);
     size_t chunks = 0;
     size_t bytes = dset_id >= 0 ? layer_cache_bytes(dset_id, &chunks) : 0;
@@ -194,7 +205,7 @@ struct m2_var *m2_add_var(struct m2_file *file, const char *name, const char *pa
     }
     {
         hdf_quiet quiet;
-        var->dset_id = m2_open_dataset(file->file_id, path);
+        var->dset_id = m2_open_dataset(file, path);
         if (var->dset_id >= 0) {
             var->ftyp_id = H5Dget_type(var->dset_id);
             var->fspc_id = H5Dget_space(var->dset_id);

@@ -146,7 +146,7 @@ int m2_set_signtype(struct m2_file *file, struct m2_var *var, const char *value,
 
     // Opened again under its name, for the access properties of the others.
     H5Dclose(new_id);
-    new_id = m2_open_dataset(file->file_id, var->path);
+    new_id = m2_open_dataset(file, var->path);
     if (new_id < 0) {
         vrlog_message(VR_MSG_WRITEDSET, var->path);
         return -1;

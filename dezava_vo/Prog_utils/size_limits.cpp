@@ -244,10 +244,9 @@ Status check_size_fits(const char *what, uint64_t n_bytes, const char *where) {
     limit_kind kind;
     uint64_t limit = 0;
     std::string limit_text;
-    if (limit_in_force(&kind, &limit, &limit_text) != OK) {
-        ++n_refusals;
-        return ERROR;
-    }
+    // A setting that is not a size is the caller's to mend, not a size
+    // refused.
+    if (limit_in_force(&kind, &limit, &limit_text) != OK) return ERROR;
     char need[64], have[64];
     format_byte_count(n_bytes, need, sizeof(need));
     const std::string place = where == nullptr ? "of memory" : "on disk";

@@ -44,7 +44,8 @@ BOOLEAN parse_size_text(const char *text, uint64_t *n_bytes);
 void format_byte_count(uint64_t n_bytes, char *text, size_t text_size);
 
 // The refusals of check_size_fits so far in this process: a caller tells a
-// refusal from other failures by a change in it.
+// size refused from other failures (a TARVEX_SIZE_LIMIT that is not a size
+// among them) by a change in it.
 int64_t get_n_size_refusals(void);
 
 #endif

@@ -40,6 +40,9 @@ struct resample_plan {
 
     int degrees;
     BOOLEAN use_linear_at_edge;
+    // The source's B-spline coefficients, or null for evaluate_volume's
+    // interpolation.
+    const bspline_volume_struct *bspline;
     Real fill_value;
     resample_detail::value_mapping mapping;
     resample_detail::spline_tables tables;

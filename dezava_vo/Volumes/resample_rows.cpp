@@ -70,6 +70,12 @@ void interpolate_in_memory(const resample_plan *plan, const resample_row_job *jo
 
 void interpolate_frame(const resample_plan *plan, const resample_row_job *job, int64_t frame,
                        int64_t source_offset, int n, const Real positions[], Real values[]) {
+    if (plan->bspline != nullptr) {
+        for (int c = 0; c < n; ++c)
+            values[c] = evaluate_bspline_volume(plan->bspline, frame, positions + 3 * (int64_t)c,
+                                                plan->fill_value);
+        return;
+    }
     if (job->source_data == nullptr) {
         const resample_block_table *table = job->blocks;
         auto get = [table, frame](int i, int j, int k) {

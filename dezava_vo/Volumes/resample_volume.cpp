@@ -30,6 +30,8 @@ void set_default_resample_options(resample_options *options) {
     options->lattice_step = 0;
     options->show_progress = FALSE;
     options->statistics = nullptr;
+    options->interpolation = EVALUATION_SPLINES;
+    options->bspline_boundary = BSPLINE_CONSTANT;
     options->output_filename = nullptr;
 }
 
@@ -86,7 +88,7 @@ void fetch_spline_tables(resample_detail::spline_tables *tables) {
 // nearest voxel goes into the source's own type and mapping.
 void plan_values(resample_plan *plan) {
     Volume source = plan->source, output = plan->output;
-    plan->copy_voxels = plan->degrees == -1 &&
+    plan->copy_voxels = plan->degrees == -1 && plan->bspline == nullptr &&
                         get_volume_data_type(source) == get_volume_data_type(output) &&
                         source->real_range_set == output->real_range_set &&
                         (!source->real_range_set ||
@@ -283,7 +285,8 @@ void set_real_result_range(Volume source, Volume output, const row_work &work) {
     set_volume_voxel_range(output, low, high);
 }
 
-Status check_source(Volume source, int degrees_continuity, resample_axes *axes) {
+Status check_source(Volume source, int degrees_continuity, const resample_options *options,
+                    resample_axes *axes) {
     if (source == nullptr || !volume_is_alloced(source)) {
         print_error("resample_volume(): the source volume has no voxels.\n");
         return ERROR;
@@ -306,7 +309,16 @@ Status check_source(Volume source, int degrees_continuity, resample_axes *axes) 
                     degrees_continuity);
         return ERROR;
     }
-    if (is_an_rgb_volume(source) && degrees_continuity != -1) {
+    if (options->interpolation != EVALUATION_SPLINES &&
+        (options->interpolation != PREFILTERED_BSPLINES ||
+         (options->bspline_boundary != BSPLINE_CONSTANT &&
+          options->bspline_boundary != BSPLINE_NEAREST))) {
+        print_error("resample_volume(): unknown interpolation %d or B-spline boundary %d.\n",
+                    (int)options->interpolation, (int)options->bspline_boundary);
+        return ERROR;
+    }
+    if (is_an_rgb_volume(source) &&
+        (degrees_continuity != -1 || options->interpolation != EVALUATION_SPLINES)) {
         print_error("resample_volume(): colour volumes take the nearest voxel only.\n");
         return ERROR;
     }
@@ -324,7 +336,7 @@ Volume resample_volume(Volume source, General_transform *transform, Volume targe
     resample_plan plan{};
     resample_axes grid_axes;
     resample_type_choice choice;
-    if (check_source(source, degrees_continuity, &plan.source_axes) != OK ||
+    if (check_source(source, degrees_continuity, options, &plan.source_axes) != OK ||
         check_resample_grid(target_grid, &grid_axes) != OK ||
         choose_resample_type(source, fill_value, options, &choice) != OK)
         return nullptr;
@@ -341,13 +353,30 @@ Volume resample_volume(Volume source, General_transform *transform, Volume targe
     if (plan.output == nullptr) return nullptr;
     get_resample_axes(plan.output, &plan.output_axes);
     plan_frames(&plan);
+    int n_threads = options->n_threads > 0 ? options->n_threads : get_usable_n_cores();
+    // The coefficients, made once the result is known to fit; read from
+    // them, a cached source needs none of its blocks.
+    bspline_volume_struct bspline{};
+    const bool bsplines = options->interpolation == PREFILTERED_BSPLINES;
+    if (bsplines) {
+        if (create_bspline_volume(source, degrees_continuity + 1, options->bspline_boundary,
+                                  n_threads, &bspline) != OK) {
+            delete_volume(plan.output);
+            return nullptr;
+        }
+        plan.bspline = &bspline;
+    }
+    struct release_coefficients {
+        bspline_volume_struct *held;
+        ~release_coefficients() {
+            if (held != nullptr) delete_bspline_volume(held);
+        }
+    } release{bsplines ? &bspline : nullptr};
     plan_values(&plan);
     if (plan_linear_positions(&plan, &plan.linear) != OK) {
         delete_volume(plan.output);
         return nullptr;
     }
-
-    int n_threads = options->n_threads > 0 ? options->n_threads : get_usable_n_cores();
     if (!plan.linear && !transform_allows_threads(transform)) n_threads = 1;
 
     resample_lattice lattice;
@@ -372,7 +401,7 @@ Volume resample_volume(Volume source, General_transform *transform, Volume targe
 
     int64_t n_blocks_read = 0;
     const bool report = options->show_progress != FALSE;
-    if (job.source_data != nullptr) {
+    if (job.source_data != nullptr || plan.bspline != nullptr) {
         const int64_t n_tiles = work.tiles(0) * work.tiles(1) * work.tiles(2);
         run_shared_runs(n_tiles, 1, n_threads, report ? progress_title : nullptr, fill_tiles,
                         &work);

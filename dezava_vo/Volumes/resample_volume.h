@@ -15,6 +15,7 @@
 
 #include "Prog_utils/basic.h"
 #include "Geometry/general_transform.h"
+#include "Volumes/bspline_volume.h"
 #include "Volumes/volume.h"
 
 // What a resampling did, for callers that want to know.
@@ -60,6 +61,14 @@ struct resample_options {
     BOOLEAN show_progress;
     // Filled in when not null.
     resample_statistics *statistics;
+    // EVALUATION_SPLINES (the default): each voxel as evaluate_volume gives
+    // it, as below. PREFILTERED_BSPLINES: the B-spline of order
+    // degrees_continuity + 1 (0 to 3) through the source's real values
+    // (Volumes/bspline_volume.h), with bspline_boundary beyond the edge
+    // (use_linear_at_edge does not apply): what scipy.ndimage's
+    // affine_transform gives with that order and mode, prefiltered.
+    Interpolation_kinds interpolation;
+    Bspline_boundaries bspline_boundary;
     // The file the caller will write the result to, or null. Before any
     // work the result is checked to fit (check_volume_fits): in memory or
     // the cache's temporary file, and in this file's file system.
@@ -68,7 +77,8 @@ struct resample_options {
 
 // The defaults: the transform's inverse, the source's type, the real range
 // chosen as above, linear fallback at the edge, every core, exact, no
-// report, no statistics.
+// report, no statistics, evaluate_volume's interpolation (the constant
+// boundary for B-splines), no output file.
 void set_default_resample_options(resample_options *options);
 
 // The source (three spatial dimensions and up to two others, in memory or in

@@ -116,6 +116,23 @@ void open_cache_output_file(volume_cache_struct *cache, Volume volume) {
     } else {
         cache->writing_to_temp_file = TRUE;
         temporary = get_temporary_filename();
+        // Each block one chunk of a version 2 file: a block goes to and
+        // from the file in one piece, not a block's row at a time.
+        // Chunks are one length along every dimension, cut to the
+        // dimension's size, as blocks are.
+        int length = 0;
+        int volume_sizes[MAX_DIMENSIONS];
+        get_volume_sizes(volume, volume_sizes);
+        for (int d = 0; d < n; ++d)
+            length = std::max(length, cache->block_sizes[d]);
+        bool blocks_are_chunks = length > 4;
+        for (int d = 0; d < n; ++d)
+            blocks_are_chunks =
+                blocks_are_chunks && cache->block_sizes[d] == std::min(length, volume_sizes[d]);
+        if (blocks_are_chunks) {
+            set_vorn_output_file_version(&cache->options, 2);
+            set_vorn_output_chunk_length(&cache->options, length);
+        }
         names = get_volume_dimension_names(volume);
         get_volume_sizes(volume, sizes);
         type = get_volume_nc_data_type(volume, &signed_flag);
@@ -262,6 +279,40 @@ cache_block_struct *block_to_output(volume_cache_struct *cache, Volume volume, i
     return scratch;
 }
 
+// TRUE when every block of a group is in the file behind the cache and none
+// in memory: the group's region is then read from the file at once, in runs
+// as long as the file's rows, not a block's row at a time.
+bool group_is_all_in_file(const volume_cache_struct *cache, int64_t base_index, int64_t step,
+                          int first_block, int n_blocks) {
+    if (!cache->must_read_blocks_before_use || cache->vorn_file == nullptr) return false;
+    for (int k = 0; k < n_blocks; ++k) {
+        const int64_t index = base_index + (first_block + k) * step;
+        if (find_cache_block_in_memory(cache, index) != nullptr ||
+            !cache_block_is_in_file(cache, index))
+            return false;
+    }
+    return true;
+}
+
+// The region first .. first + counts of the volume, from the file behind
+// the cache into the group's array.
+Status read_group_from_file(volume_cache_struct *cache, Volume volume, const int first[],
+                            const int counts[], const int group_sizes[], void *group_data) {
+    Vorn_file behind = cache->vorn_file;
+    long start[VORN_MAX_FILE_DIMS], count[VORN_MAX_FILE_DIMS];
+    for (int d = 0; d < behind->n_file_dimensions; ++d) {
+        const int k = behind->to_volume_index[d];
+        start[d] = cache->file_offset[d] + (k >= 0 ? first[k] : 0);
+        count[d] = k >= 0 ? counts[k] : 1;
+    }
+    if (input_vorn_hyperslab(behind, get_volume_data_type(volume), cache->n_dimensions, group_sizes,
+                             group_data, behind->to_volume_index, start, count) == OK)
+        return OK;
+    print_error("Error: cannot read blocks of the cached volume from \"%s\".\n",
+                behind->filename != nullptr ? behind->filename : "");
+    return ERROR;
+}
+
 } // namespace
 
 int64_t set_cache_output_group_bytes(int64_t n_bytes) {
@@ -337,11 +388,18 @@ BOOLEAN output_cached_volume_blocks(Vorn_file file, Volume volume, const int to_
             counts[d] =
                 std::min(d == along ? group_sizes[d] : block_sizes[d], volume_count[d] - first[d]);
         }
-        // Each block of the group into its place in the group's array.
+        // Each block of the group into its place in the group's array, or
+        // the whole group from the file.
         int64_t base_index = 0;
         for (int d = 0; d < n; ++d)
             if (d != along) base_index += at[d] * index_step[d];
-        for (int k = 0; k < per_group && *status == OK; ++k) {
+        const int group_first_block = at[along] * per_group;
+        const int in_group = std::min(per_group, blocks[along] - group_first_block);
+        const bool from_file =
+            group_is_all_in_file(cache, base_index, index_step[along], group_first_block, in_group);
+        if (from_file)
+            *status = read_group_from_file(cache, volume, first, counts, group_sizes, group_data);
+        for (int k = 0; k < per_group && *status == OK && !from_file; ++k) {
             int block_along = at[along] * per_group + k;
             if (block_along >= blocks[along]) break;
             cache_block_struct *block = block_to_output(

@@ -497,8 +497,12 @@ Vorn_file initialize_vorn_output(const char *filename, int n_dimensions,
         return nullptr;
     }
     vorn_output_ncopts verbose(VORN_OUTPUT_VERBOSE);
-    file->cdfid =
-        vrcreate(replacement_write_name(&file->replacement), get_vorn_output_creation_mode(options));
+    // A chunk length asked for: uncompressed chunks of that length, each
+    // written and read whole.
+    const vr2opts chunking = {1, 0, 0, VR2_WHOLE_CHUNKS, options->chunk_length};
+    file->cdfid = vrcreatex(replacement_write_name(&file->replacement),
+                            get_vorn_output_creation_mode(options),
+                            options->chunk_length > 0 ? &chunking : nullptr);
     if (file->cdfid < 0) {
         print_error("Error: opening VORN file \"%s\".\n", expanded);
         delete_string(expanded);

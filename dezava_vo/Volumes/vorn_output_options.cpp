@@ -13,6 +13,7 @@ void set_default_vorn_output_options(vorn_output_options *options) {
     options->use_starts_set = FALSE;
     options->use_volume_starts_and_steps = FALSE;
     options->file_version = 0;
+    options->chunk_length = 0;
 }
 
 void copy_vorn_output_options(const vorn_output_options *src, vorn_output_options *dest) {
@@ -83,4 +84,13 @@ int get_vorn_output_creation_mode(const vorn_output_options *options) {
     default:
         return 0;
     }
+}
+
+Status set_vorn_output_chunk_length(vorn_output_options *options, int length) {
+    if (length < 0) {
+        print_error("set_vorn_output_chunk_length(): length %d is below 0.\n", length);
+        return ERROR;
+    }
+    options->chunk_length = length;
+    return OK;
 }

@@ -21,11 +21,16 @@ struct vorn_output_options {
     // library's rule (the "VORN_FORCE_V2" switch, else version 2 once only
     // version 2 files have been opened, else version 1).
     int file_version;
+    // Version 2 files: chunks of the image this many voxels long along each
+    // dimension (at most the dimension), stored without compression and
+    // without a chunk cache (for writers of whole chunks); 0 (the default)
+    // for the environment's "VORN_CHUNKING" and "VORN_COMPRESS".
+    int chunk_length;
 };
 typedef vorn_output_options VIO_vorn_output_options;
 
 // Writes the defaults: range (0, -1), no names, both flags FALSE, file
-// version 0 (the library's rule). Names the
+// version 0 (the library's rule), chunk length 0. Names the
 // record held before are not freed.
 void set_default_vorn_output_options(vorn_output_options *options);
 
@@ -48,6 +53,11 @@ void set_vorn_output_use_volume_starts_and_steps_flag(vorn_output_options *optio
 // or 0 for the rule again. Any other version: message, ERROR, options
 // unchanged.
 Status set_vorn_output_file_version(vorn_output_options *options, int version);
+
+// Asks version 2 files for chunks of length voxels along each dimension,
+// uncompressed (lengths of 4 or less mean contiguous), or 0 for the
+// environment's choice. A negative length: message, ERROR, options unchanged.
+Status set_vorn_output_chunk_length(vorn_output_options *options, int length);
 
 // The creation mode bits that ask the file layer for the options' version
 // (none for version 0); null options are the defaults.

@@ -131,6 +131,7 @@ LibraryCall::LibraryCall() : lock_(library_mutex, std::defer_lock) {
     release_.emplace();
     lock_.lock();
     first_message_ = captured_errors.size();
+    first_refusal_ = get_n_size_refusals();
     push_print_error_function();
     set_print_error_function(keep_error);
     push_print_function();
@@ -154,16 +155,23 @@ std::string LibraryCall::messages() const {
     return trimmed(captured_errors.substr(first_message_));
 }
 
+void LibraryCall::fail_if_size_refused(const std::string &what) const {
+    if (get_n_size_refusals() != first_refusal_) throw SizeError(with_messages(what, messages()));
+}
+
 void LibraryCall::fail_file(const std::string &what) const {
+    fail_if_size_refused(what);
     throw FileError(with_messages(what, messages()));
 }
 
 void LibraryCall::fail_argument(const std::string &what) const {
+    fail_if_size_refused(what);
     throw ArgumentError(with_messages(what, messages()));
 }
 
 void LibraryCall::fail_reading(const std::string &path, const std::string &what,
                                const char *suffix) const {
+    fail_if_size_refused(what);
     int error = file_access_error(path, false);
     if (error == ENOENT && suffix != nullptr) error = file_access_error(path + "." + suffix, false);
     if (error == 0) throw ArgumentError(with_messages(what, messages()));
@@ -172,6 +180,7 @@ void LibraryCall::fail_reading(const std::string &path, const std::string &what,
 }
 
 void LibraryCall::fail_writing(const std::string &path, const std::string &what) const {
+    fail_if_size_refused(what);
     int error = file_access_error(path, true);
     if (error == 0) throw FileError(with_messages(what, messages()));
     throw FileError(with_messages(what + ": " + access_reason(path, error, true), messages()),
@@ -229,6 +238,8 @@ void register_errors(py::module_ &module) {
                 PyErr_SetObject(reinterpret_cast<PyObject *>(Py_TYPE(raised.ptr())), raised.ptr());
         } catch (const ArgumentError &e) {
             PyErr_SetObject(PyExc_ValueError, text_of(e.what()).ptr());
+        } catch (const SizeError &e) {
+            PyErr_SetObject(PyExc_MemoryError, text_of(e.what()).ptr());
         }
     });
 }

@@ -26,9 +26,12 @@
 //       ValueError;
 //   - any other failure about files:    call.fail_file(what)
 //       OSError without errno.
+// Whichever is called, a call in which the library refused a size that does
+// not fit (check_size_fits) raises MemoryError instead.
 // Checks before the library is entered throw ArgumentError (ValueError)
 // directly.
 
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -61,6 +64,13 @@ class ArgumentError : public std::invalid_argument {
     using std::invalid_argument::invalid_argument;
 };
 
+// A size the library refused because what it would make does not fit:
+// raised in Python as MemoryError.
+class SizeError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 class LibraryCall {
   public:
     LibraryCall();
@@ -85,12 +95,16 @@ class LibraryCall {
     [[noreturn]] void fail_writing(const std::string &path, const std::string &what) const;
 
   private:
+    // Throws SizeError when the library refused a size during the call.
+    void fail_if_size_refused(const std::string &what) const;
+
     // Released last, in the destructor's body, after the library lock: the
     // interpreter lock comes back only after the library lock is given up,
     // so a thread waiting for the library never holds the interpreter lock.
     std::optional<pybind11::gil_scoped_release> release_;
     std::unique_lock<std::mutex> lock_;
     size_t first_message_;
+    int64_t first_refusal_;
 };
 
 // The text of a failure: what, then ": " and the library's messages when

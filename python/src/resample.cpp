@@ -47,8 +47,9 @@ using GridNumbers = std::tuple<std::array<int, 3>, std::array<double, 3>, std::a
 std::unique_ptr<VolumeHandle> resample(py::object source, std::optional<std::string> source_path,
                                        py::object transform, bool invert, py::object like,
                                        std::optional<std::string> like_path,
-                                       std::optional<GridNumbers> grid, int degrees, double fill,
-                                       int type, bool is_signed, int threads) {
+                                       std::optional<GridNumbers> grid, int degrees, bool bspline,
+                                       bool nearest_edge, double fill, int type, bool is_signed,
+                                       int threads) {
     General_transform *general = transform.is_none() ? nullptr : general_transform_of(transform);
     const VolumeHandle *source_handle =
         source.is_none() ? nullptr : &source.cast<const VolumeHandle &>();
@@ -85,6 +86,8 @@ std::unique_ptr<VolumeHandle> resample(py::object source, std::optional<std::str
     options.nc_data_type = nc_type(type);
     options.signed_flag = is_signed ? TRUE : FALSE;
     options.n_threads = threads;
+    options.interpolation = bspline ? PREFILTERED_BSPLINES : EVALUATION_SPLINES;
+    options.bspline_boundary = nearest_edge ? BSPLINE_NEAREST : BSPLINE_CONSTANT;
     Volume result = resample_volume(input.get(), general, target.get(), degrees, fill, &options);
     if (result == nullptr) call.fail_argument("cannot resample the volume");
     std::string history;
@@ -97,8 +100,8 @@ std::unique_ptr<VolumeHandle> resample(py::object source, std::optional<std::str
 void register_resample(py::module_ &module) {
     module.def("resample", &resample, py::arg("source"), py::arg("source_path"),
                py::arg("transform"), py::arg("invert"), py::arg("like"), py::arg("like_path"),
-               py::arg("grid"), py::arg("degrees"), py::arg("fill"), py::arg("nc_type"),
-               py::arg("signed"), py::arg("threads"));
+               py::arg("grid"), py::arg("degrees"), py::arg("bspline"), py::arg("nearest_edge"),
+               py::arg("fill"), py::arg("nc_type"), py::arg("signed"), py::arg("threads"));
 }
 
 } // namespace tarvex_python

@@ -155,8 +155,8 @@ struct MeshView {
 static_assert(sizeof(Point) == 3 * sizeof(float), "points are three floats");
 
 py::array sample_volume(const VolumeHandle &handle, const py::dict &mesh_record, int kind,
-                        int degrees, bool most_frequent, int n_samples, double depth, double radius,
-                        py::object outer_record, double fill) {
+                        int degrees, bool bspline, bool most_frequent, int n_samples, double depth,
+                        double radius, py::object outer_record, double fill) {
     ObjectParts parts = parts_of(mesh_record);
     ObjectParts outer_parts;
     if (!outer_record.is_none()) outer_parts = parts_of(outer_record.cast<py::dict>());
@@ -171,6 +171,7 @@ py::array sample_volume(const VolumeHandle &handle, const py::dict &mesh_record,
         sample_options_struct options;
         initialize_sample_options(&options);
         options.degrees_continuity = degrees;
+        options.interpolation = bspline ? PREFILTERED_BSPLINES : EVALUATION_SPLINES;
         options.reduction = most_frequent ? MOST_FREQUENT_OF_SAMPLES : MEAN_OF_SAMPLES;
         options.n_samples = n_samples;
         options.depth = depth;
@@ -239,8 +240,9 @@ void register_surfaces(py::module_ &module) {
     module.def("label_surfaces", &label_surfaces, py::arg("volume"), py::arg("labels"),
                py::arg("separate"), py::arg("smooth"), py::arg("largest"));
     module.def("sample_volume", &sample_volume, py::arg("volume"), py::arg("mesh"), py::arg("kind"),
-               py::arg("degrees"), py::arg("most_frequent"), py::arg("n_samples"), py::arg("depth"),
-               py::arg("radius"), py::arg("outer"), py::arg("fill"));
+               py::arg("degrees"), py::arg("bspline"), py::arg("most_frequent"),
+               py::arg("n_samples"), py::arg("depth"), py::arg("radius"), py::arg("outer"),
+               py::arg("fill"));
     module.def("colour_values", &colour_values, py::arg("values"), py::arg("scale"), py::arg("low"),
                py::arg("high"), py::arg("under"), py::arg("over"), py::arg("nan"));
 }

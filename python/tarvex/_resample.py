@@ -14,6 +14,8 @@ from ._volumes import Volume
 
 # Interpolation orders and the library's degrees of continuity for them.
 _DEGREES = {0: -1, 1: 0, 2: 1, 3: 2}
+_INTERPOLATIONS = ("local", "bspline")
+_MODES = ("constant", "nearest")
 
 
 def _is_path(value):
@@ -60,7 +62,8 @@ def _grid_of_image(image):
 
 
 def resample(volume_or_path, transform=None, like=None, affine=None, shape=None, order=1,
-             fill=0.0, invert=False, dtype=None, threads=None):
+             fill=0.0, invert=False, dtype=None, threads=None, interpolation="local",
+             mode="constant"):
     """The volume (a Volume or a volume file, read whole with every
     dimension) carried through transform onto a grid, as a new Volume.
 
@@ -79,9 +82,14 @@ def resample(volume_or_path, transform=None, like=None, affine=None, shape=None,
     and shape convert as affine=img.affine[:, [2, 1, 0, 3]],
     shape=img.shape[2::-1]. Without either, the volume's own grid.
 
-    order: 0 nearest voxel, 1 linear, 2 quadratic, 3 cubic (the library's
-    interpolation, as Volume.evaluate). Points outside the volume take fill
-    (NaN only for real types). dtype None: the result holds what the
+    order: 0 nearest voxel, 1 linear, 2 quadratic, 3 cubic. interpolation:
+    "local" (the library's own interpolating splines over the nearest
+    voxels, as Volume.evaluate) or "bspline" (prefiltered B-splines of that
+    order: what scipy.ndimage.affine_transform, nibabel and nilearn give
+    with the same order), with mode "constant" or "nearest" for what lies
+    beyond the edge, as scipy's modes of those names. Points outside the
+    volume take fill (NaN only for real types). dtype None: the result
+    holds what the
     volume holds (Volume.holds; a file: real values): stored integers in
     their type and mapping, or real values, in the volume's type where that
     keeps them exact (reals, and integers that are their own values when
@@ -89,9 +97,18 @@ def resample(volume_or_path, transform=None, like=None, affine=None, shape=None,
     32-bit integers). Another dtype (a type as save_volume takes) gives that
     type, integers as stored integers scaled to the values. Time and vector
     dimensions are carried through, each frame resampled alike. threads:
-    None for every core. The interpreter lock is released while it runs."""
+    None for every core. The interpreter lock is released while it runs.
+    MemoryError, before any work, for a result (or B-spline coefficients)
+    that cannot fit in memory; the environment variable TARVEX_SIZE_LIMIT
+    sets the limit."""
     if order not in _DEGREES:
         raise ValueError("order must be 0, 1, 2 or 3, not %r" % (order,))
+    if interpolation not in _INTERPOLATIONS:
+        raise ValueError("interpolation must be 'local' or 'bspline', not %r" % (interpolation,))
+    if mode not in _MODES:
+        raise ValueError("mode must be 'constant' or 'nearest', not %r" % (mode,))
+    if mode != "constant" and interpolation != "bspline":
+        raise ValueError("mode goes with interpolation='bspline'")
     if like is not None and (affine is not None or shape is not None):
         raise ValueError("give the grid as like or as affine and shape, not both")
     if (affine is None) != (shape is None):
@@ -141,6 +158,7 @@ def resample(volume_or_path, transform=None, like=None, affine=None, shape=None,
 
     transform = _transform_of(transform)
     handle = _tarvex.resample(source, source_path, None if transform is None else transform._handle,
-                              bool(invert), like_handle, like_path, grid, _DEGREES[order], fill,
+                              bool(invert), like_handle, like_path, grid, _DEGREES[order],
+                              interpolation == "bspline", mode == "nearest", fill,
                               nc_type, is_signed, int(threads))
     return Volume(handle, stored=stored)

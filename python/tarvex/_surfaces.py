@@ -10,7 +10,9 @@ from . import _tarvex
 from ._objects import Polygons, _object_of, _rows
 
 _KINDS = {"vertex": 0, "normal": 1, "between": 2, "ball": 3}
-_INTERPOLATIONS = {"nearest": -1, "linear": 0, "cubic": 2}
+# Interpolations: degrees of continuity, and whether on prefiltered B-splines.
+_INTERPOLATIONS = {"nearest": (-1, False), "linear": (0, False), "cubic": (2, False),
+                   "bspline": (2, True), "bspline2": (1, True)}
 _REDUCTIONS = ("mean", "most_frequent")
 
 
@@ -73,7 +75,11 @@ def sample_volume(volume, mesh, kind="vertex", interpolation=None, reduction="me
     point of outer, a mesh of the same points and polygons), "ball"
     (n_samples in a ball of the given radius: the point, then a spiral
     filling the ball). interpolation: "nearest", "linear" or "cubic"
-    (default "nearest" for reduction "most_frequent", else "linear").
+    (the library's own, as Volume.evaluate), or "bspline" and "bspline2",
+    the prefiltered cubic and quadratic B-splines of
+    scipy.ndimage.map_coordinates (order 3 and 2, mode "mirror") at the
+    sample moved onto the grid (default "nearest" for reduction
+    "most_frequent", else "linear").
     reduction: "mean", or "most_frequent" for label volumes (the nearest
     integer most samples carry; the lowest of equally frequent ones).
     Samples more than half a voxel outside the volume are left out; a
@@ -87,7 +93,8 @@ def sample_volume(volume, mesh, kind="vertex", interpolation=None, reduction="me
     if interpolation is None:
         interpolation = "nearest" if reduction == "most_frequent" else "linear"
     if interpolation not in _INTERPOLATIONS:
-        raise ValueError("interpolation must be 'nearest', 'linear' or 'cubic'")
+        raise ValueError("interpolation must be 'nearest', 'linear', 'cubic', 'bspline' or "
+                         "'bspline2'")
     n_samples = _count(n_samples, "n_samples", 1)
     depth = _number(depth, "depth", 0) if kind == "normal" else 0.0
     radius = _number(radius, "radius", 0) if kind == "ball" else 0.0
@@ -103,7 +110,7 @@ def sample_volume(volume, mesh, kind="vertex", interpolation=None, reduction="me
     if isinstance(fill, bool) or not isinstance(fill, numbers.Real):
         raise ValueError("fill must be a number")
     values = _tarvex.sample_volume(volume._handle, _sampling_record(mesh, kind), _KINDS[kind],
-                                   _INTERPOLATIONS[interpolation],
+                                   *_INTERPOLATIONS[interpolation],
                                    reduction == "most_frequent", n_samples, depth, radius,
                                    outer_record, float(fill))
     return values[:, 0] if values.shape[1] == 1 else values

@@ -16,12 +16,15 @@ const char *const zyx[] = {"zspace", "yspace", "xspace"};
 // restores the settings at the end.
 class SmallCache {
   public:
-    SmallCache(int n_blocks, int type_size)
+    // Blocks of side voxels along each dimension; above 4, the cache's own
+    // file keeps each block as one chunk of a version 2 file.
+    SmallCache(int n_blocks, int type_size, int side = 2)
         : threshold_(get_n_bytes_cache_threshold()), max_bytes_(get_default_max_bytes_in_cache()) {
         set_n_bytes_cache_threshold(0);
-        int sizes[5] = {2, 2, 2, 2, 2};
+        int sizes[5] = {side, side, side, side, side};
         set_default_cache_block_sizes(sizes);
-        set_default_max_bytes_in_cache(static_cast<int64_t>(n_blocks) * 8 * type_size);
+        set_default_max_bytes_in_cache(static_cast<int64_t>(n_blocks) * side * side * side *
+                                       type_size);
     }
     ~SmallCache() {
         set_n_bytes_cache_threshold(threshold_);
@@ -125,6 +128,7 @@ TEST_F(VolumeCacheBlockOutput, FileEqualsTheOutputOfTheSameVoxelsInMemory) {
         size_t write_every; // 0: nothing written
         nc_type file_type;
         std::vector<const char *> file_order; // empty: the volume's
+        int side = 2;                         // of the blocks
     };
     const block_case cases[] = {
         {"evicted blocks, short edges", {3, 5, 6}, 2, 2, NC_SHORT, {}},
@@ -137,11 +141,19 @@ TEST_F(VolumeCacheBlockOutput, FileEqualsTheOutputOfTheSameVoxelsInMemory) {
          NC_BYTE,
          {"yspace", "xspace", "zspace"}},
         {"never written", {3, 3, 3}, 2, 0, NC_SHORT, {}},
+        {"blocks as chunks, short edges", {13, 11, 14}, 3, 2, NC_SHORT, {}, 6},
+        {"blocks as chunks, thinner than a block, another order",
+         {3, 11, 14},
+         2,
+         1,
+         NC_FLOAT,
+         {"xspace", "zspace", "yspace"},
+         6},
     };
     int file_number = 0;
     for (const block_case &c : cases) {
         SCOPED_TRACE(c.label);
-        SmallCache cache(c.budget_blocks, 4);
+        SmallCache cache(c.budget_blocks, 4, c.side);
         OwnedVolume cached(create_volume(3, zyx, NC_FLOAT, FALSE, -1, 1000));
         set_volume_sizes(cached.get(), c.sizes.data());
         set_volume_real_range(cached.get(), -1, 1000);

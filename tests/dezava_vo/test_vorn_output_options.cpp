@@ -8,10 +8,12 @@
 #include <vector>
 
 #include <dezava_vo.h>
+#include <hdf5.h>
 
 #include "../vorn/vorn_files.h"
 #include "owned_volume.h"
 #include "print_capture.h"
+#include "test_helpers.h"
 
 using tarvex_test::CapturePrint;
 using tarvex_test::OwnedVolume;
@@ -179,3 +181,46 @@ INSTANTIATE_TEST_SUITE_P(Cases, VornOutputFileVersion, ::testing::ValuesIn(versi
                          });
 
 } // namespace
+
+// A chunk length asked for gives a version 2 image of uncompressed chunks
+// of that length (cut to the shorter dimensions), as HDF5 itself reads the
+// file; a length below 0 is refused.
+TEST(VornOutputOptions, ChunkLengthMakesChunksOfThatLength) {
+    tarvex_test::TempDir dir;
+    OwnedVolume volume(create_volume(3, nullptr, NC_SHORT, TRUE, 0, 0));
+    const int sizes[3] = {3, 9, 10};
+    set_volume_sizes(volume.get(), sizes);
+    ASSERT_EQ(alloc_volume_data(volume.get()), OK);
+    vorn_output_options options;
+    set_default_vorn_output_options(&options);
+    EXPECT_EQ(options.chunk_length, 0);
+    ASSERT_EQ(set_vorn_output_file_version(&options, 2), OK);
+    ASSERT_EQ(set_vorn_output_chunk_length(&options, 6), OK);
+    vorn_output_options copy;
+    copy_vorn_output_options(&options, &copy);
+    EXPECT_EQ(copy.chunk_length, 6);
+    const std::string path = dir.file("chunked.vrn");
+    ASSERT_EQ(output_volume(path.c_str(), NC_NAT, FALSE, 0, 0, volume.get(), nullptr, &options),
+              OK);
+
+    hid_t file = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+    ASSERT_GE(file, 0);
+    hid_t image = H5Dopen2(file, "/vorn-2.0/image/0/image", H5P_DEFAULT);
+    ASSERT_GE(image, 0);
+    hid_t creation = H5Dget_create_plist(image);
+    hsize_t chunk[3] = {0, 0, 0};
+    EXPECT_EQ(H5Pget_layout(creation), H5D_CHUNKED);
+    EXPECT_EQ(H5Pget_chunk(creation, 3, chunk), 3);
+    EXPECT_EQ(chunk[0], 3u);
+    EXPECT_EQ(chunk[1], 6u);
+    EXPECT_EQ(chunk[2], 6u);
+    EXPECT_EQ(H5Pget_nfilters(creation), 0);
+    H5Pclose(creation);
+    H5Dclose(image);
+    H5Fclose(file);
+
+    CapturePrint capture;
+    EXPECT_EQ(set_vorn_output_chunk_length(&options, -1), ERROR);
+    EXPECT_EQ(capture.err(), "set_vorn_output_chunk_length(): length -1 is below 0.\n");
+    EXPECT_EQ(options.chunk_length, 6);
+}

@@ -66,11 +66,15 @@ class VornResample : public TempDirTest {
     RunResult run(std::vector<std::string> args) { return run_tarvex(dir, "vornresample", args); }
 
     // The library's own result for these files.
-    Volume expected(int degrees, const Transform *matrix, Volume grid) {
+    Volume expected(int degrees, const Transform *matrix, Volume grid,
+                    Interpolation_kinds kind = EVALUATION_SPLINES) {
         OwnedVolume source(read_volume(dir.file("source.vrn")));
         General_transform transform;
         create_linear_transform(&transform, matrix);
-        Volume result = resample_volume(source.get(), &transform, grid, degrees, 0.0, nullptr);
+        resample_options options;
+        set_default_resample_options(&options);
+        options.interpolation = kind;
+        Volume result = resample_volume(source.get(), &transform, grid, degrees, 0.0, &options);
         delete_general_transform(&transform);
         return result;
     }
@@ -108,6 +112,31 @@ TEST_F(VornResample, OutputIsTheLibrarysResultOnTheLikeGrid) {
         EXPECT_NEAR(a[c], b[c], 1e-9);
     // The output's history ends with the command.
     EXPECT_NE(read_file(dir.file("out.vrn")).find("-interp cubic"), std::string::npos);
+}
+
+// The prefiltered B-splines are the library's too.
+TEST_F(VornResample, BsplinesAreTheLibrarys) {
+    OwnedVolume like(read_volume(dir.file("like.vrn")));
+    for (const auto &[name, degrees] :
+         {std::pair<const char *, int>{"bspline", 2}, {"bspline2", 1}}) {
+        SCOPED_TRACE(name);
+        const std::string out = dir.file(std::string(name) + ".vrn");
+        RunResult r = run({dir.file("source.vrn"), out, "-grid", dir.file("like.vrn"), "-transform",
+                           dir.file("turn.xfm"), "-interp", name});
+        ASSERT_EQ(r.status, 0) << r.err;
+        OwnedVolume want(expected(degrees, &turn, like.get(), PREFILTERED_BSPLINES));
+        OwnedVolume local(expected(degrees, &turn, like.get()));
+        OwnedVolume got(read_volume(out));
+        ASSERT_NE(got.get(), nullptr);
+        int n_different = 0, n_unlike_local = 0;
+        for_each_voxel(want.get(), [&](int i, int j, int k, int, int) {
+            const Real b = get_volume_real_value(got.get(), i, j, k, 0, 0);
+            n_different += std::fabs(get_volume_real_value(want.get(), i, j, k, 0, 0) - b) > 1e-7;
+            n_unlike_local += get_volume_real_value(local.get(), i, j, k, 0, 0) != b;
+        });
+        EXPECT_EQ(n_different, 0);
+        EXPECT_GT(n_unlike_local, 0);
+    }
 }
 
 // A grid in numbers, a chosen type and a file version; -inverse with the

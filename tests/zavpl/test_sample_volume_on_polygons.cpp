@@ -67,6 +67,13 @@ sample_options_struct label_options() {
     return options;
 }
 
+// The same sampling with n threads sharing the points.
+std::vector<Real> sample_on_threads(int n, Volume volume, polygons_struct *mesh, Sample_kinds kind,
+                                    const sample_options_struct &options) {
+    ScopedThreads threads(n);
+    return sample(volume, mesh, kind, options);
+}
+
 } // namespace
 
 // Linear evaluation reproduces a linear function exactly; nearest voxel
@@ -213,8 +220,11 @@ TEST(SampleVolumeOnPolygons, FramesOfAFourDimensionalVolumeAreSampledEach) {
     initialize_sample_options(&options);
     options.n_samples = 3;
     options.depth = 1.0;
-    for (int degrees : {0, 2}) {
+    for (auto [degrees, kind] : {std::pair<int, Interpolation_kinds>{0, EVALUATION_SPLINES},
+                                 {2, EVALUATION_SPLINES},
+                                 {2, PREFILTERED_BSPLINES}}) {
         options.degrees_continuity = degrees;
+        options.interpolation = kind;
         std::vector<Real> all = sample(frames, &mesh.p, NORMAL_SAMPLES, options);
         for (int t = 0; t < 3; ++t) {
             std::vector<Real> one = sample(each[t]->v, &mesh.p, NORMAL_SAMPLES, options);
@@ -269,16 +279,49 @@ TEST(SampleVolumeOnPolygons, TheSameValuesWhateverTheNumberOfThreads) {
     initialize_sample_options(&options);
     options.degrees_continuity = 2;
     options.radius = 1.5;
-    std::vector<Real> one, several;
-    {
-        ScopedThreads threads(1);
-        one = sample(volume.v, &mesh.p, BALL_SAMPLES, options);
+    EXPECT_EQ(sample_on_threads(1, volume.v, &mesh.p, BALL_SAMPLES, options),
+              sample_on_threads(3, volume.v, &mesh.p, BALL_SAMPLES, options));
+}
+
+// On B-splines each sample is the spline at the sample moved onto the grid,
+// whatever the number of threads; a 4-D volume gives each frame's.
+TEST(SampleVolumeOnPolygons, BsplineSamplesAreTheSplineAtThePoints) {
+    OwnedVolume volume(volume_of(sampling_grid(), [](Real x, Real y, Real z) {
+        return std::sin(x) * std::cos(0.7 * y) + z + (std::fmod(x * 7.3, 1.0) > 0.5);
+    }));
+    Mesh mesh;
+    sphere(13.5, mesh.out(), 20480); // reaching past the volume
+    sample_options_struct options;
+    initialize_sample_options(&options);
+    options.interpolation = PREFILTERED_BSPLINES;
+    options.fill_value = -5.0;
+    for (int degrees : {1, 2}) {
+        SCOPED_TRACE(degrees);
+        options.degrees_continuity = degrees;
+        const std::vector<Real> one =
+            sample_on_threads(1, volume.v, &mesh.p, VERTEX_SAMPLES, options);
+        EXPECT_EQ(one, sample_on_threads(3, volume.v, &mesh.p, VERTEX_SAMPLES, options));
+        bspline_volume_struct spline;
+        ASSERT_EQ(create_bspline_volume(volume.v, degrees + 1, BSPLINE_CONSTANT, 1, &spline), OK);
+        int n_outside = 0;
+        for (int p = 0; p < mesh.p.n_points; ++p) {
+            const Point &point = mesh.p.points[p];
+            Real voxel[MAX_DIMENSIONS];
+            convert_world_to_voxel(volume.v, point.coords[0], point.coords[1], point.coords[2],
+                                   voxel);
+            bool inside = true;
+            for (int d = 0; d < 3; ++d) {
+                inside = inside && voxel[d] >= -0.5 && voxel[d] <= 23.5;
+                voxel[d] = std::fmin(std::fmax(voxel[d], 0.0), 23.0);
+            }
+            n_outside += !inside;
+            const Real expected = inside ? evaluate_bspline_volume(&spline, 0, voxel, 0.0) : -5.0;
+            ASSERT_NEAR(one[(size_t)p], expected, 1e-9) << p;
+        }
+        EXPECT_GT(n_outside, 0);
+        EXPECT_LT(n_outside, mesh.p.n_points);
+        delete_bspline_volume(&spline);
     }
-    {
-        ScopedThreads threads(3);
-        several = sample(volume.v, &mesh.p, BALL_SAMPLES, options);
-    }
-    EXPECT_EQ(one, several);
 }
 
 TEST(SampleVolumeOnPolygons, UnusableArgumentsAreRefusedWithAMessage) {

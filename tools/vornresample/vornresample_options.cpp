@@ -42,7 +42,9 @@ const ArgvInfo table[] = {
      "transform file (mapping input world to target world)"},
     {"-inverse", OPT_CONSTANT, (void *)1, &inverse,
      "the transform file maps target world to input world: apply it as it is"},
-    {"-interp", OPT_STRING, (void *)1, &interpolation, "nearest, linear, quadratic or cubic"},
+    {"-interp", OPT_STRING, (void *)1, &interpolation,
+     "nearest, linear, quadratic, cubic, or the prefiltered B-splines bspline (cubic) and "
+     "bspline2 (quadratic)"},
     {"-fill", OPT_FLOAT, (void *)1, &fill, "value outside the input (nan for float results)"},
     {"-type", OPT_STRING, (void *)1, &type_name,
      "byte, short, int, float or double (default: the input's)"},
@@ -68,10 +70,21 @@ int refuse(const std::string &what) {
     return 1;
 }
 
-int degrees_of(const char *name) {
-    const char *names[4] = {"nearest", "linear", "quadratic", "cubic"};
-    for (int d = 0; d < 4; ++d)
-        if (strcmp(name, names[d]) == 0) return d - 1;
+// The degree of continuity of an interpolation's name, and its kind; -2
+// for a name that is none.
+int degrees_of(const char *name, Interpolation_kinds *kind) {
+    const struct {
+        const char *name;
+        int degrees;
+        Interpolation_kinds kind;
+    } names[] = {{"nearest", -1, EVALUATION_SPLINES},  {"linear", 0, EVALUATION_SPLINES},
+                 {"quadratic", 1, EVALUATION_SPLINES}, {"cubic", 2, EVALUATION_SPLINES},
+                 {"bspline", 2, PREFILTERED_BSPLINES}, {"bspline2", 1, PREFILTERED_BSPLINES}};
+    for (const auto &n : names)
+        if (strcmp(name, n.name) == 0) {
+            *kind = n.kind;
+            return n.degrees;
+        }
     return -2;
 }
 
@@ -116,9 +129,10 @@ int take_grid(resample_command *command) {
 }
 
 int take_values(resample_command *command) {
-    command->degrees_continuity = degrees_of(interpolation);
+    command->degrees_continuity = degrees_of(interpolation, &command->interpolation);
     if (command->degrees_continuity < -1)
-        return refuse(std::string("-interp must be nearest, linear, quadratic or cubic, not \"") +
+        return refuse(std::string("-interp must be nearest, linear, quadratic, cubic, bspline or "
+                                  "bspline2, not \"") +
                       interpolation + "\"");
     command->type = NC_NAT;
     command->signed_flag = FALSE;

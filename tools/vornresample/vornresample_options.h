@@ -17,6 +17,7 @@ struct resample_command {
     std::string transform_file; // empty: none
     bool inverse;               // the file maps target world to source world
     int degrees_continuity;     // -1 .. 2
+    Interpolation_kinds interpolation;
     Real fill_value;
     nc_type type; // NC_NAT: the input's
     BOOLEAN signed_flag;

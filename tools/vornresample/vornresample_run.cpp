@@ -76,6 +76,7 @@ int run_resample_command(const resample_command &command) {
     options.lattice_step = command.lattice_step;
     options.show_progress = terminal ? TRUE : FALSE;
     options.output_filename = command.output.c_str();
+    options.interpolation = command.interpolation;
     h.result = resample_volume(h.input, h.has_transform ? &h.transform : nullptr, h.grid,
                                command.degrees_continuity, command.fill_value, &options);
     if (h.result == nullptr) return fail(messages, "cannot resample \"" + command.input + "\"");

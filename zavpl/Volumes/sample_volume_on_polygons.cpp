@@ -119,6 +119,8 @@ struct VolumeSampler {
     BOOLEAN interpolating[MAX_DIMENSIONS];
     bool all_spatial; // every dimension interpolates: evaluate's fast path
     int degrees;
+    const bspline_volume_struct *bspline = nullptr; // B-splines in place of evaluate_volume
+    Real fill_value = 0.0;
     // A linear mapping as one matrix from world to voxel coordinates (all
     // dimensions; the non-spatial ones 0), found by mapping the origin and
     // the three unit points.
@@ -164,9 +166,24 @@ struct VolumeSampler {
             if (!(voxel[d] >= -0.5 && voxel[d] <= sizes[d] - 0.5)) return false;
             voxel[d] = std::min(std::max(voxel[d], 0.0), (Real)(sizes[d] - 1));
         }
+        if (bspline != nullptr) {
+            const Real at[3] = {voxel[bspline->spatial_dims[0]], voxel[bspline->spatial_dims[1]],
+                                voxel[bspline->spatial_dims[2]]};
+            for (int64_t frame = 0; frame < bspline->n_frames; ++frame)
+                values[frame] = evaluate_bspline_volume(bspline, frame, at, fill_value);
+            return true;
+        }
         evaluate_volume(volume, voxel, all_spatial ? nullptr : interpolating, degrees, TRUE, 0.0,
                         values, nullptr, nullptr);
         return true;
+    }
+
+    // The value of a 3-D volume at spatial voxel coordinates on the grid.
+    Real value_at(Real voxel[3]) const {
+        if (bspline != nullptr) return evaluate_bspline_volume(bspline, 0, voxel, fill_value);
+        Real value;
+        evaluate_volume(volume, voxel, nullptr, degrees, TRUE, 0.0, &value, nullptr, nullptr);
+        return value;
     }
 };
 
@@ -277,10 +294,7 @@ void mean_of_samples_3d(const VolumeSampler &sampler, const SamplePattern &patte
                 voxel[d] = std::min(std::max(v, 0.0), last[d]);
             }
             if (!inside) continue;
-            Real value;
-            evaluate_volume(sampler.volume, voxel, nullptr, sampler.degrees, TRUE, 0.0, &value,
-                            nullptr, nullptr);
-            sum += value;
+            sum += sampler.value_at(voxel);
             ++n_inside;
         }
         values[p] = n_inside > 0 ? sum / n_inside : fill_value;
@@ -350,6 +364,10 @@ bool options_usable(Sample_kinds kind, const sample_options_struct &o, polygons_
         print_error("%s: degrees of continuity %d, not -1 to 2.\n", caller, o.degrees_continuity);
         return false;
     }
+    if (o.interpolation != EVALUATION_SPLINES && o.interpolation != PREFILTERED_BSPLINES) {
+        print_error("%s: unknown interpolation %d.\n", caller, (int)o.interpolation);
+        return false;
+    }
     if (o.reduction != MEAN_OF_SAMPLES && o.reduction != MOST_FREQUENT_OF_SAMPLES) {
         print_error("%s: unknown reduction %d.\n", caller, (int)o.reduction);
         return false;
@@ -385,6 +403,7 @@ void initialize_sample_options(sample_options_struct *options) {
     options->radius = 0.0;
     options->outer = nullptr;
     options->fill_value = std::numeric_limits<Real>::quiet_NaN();
+    options->interpolation = EVALUATION_SPLINES;
 }
 
 int get_volume_n_sample_values(Volume volume) {
@@ -427,6 +446,11 @@ Status sample_volume_on_polygons(Volume volume, polygons_struct *polygons, Sampl
     if (polygons->n_points == 0) return OK;
 
     Vector *computed_normals = nullptr;
+    bspline_volume_struct bspline{};
+    if (o.interpolation == PREFILTERED_BSPLINES &&
+        create_bspline_volume(volume, o.degrees_continuity + 1, BSPLINE_CONSTANT, 0, &bspline) !=
+            OK)
+        return ERROR;
     Status status = OK;
     try {
         VolumeSampler sampler;
@@ -439,6 +463,8 @@ Status sample_volume_on_polygons(Volume volume, polygons_struct *polygons, Sampl
                                        volume->spatial_axes[Y_AXIS] == d ||
                                        volume->spatial_axes[Z_AXIS] == d;
         sampler.degrees = o.degrees_continuity;
+        if (o.interpolation == PREFILTERED_BSPLINES) sampler.bspline = &bspline;
+        sampler.fill_value = o.fill_value;
         sampler.start_linear();
 
         SamplePattern pattern = make_pattern(kind, o);
@@ -448,7 +474,10 @@ Status sample_volume_on_polygons(Volume volume, polygons_struct *polygons, Sampl
                 // The mesh's own are computed on the side; the mesh stays as it was.
                 polygons_struct with_normals = *polygons;
                 ALLOC(computed_normals, polygons->n_points);
-                if (computed_normals == nullptr) return ERROR;
+                if (computed_normals == nullptr) {
+                    delete_bspline_volume(&bspline);
+                    return ERROR;
+                }
                 with_normals.normals = computed_normals;
                 compute_polygon_normals_on_threads(&with_normals);
                 pattern.normals = computed_normals;
@@ -464,12 +493,14 @@ Status sample_volume_on_polygons(Volume volume, polygons_struct *polygons, Sampl
                                           offset + sampler.n_dims);
             }
 
-        // Threads only where evaluation touches nothing shared: voxels in
-        // memory, a linear mapping (its inverse is then a matrix), one value
-        // per point (no work arrays from the allocation layer).
+        // Threads only where evaluation touches nothing shared: a linear
+        // mapping (its inverse is then a matrix), and B-splines or voxels in
+        // memory with one value per point (no work arrays from the
+        // allocation layer).
         General_transform *transform = get_voxel_to_world_transform(volume);
-        bool shared_out = get_volume_data_start(volume) != nullptr &&
-                          get_transform_type(transform) == LINEAR && n_values == 1;
+        bool shared_out = get_transform_type(transform) == LINEAR &&
+                          (sampler.bspline != nullptr ||
+                           (get_volume_data_start(volume) != nullptr && n_values == 1));
         std::atomic<bool> short_of_memory{false};
         run_in_pieces(
             polygons->n_points, 4096, shared_out ? 0 : 1, [&](int64_t first, int64_t end) {
@@ -485,5 +516,6 @@ Status sample_volume_on_polygons(Volume volume, polygons_struct *polygons, Sampl
         status = ERROR;
     }
     if (computed_normals != nullptr) FREE(computed_normals);
+    delete_bspline_volume(&bspline);
     return status;
 }

@@ -17,6 +17,7 @@
 // inside gets the fill value.
 
 #include "Objects/objects.h"
+#include "Volumes/bspline_volume.h"
 #include "Volumes/volume.h"
 
 typedef enum {
@@ -56,10 +57,17 @@ struct sample_options_struct {
     Real radius;            // ball kind, in world units (at least 0)
     polygons_struct *outer; // between kind: the outer surface, same topology
     Real fill_value;        // for points with no sample inside
+    // EVALUATION_SPLINES: evaluate_volume of degrees_continuity.
+    // PREFILTERED_BSPLINES: the B-spline of order degrees_continuity + 1
+    // through the volume's values (Volumes/bspline_volume.h, the constant
+    // boundary: coefficients mirrored about the edge voxels), what
+    // scipy.ndimage's map_coordinates gives at the sample moved onto the
+    // grid.
+    Interpolation_kinds interpolation;
 };
 
 // Linear evaluation, the mean, 7 samples, depth and radius 0, no outer
-// surface, fill value NaN.
+// surface, fill value NaN, evaluate_volume's interpolation.
 void initialize_sample_options(sample_options_struct *options);
 
 // The number of values each point receives: the product of the sizes of
