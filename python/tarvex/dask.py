@@ -38,6 +38,8 @@ from ._dask_batch import (ConversionTable, ResultsTable, _remove_quietly, messag
 from ._batch_tasks import (_convert_one, _map_one, _output_names, _outputs_of,
                            _resample_one, _resampled_name)
 from ._dask_moments import _Moments, mean_std
+# Statistics over a study's subjects: label tables and group maps.
+from ._group_maps import group_map, label_stats_many
 
 # How far two grids' steps, starts and direction cosines may differ and still
 # count as the same grid.
