@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <hdf5.h>
+
 #include <dezava_vo.h>
 #include <vorn.h>
 
@@ -215,8 +217,18 @@ py::object text_of(const char *text) {
 
 } // namespace
 
+// Closes HDF5 while the interpreter is still whole (the package calls this
+// at exit): its own end, at the process's exit, then finds nothing left
+// open, and what it would have to say about leftovers goes nowhere, as every
+// other line of the libraries does.
+void finish_library() {
+    LibraryCall call;
+    H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+    H5close();
+}
+
 void register_errors(py::module_ &module) {
-    (void)module;
+    module.def("finish", &finish_library);
     py::register_exception_translator([](std::exception_ptr error) {
         try {
             if (error) std::rethrow_exception(error);

@@ -1,13 +1,9 @@
-// Values of arrays and volumes, the two passes the Python layer's values rule
-// needs done fast: the range of an array in one pass, and stored integers
-// turned into the real values they stand for (a new volume of floats).
+// Stored integers turned into the real values they stand for, as a new
+// volume of floats: the one conversion the Python layer's values rule asks
+// of the library.
 
-#include <cmath>
 #include <cstdint>
-#include <limits>
-#include <type_traits>
 
-#include "arrays.h"
 #include "library_call.h"
 #include "memory_only.h"
 #include "volume_handle.h"
@@ -17,94 +13,6 @@ namespace tarvex_python {
 namespace py = pybind11;
 
 namespace {
-
-// The lowest and highest finite value and whether every value is finite.
-struct Range {
-    double low = 0.0, high = 0.0;
-    bool any_finite = false, all_finite = true;
-};
-
-template <typename T> Range range_of(const T *values, size_t n) {
-    Range range;
-    if (n == 0) return range;
-    if constexpr (std::is_floating_point_v<T>) {
-        // The selects skip NaN and vectorise; infinities, rare, take a second
-        // pass for the finite range.
-        T low = std::numeric_limits<T>::infinity(), high = -low;
-        size_t n_nan = 0;
-        for (size_t i = 0; i < n; ++i) {
-            T v = values[i];
-            low = v < low ? v : low;
-            high = v > high ? v : high;
-            n_nan += v != v;
-        }
-        range.all_finite = n_nan == 0 && std::isfinite(low) && std::isfinite(high);
-        if (!std::isfinite(low) || !std::isfinite(high)) {
-            low = std::numeric_limits<T>::infinity(), high = -low;
-            for (size_t i = 0; i < n; ++i) {
-                T v = values[i];
-                if (!std::isfinite(v)) continue;
-                low = v < low ? v : low;
-                high = v > high ? v : high;
-            }
-        }
-        range.any_finite = low <= high;
-        range.low = double(low), range.high = double(high);
-    } else {
-        T low = values[0], high = values[0];
-        for (size_t i = 1; i < n; ++i) {
-            low = values[i] < low ? values[i] : low;
-            high = values[i] > high ? values[i] : high;
-        }
-        range.any_finite = true;
-        range.low = double(low), range.high = double(high);
-    }
-    return range;
-}
-
-template <typename T> Range range_of_array(const py::array &array) {
-    return range_of(static_cast<const T *>(array.data()), size_t(array.size()));
-}
-
-// (lowest, highest) finite value of a real or integer array, or None when it
-// has no finite value, and whether every value is finite; one pass, the
-// interpreter free meanwhile.
-py::tuple value_range(const py::object &values) {
-    py::array array = native_array(values, "the array");
-    char kind = array.dtype().kind();
-    size_t size = size_t(array.dtype().itemsize());
-    Range range;
-    {
-        py::gil_scoped_release free;
-        if (kind == 'f' && size == 4)
-            range = range_of_array<float>(array);
-        else if (kind == 'f' && size == 8)
-            range = range_of_array<double>(array);
-        else if (kind == 'i' && size == 1)
-            range = range_of_array<int8_t>(array);
-        else if ((kind == 'u' || kind == 'b') && size == 1)
-            range = range_of_array<uint8_t>(array);
-        else if (kind == 'i' && size == 2)
-            range = range_of_array<int16_t>(array);
-        else if (kind == 'u' && size == 2)
-            range = range_of_array<uint16_t>(array);
-        else if (kind == 'i' && size == 4)
-            range = range_of_array<int32_t>(array);
-        else if (kind == 'u' && size == 4)
-            range = range_of_array<uint32_t>(array);
-        else if (kind == 'i' && size == 8)
-            range = range_of_array<int64_t>(array);
-        else if (kind == 'u' && size == 8)
-            range = range_of_array<uint64_t>(array);
-        else
-            range.all_finite = false, kind = '\0';
-    }
-    if (kind == '\0')
-        throw ArgumentError("no range of values of type " + std::string(py::str(array.dtype())));
-    py::object bounds = py::none();
-    if (range.any_finite) bounds = py::make_tuple(range.low, range.high);
-    return py::make_tuple(bounds, range.all_finite);
-}
 
 template <typename T, typename R>
 void scale_into(const void *stored, R *real, size_t n, double scale, double translation) {
@@ -175,7 +83,6 @@ std::unique_ptr<VolumeHandle> real_volume(const VolumeHandle &handle, bool as_do
 } // namespace
 
 void register_volume_values(py::module_ &module) {
-    module.def("value_range", &value_range, py::arg("array"));
     module.def("real_volume", &real_volume, py::arg("handle"), py::arg("as_double"));
 }
 

@@ -4,6 +4,7 @@ transforms as NumPy arrays.
 The libraries' messages go to the logger "tarvex" (errors as warnings);
 switch them on with logging.basicConfig() or a handler of your own."""
 
+import atexit as _atexit
 import logging as _logging
 import os as _os
 
@@ -11,6 +12,11 @@ from ._interpreter import check_extension as _check_extension
 
 _logging.getLogger("tarvex").addHandler(_logging.NullHandler())
 _check_extension(_os.path.dirname(__file__))
+
+from . import _tarvex
+# HDF5 closed before the process ends, quietly (worker processes of a
+# cluster printed its complaints as they exited).
+_atexit.register(_tarvex.finish)
 
 from ._volumes import Volume, load_volume, save_volume, volume_info
 from ._proxy import VolumeProxy, open_volume

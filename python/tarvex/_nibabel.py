@@ -6,6 +6,7 @@ stored integers keep their scaling as scl_slope and scl_inter. What the
 values are is _volume_values' rule, as everywhere."""
 
 import io
+import sys
 import warnings
 
 import numpy as np
@@ -36,7 +37,6 @@ def _nibabel():
 def is_image(value):
     """Whether value is a nibabel spatial image (nibabel is imported only
     when it is already loaded: nothing else can have made one)."""
-    import sys
     nibabel = sys.modules.get("nibabel")
     return nibabel is not None and isinstance(value, nibabel.spatialimages.SpatialImage)
 

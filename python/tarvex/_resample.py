@@ -9,6 +9,7 @@ import numpy as np
 from . import _tarvex
 from . import _volume_values as volume_values
 from ._dimensions import spans
+from ._nibabel import affine_of, is_image, our_axes
 from ._transforms import Transform, read_transform
 from ._volumes import Volume
 
@@ -55,7 +56,6 @@ def _grid_of_affine(affine, shape):
 def _grid_of_image(image):
     """The grid of a nibabel image's three spatial axes, in the order
     from_nibabel gives them."""
-    from ._nibabel import affine_of, our_axes
     shape = tuple(image.shape[:3])
     order, _, ours = our_axes(affine_of(image), shape)
     return _grid_of_affine(ours, tuple(shape[d] for d in order))
@@ -141,7 +141,6 @@ def resample(volume_or_path, transform=None, like=None, affine=None, shape=None,
     nc_type, is_signed, stored = volume_values.resample_request(dtype, facts, source_stored,
                                                                 fill)
     like_handle, like_path, grid = None, None, None
-    from ._nibabel import is_image
     if isinstance(like, Volume):
         like_handle = like._handle
     elif is_image(like):

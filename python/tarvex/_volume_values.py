@@ -250,8 +250,19 @@ def _widened(low, high):
 
 
 def _range_of(array):
-    """((low, high) of the finite values or None, all finite), one pass."""
-    return _tarvex.value_range(array)
+    """((low, high) of the finite values, or None when there are none; and
+    whether every value is finite). NumPy's vectorised minimum and maximum
+    together cost less than a copy; the finite values are picked out only
+    when some value is not finite."""
+    low, high = np.min(array), np.max(array)
+    if array.dtype.kind in "iu":
+        return (int(low), int(high)), True
+    if np.isfinite(low) and np.isfinite(high):
+        return (float(low), float(high)), True
+    finite = array[np.isfinite(array)]
+    if finite.size == 0:
+        return None, False
+    return (float(np.min(finite)), float(np.max(finite))), False
 
 
 def _first_not_finite(array):

@@ -88,6 +88,25 @@ def test_stored_integers_only_when_asked_and_they_say_so(tmp_path):
     assert scanned.holds == "real" and scanned.dtype == np.uint8
 
 
+@pytest.mark.parametrize("dtype, real_type", [(np.uint8, np.float32), (np.int8, np.float32),
+                                               (np.uint16, np.float32), (np.int16, np.float32),
+                                               (np.uint32, np.float64), (np.int32, np.float64)])
+def test_the_library_s_scaled_integers_become_real_values(tmp_path, dtype, real_type):
+    # Every module makes its Volumes of what the library gives: stored
+    # integers scaled to other values come as their real values.
+    values = np.linspace(-500.25, 1234.5, 120).reshape(4, 5, 6)
+    tarvex.save_volume(tmp_path / "v.vrn", values, dtype="double")
+    stored = tarvex.load_volume(tmp_path / "v.vrn", dtype=dtype)
+    assert stored.holds == "stored" and stored.dtype == dtype
+    real = tarvex.Volume(stored._handle)
+    assert real.holds == "real" and real.dtype == real_type
+    np.testing.assert_allclose(real.data, stored.real_values(), rtol=1e-6)
+    step = (stored.real_range[1] - stored.real_range[0]) / np.iinfo(dtype).max
+    np.testing.assert_allclose(real.data, values, atol=step)
+    np.testing.assert_allclose(real.affine, stored.affine)
+    assert real.real_range == pytest.approx(stored.real_range)
+
+
 @pytest.mark.parametrize("fill", [-999, 250, 0])
 def test_resampled_labels_keep_their_values_and_the_fill(fill):
     ndimage = pytest.importorskip("scipy.ndimage")
