@@ -254,21 +254,6 @@ def write_mesh(path, mesh_or_objects, binary=True, title=None, background=(0, 0,
                        _background(background))
 
 
-def _write_whole(path, data):
-    """Writes data under a temporary name beside path, then renames it over
-    path: a failure leaves an older file as it was."""
-    directory = os.path.dirname(os.path.abspath(path))
-    temporary = os.path.join(directory, ".%s.%d.tmp" % (os.path.basename(path), os.getpid()))
-    try:
-        with open(temporary, "wb") as file:
-            file.write(data)
-        os.replace(temporary, path)
-    except BaseException:
-        if os.path.exists(temporary):
-            os.remove(temporary)
-        raise
-
-
 def read_mesh(path):
     """The surface of a file, chosen by its suffix, as one Polygons: '.obj'
     (its polygon meshes, joined when there are several), '.gii' (GIFTI's
