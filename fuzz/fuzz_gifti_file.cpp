@@ -9,13 +9,13 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include <zavmeshio.h>
 
 #include "harness_support.h"
+#include "mesh_read_back.h"
 #include "private_directory.h"
 
 namespace {
@@ -28,15 +28,7 @@ void write_back(const gifti_file_struct &gifti, const std::string &dir) {
     remove(copy.c_str());
     object_struct *surface = gifti_surface_object(gifti);
     if (surface == nullptr) return;
-    for (Mesh_file_formats format : {GLB_FILE, PLY_FILE}) {
-        char *buffer = nullptr;
-        size_t length = 0;
-        FILE *out = open_memstream(&buffer, &length);
-        if (out == nullptr) break;
-        (void)output_mesh_stream(out, format, "fuzz", 0, 1, &surface);
-        fclose(out);
-        free(buffer);
-    }
+    fuzz_support::write_back(surface);
     delete_object(surface);
 }
 

@@ -9,10 +9,13 @@ namespace {
 
 // Notes the library prints about files that read well.
 const char *const PASSED_OVER[] = {
-    "num_dim violation",         // a last dimension of size 1, as other tools write
-    "has coordsys with intent",  // a coordinate system on an array that is not points
-    "ext read: failed to open",  // looked for beside the working folder; we read it ourselves
-    "ext read: failed to fseek", // the same
+    "num_dim violation",        // a last dimension of size 1, as other tools write
+    "has coordsys with intent", // a coordinate system on an array that is not points
+    "pushed invalid element",   // an element GIFTI does not define, skipped
+    // External data it looks for beside the working folder, not the file:
+    // we read it ourselves, from the right place.
+    "ext read:",
+    "ext_read:",
 };
 
 bool passed_over(const std::string &line) {

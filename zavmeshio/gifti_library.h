@@ -21,9 +21,9 @@ class GiftiLibraryCall {
 
     // The first complaint that tells of a failure, without the library's
     // "** ": notes on matters we do not rely on (dimensions of size 1, a
-    // coordinate system on an array of values, an external file it looked
-    // for beside the working folder, which we read ourselves) are passed
-    // over. Empty when there is none.
+    // coordinate system on an array of values, an element it skips, an
+    // external file it looked for beside the working folder, which we read
+    // ourselves) are passed over. Empty when there is none.
     std::string failure();
 
   private:

@@ -13,15 +13,50 @@
 
 namespace {
 
-const char *const DATA_TYPES[][2] = {
-    {"NIFTI_TYPE_UINT8", "1"},   {"NIFTI_TYPE_INT8", "1"},   {"NIFTI_TYPE_INT16", "2"},
-    {"NIFTI_TYPE_UINT16", "2"},  {"NIFTI_TYPE_INT32", "4"},  {"NIFTI_TYPE_UINT32", "4"},
-    {"NIFTI_TYPE_INT64", "8"},   {"NIFTI_TYPE_UINT64", "8"}, {"NIFTI_TYPE_FLOAT32", "4"},
-    {"NIFTI_TYPE_FLOAT64", "8"},
+const struct {
+    const char *name;
+    int bytes;
+} DATA_TYPES[] = {
+    {"NIFTI_TYPE_UINT8", 1},   {"NIFTI_TYPE_INT8", 1},   {"NIFTI_TYPE_INT16", 2},
+    {"NIFTI_TYPE_UINT16", 2},  {"NIFTI_TYPE_INT32", 4},  {"NIFTI_TYPE_UINT32", 4},
+    {"NIFTI_TYPE_INT64", 8},   {"NIFTI_TYPE_UINT64", 8}, {"NIFTI_TYPE_FLOAT32", 4},
+    {"NIFTI_TYPE_FLOAT64", 8},
 };
 const char *const ENCODINGS[] = {"ASCII", "Base64Binary", "GZipBase64Binary", "ExternalFileBinary"};
 const char *const ENDIANS[] = {"BigEndian", "LittleEndian"};
 const char *const ORDERS[] = {"RowMajorOrder", "ColumnMajorOrder"};
+
+// Where each element GIFTI defines may stand: its parent (a MetaData element
+// also inside a DataArray). The library fails, or worse, on one elsewhere.
+const struct {
+    const char *name, *parent;
+} PLACES[] = {
+    {"GIFTI", ""},
+    {"MetaData", "GIFTI"},
+    {"MD", "MetaData"},
+    {"Name", "MD"},
+    {"Value", "MD"},
+    {"LabelTable", "GIFTI"},
+    {"Label", "LabelTable"},
+    {"DataArray", "GIFTI"},
+    {"CoordinateSystemTransformMatrix", "DataArray"},
+    {"Data", "DataArray"},
+    {"DataSpace", "CoordinateSystemTransformMatrix"},
+    {"TransformedSpace", "CoordinateSystemTransformMatrix"},
+    {"MatrixData", "CoordinateSystemTransformMatrix"},
+};
+
+// The parent a GIFTI element must have; null for an element GIFTI does not
+// define.
+const char *parent_of(const char *name) {
+    for (const auto &place : PLACES)
+        if (strcmp(name, place.name) == 0) return place.parent;
+    return nullptr;
+}
+
+// The library's stack of elements holds the GIFTI element and ten levels
+// below it, unknown elements included.
+const int MOST_DEPTH = 11;
 
 // Deflate cannot shrink data by more than this (a run of one byte).
 const int64_t MOST_DEFLATE_RATIO = 1032;
@@ -97,38 +132,55 @@ class Scanner {
     void start_element(const char *name, const char **attributes) {
         if (failed()) return;
         ++depth_;
+        if (depth_ > MOST_DEPTH)
+            return fail("its elements nest deeper than " + std::to_string(MOST_DEPTH));
+        // The library skips what it does not know, with all inside it.
+        if (skip_from_ > 0) return;
+        if (collecting_ != NOTHING)
+            return fail(array_name() + "'s numbers hold an element <" + std::string(name) + ">");
+        const char *parent = parent_of(name);
+        if (depth_ == 1 && strcmp(name, "GIFTI") != 0)
+            return fail("it is not a GIFTI file: its first element is <" + std::string(name) + ">");
+        if (parent == nullptr) {
+            skip_from_ = depth_;
+            return;
+        }
+        const std::string &enclosing = depth_ > 1 ? path_.back() : std::string();
+        if (enclosing != parent && !(strcmp(name, "MetaData") == 0 && enclosing == "DataArray"))
+            return fail("its element <" + std::string(name) + "> stands " +
+                        (enclosing.empty() ? std::string("first") : "inside <" + enclosing + ">") +
+                        ", not inside <" + parent + ">");
+        path_.push_back(name);
         if (depth_ == 1) {
-            if (strcmp(name, "GIFTI") != 0) {
-                fail("it is not a GIFTI file: its first element is <" + std::string(name) + ">");
-                return;
-            }
             seen_root_ = true;
             for (const char **a = attributes; a[0] != nullptr; a += 2)
                 if (strcmp(a[0], "NumberOfDataArrays") == 0 &&
                     !whole_number(a[1], INT_MAX, &declared_arrays_))
                     fail("its NumberOfDataArrays " + quoted(a[1]) + " is not a count");
-            return;
-        }
-        if (strcmp(name, "DataArray") == 0 && depth_ == 2) {
+        } else if (strcmp(name, "DataArray") == 0) {
             scan_->arrays.emplace_back();
-            in_array_ = true;
+            data_seen_ = false;
             array_attributes(attributes);
-        } else if (strcmp(name, "Data") == 0 && in_array()) {
+        } else if (strcmp(name, "Data") == 0) {
+            // The library reads one Data element an array.
+            if (data_seen_) fail(array_name() + " holds more than one Data element");
+            data_seen_ = true;
             collecting_ = DATA;
             tokens_ = base64_chars_ = padding_ = 0;
             token_.clear();
-        } else if (strcmp(name, "MatrixData") == 0 && in_array()) {
+        } else if (strcmp(name, "MatrixData") == 0) {
             collecting_ = MATRIX;
             tokens_ = 0;
             token_.clear();
         }
     }
 
-    bool in_array() const { return in_array_; }
-
-    void end_element(const char *name) {
+    void end_element(const char *) {
         if (failed()) return;
-        --depth_;
+        if (skip_from_ > 0) {
+            if (depth_-- == skip_from_) skip_from_ = 0;
+            return;
+        }
         if (collecting_ != NOTHING) {
             end_token();
             if (collecting_ == DATA) check_data();
@@ -137,7 +189,10 @@ class Scanner {
                      " numbers, not 16");
             collecting_ = NOTHING;
         }
-        if (depth_ == 1) in_array_ = false;
+        if (path_.back() == "DataArray" && !data_seen_)
+            fail(array_name() + " holds no Data element");
+        path_.pop_back();
+        --depth_;
     }
 
     void array_attributes(const char **attributes) {
@@ -286,7 +341,9 @@ class Scanner {
     gifti_scan_struct *scan_;
     std::string why_, token_;
     int depth_ = 0;
-    bool seen_root_ = false, in_array_ = false;
+    std::vector<std::string> path_; // the known elements from the root down
+    int skip_from_ = 0;             // the depth of an unknown element being skipped, or 0
+    bool seen_root_ = false, data_seen_ = false;
     int64_t declared_arrays_ = -1;
     Collecting collecting_ = NOTHING;
     int64_t tokens_ = 0, base64_chars_ = 0, padding_ = 0;
@@ -295,8 +352,8 @@ class Scanner {
 } // namespace
 
 int gifti_value_bytes(const std::string &data_type) {
-    for (const auto &row : DATA_TYPES)
-        if (data_type == row[0]) return row[1][0] - '0';
+    for (const auto &type : DATA_TYPES)
+        if (data_type == type.name) return type.bytes;
     return 0;
 }
 

@@ -80,11 +80,11 @@ Status input_mesh_file(const char *filename, object_struct **object) {
 Status input_surface_file(const char *filename, int *n_objects, object_struct ***objects) {
     *n_objects = 0;
     *objects = nullptr;
-    if (has_suffix(filename, "ply", "PLY") || has_suffix(filename, "stl", "STL") ||
-        is_gifti(filename)) {
+    const bool gifti = is_gifti(filename);
+    if (gifti || has_suffix(filename, "ply", "PLY") || has_suffix(filename, "stl", "STL")) {
         object_struct *object = nullptr;
-        if ((is_gifti(filename) ? input_gifti_surface(filename, &object)
-                                : input_mesh_file(filename, &object)) != OK)
+        if ((gifti ? input_gifti_surface(filename, &object) : input_mesh_file(filename, &object)) !=
+            OK)
             return ERROR;
         add_object_to_list(n_objects, objects, object);
         return OK;

@@ -115,6 +115,14 @@ void expect_same(const gifti_file_struct &read, const gifti_file_struct &written
     }
 }
 
+// Elements GIFTI does not define, one inside another n deep.
+std::string nested(int n) {
+    std::string text;
+    for (int k = 0; k < n; ++k)
+        text = "<a>" + text + "</a>";
+    return text;
+}
+
 class GiftiFiles : public tarvex_test::TempDirTest {};
 
 TEST_F(GiftiFiles, SurfaceValuesLabelsAndSpaceComeBackAsWritten) {
@@ -203,6 +211,9 @@ TEST_F(GiftiFiles, LayoutsTypesAndExternalDataReadTheSame) {
                gifti_text({array_text("NIFTI_INTENT_SHAPE", "NIFTI_TYPE_FLOAT32", {2}, "",
                                       "ExternalFileBinary", external),
                            big_array}));
+    // A short file of the same name in the working folder, where the GIFTI
+    // library looks first, changes nothing.
+    write_file(dir.file("values.dat"), "x");
     char here[4096];
     ASSERT_NE(getcwd(here, sizeof here), nullptr);
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
@@ -216,6 +227,9 @@ TEST_F(GiftiFiles, LayoutsTypesAndExternalDataReadTheSame) {
 // and the reason, nothing on standard error, whatever the library thinks.
 TEST_F(GiftiFiles, DamagedFilesAreRefusedWithOneLineSayingWhy) {
     const std::string base64_points = "AAAAAAAAAAAAAAAA"; // 12 bytes
+    std::string no_data = points_array(), two_data = points_array();
+    no_data.erase(no_data.find("<Data>"), no_data.find("</Data>") + 7 - no_data.find("<Data>"));
+    two_data.insert(two_data.find("</DataArray>"), "<Data>1</Data>");
     std::string bad_size = gifti_text({points_array(), triangles_array()});
     bad_size.replace(bad_size.find("Dim0=\"4\""), 8, "Dim0=\"4x\"");
     struct Case {
@@ -249,6 +263,16 @@ TEST_F(GiftiFiles, DamagedFilesAreRefusedWithOneLineSayingWhy) {
                                 {2147483647, 2147483647, 2147483647}, "1")}),
          "call for more values than can be held"},
         {"size", bad_size, "Dim0 \"4x\" is not a size"},
+        {"no data", gifti_text({no_data, triangles_array()}), "array 1 holds no Data element"},
+        {"data outside an array",
+         gifti_text({points_array(), triangles_array()}, 2, "<Data>AADAPwAAAMA=</Data>"),
+         "its element <Data> stands inside <GIFTI>, not inside <DataArray>"},
+        {"deep", gifti_text({points_array(), triangles_array()}, 2, nested(11)),
+         "nest deeper than 11"},
+        {"two data", gifti_text({two_data, triangles_array()}), "more than one Data element"},
+        {"element in data",
+         gifti_text({points_array("0 0 0 1 0 0 1 1 0 0 1 <b/> 0"), triangles_array()}),
+         "numbers hold an element <b>"},
         {"too few", gifti_text({points_array("0 0 0  1 0 0  1 1 0"), triangles_array()}),
          "holds 9 numbers where its dimensions call for 12"},
         {"too many", gifti_text({points_array(), triangles_array("0 1 2 0 2 3 1")}),
@@ -334,9 +358,11 @@ TEST_F(GiftiFiles, TheLibrarysNotesOnGoodFilesAreNotShown) {
                               "</DataSpace><TransformedSpace>NIFTI_XFORM_UNKNOWN</TransformedSpace>"
                               "<MatrixData>1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</MatrixData>"
                               "</CoordinateSystemTransformMatrix>";
+    // Elements it does not know are passed over, whatever they hold.
     write_file(dir.file("notes.gii"),
                gifti_text({array_text("NIFTI_INTENT_SHAPE", "NIFTI_TYPE_FLOAT32", {3, 1}, "1 2 3",
-                                      "ASCII", "", space)}));
+                                      "ASCII", "", space + "<Extra><Data>9</Data></Extra>")},
+                          1, nested(10)));
     CapturePrint print;
     StreamCapture standard_error(2);
     gifti_file_struct gifti;
