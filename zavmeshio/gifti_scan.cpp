@@ -54,6 +54,13 @@ const char *parent_of(const char *name) {
     return nullptr;
 }
 
+// The elements whose text the library keeps, from a CDATA section.
+bool holds_cdata(const std::string &name) {
+    for (const char *text : {"Name", "Value", "Label", "DataSpace", "TransformedSpace"})
+        if (name == text) return true;
+    return false;
+}
+
 // The library's stack of elements holds the GIFTI element and ten levels
 // below it, unknown elements included.
 const int MOST_DEPTH = 11;
@@ -108,6 +115,15 @@ class Scanner {
     static void XMLCALL text(void *self, const XML_Char *text, int length) {
         static_cast<Scanner *>(self)->characters(text, size_t(length));
     }
+    static void XMLCALL cdata_start(void *self) {
+        Scanner *scanner = static_cast<Scanner *>(self);
+        if (scanner->cdata_closed_) scanner->fail_after_cdata();
+    }
+    static void XMLCALL cdata_end(void *self) {
+        Scanner *scanner = static_cast<Scanner *>(self);
+        scanner->cdata_closed_ = scanner->skip_from_ == 0 && !scanner->path_.empty() &&
+                                 holds_cdata(scanner->path_.back());
+    }
 
     // Checks what can be told only at the end.
     bool finish() {
@@ -138,6 +154,9 @@ class Scanner {
         if (skip_from_ > 0) return;
         if (collecting_ != NOTHING)
             return fail(array_name() + "'s numbers hold an element <" + std::string(name) + ">");
+        // The library loses its place in a text element that holds another.
+        if (!path_.empty() && holds_cdata(path_.back()))
+            return fail("its <" + path_.back() + "> holds an element <" + std::string(name) + ">");
         const char *parent = parent_of(name);
         if (depth_ == 1 && strcmp(name, "GIFTI") != 0)
             return fail("it is not a GIFTI file: its first element is <" + std::string(name) + ">");
@@ -151,6 +170,7 @@ class Scanner {
                         (enclosing.empty() ? std::string("first") : "inside <" + enclosing + ">") +
                         ", not inside <" + parent + ">");
         path_.push_back(name);
+        cdata_closed_ = false;
         if (depth_ == 1) {
             seen_root_ = true;
             for (const char **a = attributes; a[0] != nullptr; a += 2)
@@ -192,7 +212,14 @@ class Scanner {
         if (path_.back() == "DataArray" && !data_seen_)
             fail(array_name() + " holds no Data element");
         path_.pop_back();
+        cdata_closed_ = false;
         --depth_;
+    }
+
+    // The library takes a text element's CDATA section for its whole text:
+    // anything after it, a blank or another section, crashes it.
+    void fail_after_cdata() {
+        fail("its <" + path_.back() + "> holds more after its CDATA section");
     }
 
     void array_attributes(const char **attributes) {
@@ -262,7 +289,9 @@ class Scanner {
     }
 
     void characters(const char *text, size_t length) {
-        if (failed() || collecting_ == NOTHING) return;
+        if (failed()) return;
+        if (cdata_closed_ && length > 0) return fail_after_cdata();
+        if (collecting_ == NOTHING) return;
         const gifti_array_scan_struct &array = scan_->arrays.back();
         const bool numbers = collecting_ == MATRIX || array.encoding == "ASCII";
         for (size_t i = 0; i < length && !failed(); ++i) {
@@ -344,6 +373,7 @@ class Scanner {
     std::vector<std::string> path_; // the known elements from the root down
     int skip_from_ = 0;             // the depth of an unknown element being skipped, or 0
     bool seen_root_ = false, data_seen_ = false;
+    bool cdata_closed_ = false; // a text element's CDATA section has ended
     int64_t declared_arrays_ = -1;
     Collecting collecting_ = NOTHING;
     int64_t tokens_ = 0, base64_chars_ = 0, padding_ = 0;
@@ -374,6 +404,7 @@ bool scan_gifti_file(const char *filename, gifti_scan_struct *scan, std::string 
     XML_SetUserData(parser, &scanner);
     XML_SetElementHandler(parser, Scanner::start, Scanner::end);
     XML_SetCharacterDataHandler(parser, Scanner::text);
+    XML_SetCdataSectionHandler(parser, Scanner::cdata_start, Scanner::cdata_end);
     char buffer[1 << 16];
     bool done = false;
     while (!done && !scanner.failed()) {
