@@ -1,5 +1,6 @@
 #include "gifti_scan.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -27,30 +28,32 @@ const char *const ENDIANS[] = {"BigEndian", "LittleEndian"};
 const char *const ORDERS[] = {"RowMajorOrder", "ColumnMajorOrder"};
 
 // Where each element GIFTI defines may stand: its parent (a MetaData element
-// also inside a DataArray). The library fails, or worse, on one elsewhere.
-const struct {
+// also inside a DataArray), and whether a parent holds one at most. The
+// library fails, crashes or loses memory on one elsewhere, or on a second.
+struct place_struct {
     const char *name, *parent;
-} PLACES[] = {
-    {"GIFTI", ""},
-    {"MetaData", "GIFTI"},
-    {"MD", "MetaData"},
-    {"Name", "MD"},
-    {"Value", "MD"},
-    {"LabelTable", "GIFTI"},
-    {"Label", "LabelTable"},
-    {"DataArray", "GIFTI"},
-    {"CoordinateSystemTransformMatrix", "DataArray"},
-    {"Data", "DataArray"},
-    {"DataSpace", "CoordinateSystemTransformMatrix"},
-    {"TransformedSpace", "CoordinateSystemTransformMatrix"},
-    {"MatrixData", "CoordinateSystemTransformMatrix"},
+    bool once;
+};
+const place_struct PLACES[] = {
+    {"GIFTI", "", true},
+    {"MetaData", "GIFTI", true},
+    {"MD", "MetaData", false},
+    {"Name", "MD", true},
+    {"Value", "MD", true},
+    {"LabelTable", "GIFTI", true},
+    {"Label", "LabelTable", false},
+    {"DataArray", "GIFTI", false},
+    {"CoordinateSystemTransformMatrix", "DataArray", false},
+    {"Data", "DataArray", true},
+    {"DataSpace", "CoordinateSystemTransformMatrix", true},
+    {"TransformedSpace", "CoordinateSystemTransformMatrix", true},
+    {"MatrixData", "CoordinateSystemTransformMatrix", true},
 };
 
-// The parent a GIFTI element must have; null for an element GIFTI does not
-// define.
-const char *parent_of(const char *name) {
-    for (const auto &place : PLACES)
-        if (strcmp(name, place.name) == 0) return place.parent;
+// The place of an element GIFTI defines; null for any other.
+const place_struct *place_of(const char *name) {
+    for (const place_struct &place : PLACES)
+        if (strcmp(name, place.name) == 0) return &place;
     return nullptr;
 }
 
@@ -157,19 +160,27 @@ class Scanner {
         // The library loses its place in a text element that holds another.
         if (!path_.empty() && holds_cdata(path_.back()))
             return fail("its <" + path_.back() + "> holds an element <" + std::string(name) + ">");
-        const char *parent = parent_of(name);
+        const place_struct *place = place_of(name);
         if (depth_ == 1 && strcmp(name, "GIFTI") != 0)
             return fail("it is not a GIFTI file: its first element is <" + std::string(name) + ">");
-        if (parent == nullptr) {
+        if (place == nullptr) {
             skip_from_ = depth_;
             return;
         }
         const std::string &enclosing = depth_ > 1 ? path_.back() : std::string();
-        if (enclosing != parent && !(strcmp(name, "MetaData") == 0 && enclosing == "DataArray"))
+        if (enclosing != place->parent &&
+            !(strcmp(name, "MetaData") == 0 && enclosing == "DataArray"))
             return fail("its element <" + std::string(name) + "> stands " +
                         (enclosing.empty() ? std::string("first") : "inside <" + enclosing + ">") +
-                        ", not inside <" + parent + ">");
+                        ", not inside <" + place->parent + ">");
+        if (depth_ > 1 && place->once) {
+            std::vector<std::string> &seen = seen_.back();
+            if (std::find(seen.begin(), seen.end(), name) != seen.end())
+                return fail("its <" + enclosing + "> holds more than one <" + name + ">");
+            seen.push_back(name);
+        }
         path_.push_back(name);
+        seen_.emplace_back();
         cdata_closed_ = false;
         if (depth_ == 1) {
             seen_root_ = true;
@@ -179,12 +190,8 @@ class Scanner {
                     fail("its NumberOfDataArrays " + quoted(a[1]) + " is not a count");
         } else if (strcmp(name, "DataArray") == 0) {
             scan_->arrays.emplace_back();
-            data_seen_ = false;
             array_attributes(attributes);
         } else if (strcmp(name, "Data") == 0) {
-            // The library reads one Data element an array.
-            if (data_seen_) fail(array_name() + " holds more than one Data element");
-            data_seen_ = true;
             collecting_ = DATA;
             tokens_ = base64_chars_ = padding_ = 0;
             token_.clear();
@@ -209,9 +216,12 @@ class Scanner {
                      " numbers, not 16");
             collecting_ = NOTHING;
         }
-        if (path_.back() == "DataArray" && !data_seen_)
+        const std::vector<std::string> &seen = seen_.back();
+        if (path_.back() == "DataArray" &&
+            std::find(seen.begin(), seen.end(), "Data") == seen.end())
             fail(array_name() + " holds no Data element");
         path_.pop_back();
+        seen_.pop_back();
         cdata_closed_ = false;
         --depth_;
     }
@@ -372,7 +382,8 @@ class Scanner {
     int depth_ = 0;
     std::vector<std::string> path_; // the known elements from the root down
     int skip_from_ = 0;             // the depth of an unknown element being skipped, or 0
-    bool seen_root_ = false, data_seen_ = false;
+    std::vector<std::vector<std::string>> seen_; // the once-only children each has
+    bool seen_root_ = false;
     bool cdata_closed_ = false; // a text element's CDATA section has ended
     int64_t declared_arrays_ = -1;
     Collecting collecting_ = NOTHING;

@@ -282,7 +282,15 @@ TEST_F(GiftiFiles, DamagedFilesAreRefusedWithOneLineSayingWhy) {
          "its element <Data> stands inside <GIFTI>, not inside <DataArray>"},
         {"deep", gifti_text({points_array(), triangles_array()}, 2, nested(11)),
          "nest deeper than 11"},
-        {"two data", gifti_text({two_data, triangles_array()}), "more than one Data element"},
+        {"two data", gifti_text({two_data, triangles_array()}),
+         "its <DataArray> holds more than one <Data>"},
+        {"two spaces",
+         gifti_text(
+             {array_text("NIFTI_INTENT_POINTSET", "NIFTI_TYPE_FLOAT32", {4, 3}, POINTS, "ASCII", "",
+                         "<CoordinateSystemTransformMatrix><DataSpace>A</DataSpace>"
+                         "<DataSpace>B</DataSpace></CoordinateSystemTransformMatrix>"),
+              triangles_array()}),
+         "its <CoordinateSystemTransformMatrix> holds more than one <DataSpace>"},
         {"element in data",
          gifti_text({points_array("0 0 0 1 0 0 1 1 0 0 1 <b/> 0"), triangles_array()}),
          "numbers hold an element <b>"},
