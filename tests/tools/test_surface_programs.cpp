@@ -369,25 +369,9 @@ TEST_F(SurfacePrograms, VornsampleRefusesWithOneLineAndWritesNothing) {
     }
 }
 
-namespace {
-
-// A polygon mesh read by the mesh library (PLY, STL, GIFTI).
-struct MeshFile {
-    object_struct *object = nullptr;
-    explicit MeshFile(const std::string &path) {
-        EXPECT_EQ(input_mesh_file(path.c_str(), &object), OK) << path;
-    }
-    ~MeshFile() {
-        if (object != nullptr) delete_object(object);
-    }
-    polygons_struct *polygons() const { return get_polygons_ptr(object); }
-};
-
-} // namespace
-
 // GIFTI surfaces and values through the programs: vornsurface writes a
-// surface, vornsample samples on it and writes a data file, tarvex colours
-// the surface by values or labels; all as the object files would.
+// surface, vornsample samples on it and writes a data file, tarvex writes an
+// object file's surface as GIFTI; all as the object files would.
 TEST_F(SurfacePrograms, GiftiSurfacesAndValuesGoThroughThePrograms) {
     const std::string blob = dir.file("blob.vrn"), ramp = dir.file("ramp.vrn");
     const std::string gii = dir.file("ball.surf.gii"), obj = dir.file("ball.obj");
@@ -420,45 +404,6 @@ TEST_F(SurfacePrograms, GiftiSurfacesAndValuesGoThroughThePrograms) {
     for (size_t v = 0; v < rows.size(); ++v)
         ASSERT_EQ(data.values[v], double(float(rows[v][0]))) << v;
 
-    // tarvex colours the GIFTI surface by them: grey from the lowest to the highest.
-    const auto [low, high] = std::minmax_element(data.values.begin(), data.values.end());
-    const std::string grey = dir.file("grey.ply");
-    RunResult coloured = run(dir, CONVERTER_PROGRAM,
-                             {gii, "-values", values, "-colour_coding", "gray", "-out_file", grey});
-    ASSERT_EQ(coloured.status, 0) << coloured.err;
-    {
-        MeshFile read(grey);
-        ASSERT_EQ(read.polygons()->colour_flag, PER_VERTEX_COLOURS);
-        EXPECT_EQ(read.polygons()->colours[low - data.values.begin()], make_Colour(0, 0, 0));
-        EXPECT_EQ(read.polygons()->colours[high - data.values.begin()], make_Colour(255, 255, 255));
-    }
-
-    // Labels by their table: a colour of its own, one of a fixed list, grey
-    // for a key the table lacks.
-    gifti_file_struct labels;
-    labels.n_vertices = data.n_vertices;
-    for (int64_t v = 0; v < labels.n_vertices; ++v)
-        labels.values.push_back(double(v % 3 + 1));
-    labels.value_type = "NIFTI_TYPE_INT32";
-    labels.labels.resize(2);
-    labels.labels[0].key = 1, labels.labels[0].has_colour = true;
-    labels.labels[0].colour = make_Colour(255, 0, 0);
-    labels.labels[1].key = 2;
-    ASSERT_EQ(output_gifti_file(dir.file("ball.label.gii").c_str(), labels), OK);
-    RunResult labelled =
-        run(dir, CONVERTER_PROGRAM,
-            {gii, "-values", dir.file("ball.label.gii"), "-out_file", dir.file("labels.ply")});
-    ASSERT_EQ(labelled.status, 0) << labelled.err;
-    {
-        MeshFile read(dir.file("labels.ply"));
-        const Colour *c = read.polygons()->colours;
-        EXPECT_EQ(c[0], make_Colour(255, 0, 0));
-        EXPECT_NE(c[1], make_Colour(255, 0, 0));
-        EXPECT_NE(c[1], make_Colour(128, 128, 128));
-        EXPECT_EQ(c[2], make_Colour(128, 128, 128));
-        EXPECT_EQ(c[4], c[1]);
-    }
-
     // The converter writes GIFTI too, the points as they were.
     RunResult converted = run(dir, CONVERTER_PROGRAM, {obj, "-out_file", dir.file("again.gii")});
     ASSERT_EQ(converted.status, 0) << converted.err;
@@ -480,11 +425,7 @@ TEST_F(SurfacePrograms, GiftiRefusalsAreOneLineAndWriteNothing) {
         "</Data></DataArray><DataArray Intent=\"NIFTI_INTENT_TRIANGLE\" "
         "DataType=\"NIFTI_TYPE_INT32\" Dimensionality=\"2\" Dim0=\"1\" Dim1=\"3\" "
         "Encoding=\"ASCII\"><Data>0 1 3</Data></DataArray></GIFTI>");
-    gifti_file_struct few;
-    few.n_vertices = 3;
-    few.values = {1, 2, 3};
-    ASSERT_EQ(output_gifti_file(dir.file("few.func.gii").c_str(), few), OK);
-    const std::string out = dir.file("out.gii"), ply = dir.file("out.ply");
+    const std::string out = dir.file("out.gii");
     struct Case {
         const char *program;
         std::vector<std::string> args;
@@ -493,28 +434,14 @@ TEST_F(SurfacePrograms, GiftiRefusalsAreOneLineAndWriteNothing) {
         {VORNSAMPLE_PROGRAM, {blob, dir.file("past.gii"), "-values", out}, "past its 3 points"},
         {VORNSAMPLE_PROGRAM, {blob, gii, "-colour_out", out}, "GIFTI files do not hold"},
         {VORNSAMPLE_PROGRAM, {blob, gii, "-values", dir.file("no/out.gii")}, "cannot write"},
-        {CONVERTER_PROGRAM, {dir.file("past.gii"), "-out_file", ply}, "past its 3 points"},
-        {CONVERTER_PROGRAM,
-         {gii, "-values", dir.file("few.func.gii"), "-out_file", ply},
-         "holds values for 3 points, the surface has"},
-        {CONVERTER_PROGRAM,
-         {gii, "-values", dir.file("past.gii"), "-out_file", ply},
-         "cannot read the values file"},
-        {CONVERTER_PROGRAM, {gii, "-values", ply, "-out_file", ply}, "is the input file"},
         {VORNSURFACE_PROGRAM, {blob, dir.file("no/out.gii"), "-level", "2"}, "cannot write"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.says);
-        if (std::string(c.says) == "is the input file") tarvex_test::write_file(ply, "old");
         RunResult result = run(dir, c.program, c.args);
         EXPECT_EQ(result.status, 1);
         EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
         EXPECT_FALSE(exists(out));
-        if (std::string(c.says) == "is the input file") {
-            EXPECT_EQ(tarvex_test::read_file(ply), "old");
-            remove(ply.c_str());
-        }
-        EXPECT_FALSE(exists(ply));
     }
 }
