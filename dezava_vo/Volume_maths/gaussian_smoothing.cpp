@@ -1,7 +1,8 @@
-// Smoothing in three separable passes over a float copy of the volume:
-// along the rows (each row padded with its edge values), along the columns
-// of each plane, and across the planes. Each pass writes back in place
-// from a scratch copy of the lines it reads.
+// Smoothing in three separable passes over a float copy of the volume, in
+// two sweeps over memory: plane by plane, the values read, then smoothed
+// along the rows (each row padded with its edge values) and along the
+// columns while the plane is in the cache; then across the planes. Each
+// pass writes back in place from a scratch copy of the lines it reads.
 
 #include "Volume_maths/gaussian_smoothing.h"
 
@@ -37,6 +38,9 @@ struct smoothing_pass {
     int64_t sizes[3];
     kernel kernels[3]; // per array dimension
     int n_threads;
+    // Rows of a plane taken together across the planes: a scratch copy of
+    // about a megabyte.
+    int64_t row_run;
 };
 
 // out[i] = sum over k of w[k] in[i + k stride], for n outputs.
@@ -98,76 +102,88 @@ void smooth_columns(const smoothing_pass &pass, float *field, int64_t first, int
                      pass.sizes[2], scratch);
 }
 
-// Across the planes (the first dimension), for rows [first, end) of each
-// plane.
+// Across the planes (the first dimension), for the runs of rows [first
+// row_run, end row_run) of each plane: a run of rows is one contiguous
+// line in each plane, so the lines are copied out in long pieces.
 void smooth_planes(const smoothing_pass &pass, float *field, int64_t first, int64_t end) {
     std::vector<float> scratch;
     const int64_t plane = pass.sizes[1] * pass.sizes[2];
-    for (int64_t row = first; row < end; ++row)
+    for (int64_t run = first; run < end; ++run) {
+        const int64_t row = run * pass.row_run;
+        const int64_t rows = std::min(pass.row_run, pass.sizes[1] - row);
         smooth_lines(pass.kernels[0], field + row * pass.sizes[2], pass.sizes[0], plane,
-                     pass.sizes[2], scratch);
+                     rows * pass.sizes[2], scratch);
+    }
+}
+
+// Whether a float or double volume holds NaN (integers cannot).
+bool holds_nan(Volume volume) {
+    volume_data_layout layout;
+    if (!get_volume_data_layout(volume, &layout)) return false;
+    if (layout.data_type == FLOAT) {
+        const float *v = static_cast<const float *>(layout.start);
+        for (uint64_t i = 0; i < layout.n_voxels; ++i)
+            if (std::isnan(v[i])) return true;
+    } else if (layout.data_type == DOUBLE) {
+        const double *v = static_cast<const double *>(layout.start);
+        for (uint64_t i = 0; i < layout.n_voxels; ++i)
+            if (std::isnan(v[i])) return true;
+    }
+    return false;
 }
 
 struct pass_job {
     const smoothing_pass *pass;
-    int axis;
+    Volume volume;
+    char *was_nan; // null without NaN
     std::atomic<bool> out_of_memory{false};
 };
 
-void run_axis(void *data, int64_t first, int64_t end, int) {
+// The first sweep, plane by plane while each is in the cache: the real
+// values read as floats (NaN as 0 of weight 0), then along the rows, then
+// along the columns.
+void read_and_smooth_planes(void *data, int64_t first, int64_t end, int) {
     pass_job *job = static_cast<pass_job *>(data);
     const smoothing_pass &pass = *job->pass;
+    const int64_t plane = pass.sizes[1] * pass.sizes[2];
     try {
-        for (float *field : {pass.values, pass.weights}) {
-            if (field == nullptr) continue;
-            if (job->axis == 2)
-                smooth_rows(pass, field, first, end);
-            else if (job->axis == 1)
-                smooth_columns(pass, field, first, end);
-            else
-                smooth_planes(pass, field, first, end);
+        std::vector<Real> values(plane);
+        for (int64_t p = first; p < end; ++p) {
+            get_volume_value_hyperslab(job->volume, (int)p, 0, 0, 0, 0, 1, (int)pass.sizes[1],
+                                       (int)pass.sizes[2], 0, 0, values.data());
+            float *out = pass.values + p * plane;
+            for (int64_t i = 0; i < plane; ++i)
+                out[i] = (float)values[i];
+            if (job->was_nan != nullptr) {
+                for (int64_t i = 0; i < plane; ++i) {
+                    const bool nan = std::isnan(values[i]);
+                    job->was_nan[p * plane + i] = nan;
+                    pass.weights[p * plane + i] = nan ? 0.0f : 1.0f;
+                    if (nan) out[i] = 0.0f;
+                }
+            }
+            for (float *field : {pass.values, pass.weights}) {
+                if (field == nullptr) continue;
+                if (pass.kernels[2].radius > 0) smooth_rows(pass, field, p, p + 1);
+                if (pass.kernels[1].radius > 0) smooth_columns(pass, field, p, p + 1);
+            }
         }
     } catch (const std::bad_alloc &) {
         job->out_of_memory = true;
     }
 }
 
-bool smooth_axis(const smoothing_pass &pass, int axis) {
-    if (pass.kernels[axis].radius == 0) return true;
-    pass_job job;
-    job.pass = &pass;
-    job.axis = axis;
-    // Rows and columns go by planes, the planes' pass by rows of a plane.
-    const int64_t n_items = axis == 0 ? pass.sizes[1] : pass.sizes[0];
-    run_shared_runs(n_items, 1, pass.n_threads, nullptr, run_axis, &job);
-    return !job.out_of_memory;
-}
-
-// Reads the real values of planes [first, end) as floats; NaN counts in
-// has_nan.
-struct read_job {
-    Volume volume;
-    float *values;
-    int64_t sizes[3];
-    std::atomic<bool> has_nan{false};
-};
-
-void read_planes(void *data, int64_t first, int64_t end, int) {
-    read_job *job = static_cast<read_job *>(data);
-    const int64_t plane = job->sizes[1] * job->sizes[2];
-    std::vector<Real> row(job->sizes[2]);
-    bool nan = false;
-    for (int64_t p = first; p < end; ++p)
-        for (int64_t j = 0; j < job->sizes[1]; ++j) {
-            get_volume_value_hyperslab(job->volume, (int)p, (int)j, 0, 0, 0, 1, 1,
-                                       (int)job->sizes[2], 0, 0, row.data());
-            float *out = job->values + p * plane + j * job->sizes[2];
-            for (int64_t k = 0; k < job->sizes[2]; ++k) {
-                out[k] = (float)row[k];
-                nan = nan || std::isnan(row[k]);
-            }
-        }
-    if (nan) job->has_nan = true;
+// The second sweep: across the planes, by rows of a plane.
+void smooth_across_planes(void *data, int64_t first, int64_t end, int) {
+    pass_job *job = static_cast<pass_job *>(data);
+    const smoothing_pass &pass = *job->pass;
+    try {
+        for (float *field : {pass.values, pass.weights})
+            if (field != nullptr && pass.kernels[0].radius > 0)
+                smooth_planes(pass, field, first, end);
+    } catch (const std::bad_alloc &) {
+        job->out_of_memory = true;
+    }
 }
 
 bool check_arguments(Volume volume, const Real fwhm_mm[N_DIMENSIONS], Real truncate) {
@@ -252,39 +268,35 @@ Volume smooth_volume(Volume volume, const Real fwhm_mm[N_DIMENSIONS],
     for (int d = 0; d < 3; ++d)
         pass.sizes[d] = sizes[d];
     pass.n_threads = volume_pass_threads(options->n_threads);
+    pass.row_run = std::max<int64_t>(1, (1 << 18) / (pass.sizes[0] * pass.sizes[2]));
     pass.values = static_cast<float *>(get_volume_data_start(result));
     pass.weights = nullptr;
     const uint64_t n = (uint64_t)pass.sizes[0] * pass.sizes[1] * pass.sizes[2];
 
     check_real_conversion_lookup();
-    read_job reading;
-    reading.volume = volume;
-    reading.values = pass.values;
-    for (int d = 0; d < 3; ++d)
-        reading.sizes[d] = pass.sizes[d];
-    run_shared_runs(pass.sizes[0], 1, pass.n_threads, nullptr, read_planes, &reading);
-
     std::vector<float> weights;
     std::vector<char> was_nan;
-    bool done = true;
+    pass_job job;
+    job.pass = &pass;
+    job.volume = volume;
+    job.was_nan = nullptr;
     try {
-        if (reading.has_nan) {
+        if (holds_nan(volume)) {
             // Values and their weights smoothed alike: NaN voxels weigh 0.
             weights.resize(n);
             was_nan.resize(n);
-            for (uint64_t i = 0; i < n; ++i) {
-                was_nan[i] = std::isnan(pass.values[i]);
-                weights[i] = was_nan[i] ? 0.0f : 1.0f;
-                if (was_nan[i]) pass.values[i] = 0.0f;
-            }
             pass.weights = weights.data();
+            job.was_nan = was_nan.data();
         }
-        for (int axis = 2; axis >= 0 && done; --axis)
-            done = smooth_axis(pass, axis);
     } catch (const std::bad_alloc &) {
-        done = false;
+        job.out_of_memory = true;
     }
-    if (!done) {
+    if (!job.out_of_memory)
+        run_shared_runs(pass.sizes[0], 1, pass.n_threads, nullptr, read_and_smooth_planes, &job);
+    if (!job.out_of_memory)
+        run_shared_runs((pass.sizes[1] + pass.row_run - 1) / pass.row_run, 1, pass.n_threads,
+                        nullptr, smooth_across_planes, &job);
+    if (job.out_of_memory) {
         print_error("%s: not enough memory.\n", caller);
         delete_volume(result);
         return nullptr;

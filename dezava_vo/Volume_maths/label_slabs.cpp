@@ -58,14 +58,36 @@ class slab_labels {
     std::unordered_map<int64_t, int> slots_;
 };
 
-void add_value(label_sums &sums, Real value) {
-    if (sums.n_values == 0) sums.shift = sums.minimum = sums.maximum = value;
-    const Real d = value - sums.shift;
-    sums.sum += d;
-    sums.squares += d * d;
-    if (value < sums.minimum) sums.minimum = value;
-    if (value > sums.maximum) sums.maximum = value;
-    ++sums.n_values;
+// Adds the values of a run of voxels of one label: its sums kept in
+// locals over the run, its values appended in one piece.
+template <typename T>
+void add_run(label_sums &sums, std::vector<T> &kept, const Real *values, int n) {
+    int64_t count = sums.n_values;
+    Real shift = sums.shift, sum = sums.sum, squares = sums.squares, low = sums.minimum,
+         high = sums.maximum;
+    const size_t before = kept.size();
+    kept.resize(before + n);
+    T *to = kept.data() + before;
+    for (int k = 0; k < n; ++k) {
+        const Real value = values[k];
+        if (std::isnan(value)) continue;
+        if (count == 0) shift = low = high = value;
+        const Real d = value - shift;
+        sum += d;
+        squares += d * d;
+        low = value < low ? value : low;
+        high = value > high ? value : high;
+        *to++ = (T)value;
+        ++count;
+    }
+    kept.resize(to - kept.data());
+    sums.n_values = count;
+    sums.shift = shift, sums.sum = sum, sums.squares = squares;
+    sums.minimum = low, sums.maximum = high;
+}
+
+bool in_mask(Real value) {
+    return value != 0.0 && value == value;
 }
 
 void read_row(Volume volume, int i, int j, int n, Real *row) {
@@ -84,24 +106,32 @@ void gather_slab(const label_pass &pass, int64_t slab, slab_result &result) {
         read_row(pass.data, i, j, n, data.data());
         if (pass.labels != nullptr) read_row(pass.labels, i, j, n, labels.data());
         if (pass.mask != nullptr) read_row(pass.mask, i, j, n, mask.data());
-        Real last_label = std::nan("");
-        int slot = -1;
-        for (int k = 0; k < n; ++k) {
-            if (!(mask[k] != 0.0 && mask[k] == mask[k])) continue;
-            ++result.n_in_mask;
-            if (!(labels[k] == last_label)) {
-                slot = lookup.slot(labels[k]);
-                last_label = labels[k];
+        // Runs of voxels inside the mask that carry one label value.
+        for (int k = 0; k < n;) {
+            if (!in_mask(mask[k])) {
+                ++k;
+                continue;
             }
-            if (slot < 0) continue;
-            label_sums &sums = result.sums[slot];
-            ++sums.n_voxels;
-            sums.index_sums[0] += i;
-            sums.index_sums[1] += j;
-            sums.index_sums[2] += k;
-            if (std::isnan(data[k])) continue;
-            add_value(sums, data[k]);
-            result.values[slot].add(data[k], pass.values_as_float);
+            int end = k + 1;
+            while (end < n && in_mask(mask[end]) && labels[end] == labels[k])
+                ++end;
+            const int length = end - k;
+            result.n_in_mask += length;
+            const int slot = lookup.slot(labels[k]);
+            // A NaN label never equals itself: its run is one voxel long.
+            if (slot >= 0) {
+                label_sums &sums = result.sums[slot];
+                sums.n_voxels += length;
+                sums.index_sums[0] += (int64_t)i * length;
+                sums.index_sums[1] += (int64_t)j * length;
+                sums.index_sums[2] += (int64_t)(k + end - 1) * length / 2;
+                value_list &kept = result.values[slot];
+                if (pass.values_as_float)
+                    add_run(sums, kept.floats, data.data() + k, length);
+                else
+                    add_run(sums, kept.doubles, data.data() + k, length);
+            }
+            k = end;
         }
     }
 }

@@ -28,12 +28,6 @@ struct label_sums {
 struct value_list {
     std::vector<float> floats;
     std::vector<double> doubles;
-    void add(Real value, bool as_float) {
-        if (as_float)
-            floats.push_back((float)value);
-        else
-            doubles.push_back(value);
-    }
 };
 
 struct slab_result {

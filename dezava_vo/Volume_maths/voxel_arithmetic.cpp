@@ -176,10 +176,16 @@ void evaluate_rows(void *data, int64_t first, int64_t end, int thread) {
                     vp.values[v] = rows[v][k];
                 out[k] = vp.parser.Eval();
             }
+            // Real results keep infinities, which the value hyperslab would
+            // limit to the type's range.
             if (type == FLOAT) {
                 float *to = static_cast<float *>(get_volume_data_start(e.result)) + r * e.row_length;
                 for (int64_t k = 0; k < e.row_length; ++k)
                     to[k] = (float)out[k];
+            } else if (type == DOUBLE) {
+                std::copy(out.begin(), out.end(),
+                          static_cast<double *>(get_volume_data_start(e.result)) +
+                              r * e.row_length);
             } else {
                 set_volume_value_hyperslab(e.result, start[0], start[1], start[2], start[3],
                                            start[4], count[0], count[1], count[2], count[3],

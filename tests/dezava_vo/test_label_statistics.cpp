@@ -144,10 +144,12 @@ TEST(LabelStatistics, EveryNumberOfEachLabelOnAnObliqueGrid) {
 TEST(LabelStatistics, SameNumbersForAnyNumberOfThreads) {
     MathsGrid grid;
     grid.sizes[0] = 23, grid.sizes[1] = 61, grid.sizes[2] = 47;
-    auto value = [](int i, int j, int k) { return 3e7 + std::cos(0.1 * i * j + k) * 1e3; };
+    // Several slabs of rows, each label in several of them.
+    auto value = [](int i, int j, int k) { return (Real)(float)(3e7 + std::cos(0.1 * i * j + k) * 1e3); };
+    auto label = [](int i, int j, int k) { return (int64_t)((i * 7 + j / 5 + k / 9) % 13); };
     OwnedVolume data(make_maths_volume(grid, NC_FLOAT, TRUE, value));
-    OwnedVolume labels(make_maths_volume(grid, NC_SHORT, TRUE, [](int i, int j, int k) {
-        return (Real)((i * 7 + j / 5 + k / 9) % 13);
+    OwnedVolume labels(make_maths_volume(grid, NC_SHORT, TRUE, [&](int i, int j, int k) {
+        return (Real)label(i, j, k);
     }));
     label_statistics_options options;
     set_default_label_statistics_options(&options);
@@ -155,6 +157,9 @@ TEST(LabelStatistics, SameNumbersForAnyNumberOfThreads) {
     const Rows one = statistics(data.get(), labels.get(), nullptr, &options);
     ASSERT_EQ(one.status, OK);
     ASSERT_EQ(one.rows.size(), 12u);
+    const auto expected = expected_of(grid, value, label);
+    for (const auto &row : one.rows)
+        check_row(data.get(), row, expected.at(row.label));
     for (int threads : {2, 3, 8}) {
         options.n_threads = threads;
         const Rows many = statistics(data.get(), labels.get(), nullptr, &options);

@@ -18,8 +18,8 @@ std::string number(Real value) {
 }
 
 std::string name_of(const stats_table &table, int64_t label) {
-    auto found =
-        label >= INT32_MIN && label <= INT32_MAX ? table.names.find((int)label) : table.names.end();
+    auto found = label >= INT32_MIN && label <= INT32_MAX ? table.names.find((int)label)
+                                                          : table.names.end();
     return found != table.names.end() ? found->second : "";
 }
 
@@ -48,8 +48,7 @@ std::vector<std::string> cells_of(const stats_table &table, const stats_table_ro
 }
 
 std::string csv_cell(const std::string &text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos &&
-        (text.empty() || (text.front() != ' ' && text.back() != ' ')))
+    if (text.find_first_of(",\"\r\n") == std::string::npos && (text.empty() || (text.front() != ' ' && text.back() != ' ')))
         return text;
     std::string quoted = "\"";
     for (char c : text) {
@@ -59,23 +58,10 @@ std::string csv_cell(const std::string &text) {
     return quoted + "\"";
 }
 
-// A row as a JSON object, its members in the columns' order; reals that
-// are not numbers are null.
-json_document json_row(const stats_table &table, const stats_table_row &row) {
-    const label_statistics_row &n = row.numbers;
-    json_document j;
-    j["volume"] = json_text(row.volume);
-    if (table.has_labels) j["label"] = n.label;
-    if (table.has_names) j["name"] = json_text(name_of(table, n.label));
-    j["voxels"] = n.n_voxels;
-    j["values"] = n.n_values;
-    const char *const names[] = {"volume_mm3", "mean",       "std",        "min",       "max",
-                                 "median",     "centroid_x", "centroid_y", "centroid_z"};
-    const Real reals[] = {n.volume_mm3, n.mean,        n.std_dev,     n.minimum,    n.maximum,
-                          n.median,     n.centroid[0], n.centroid[1], n.centroid[2]};
-    for (size_t k = 0; k < 9; ++k)
-        j[names[k]] = reals[k];
-    return j;
+std::string json_value(const column &c, const std::string &cell) {
+    if (c.is_text) return json_line(json_text(cell));
+    if (cell == "nan" || cell == "inf" || cell == "-inf") return "null";
+    return cell;
 }
 
 } // namespace
@@ -87,11 +73,15 @@ std::string format_stats_table(const stats_table &table, stats_format format) {
         cells.push_back(cells_of(table, row));
     std::string out;
     if (format == stats_format::json) {
-        // One row a line.
         out += "[";
-        for (size_t r = 0; r < table.rows.size(); ++r)
-            out += (r == 0 ? "\n  " : ",\n  ") + json_line(json_row(table, table.rows[r]));
-        return out + (table.rows.empty() ? "]\n" : "\n]\n");
+        for (size_t r = 0; r < cells.size(); ++r) {
+            out += r == 0 ? "\n  {" : ",\n  {";
+            for (size_t c = 0; c < columns.size(); ++c)
+                out += (c == 0 ? "\"" : ", \"") + columns[c].heading +
+                       "\": " + json_value(columns[c], cells[r][c]);
+            out += "}";
+        }
+        return out + (cells.empty() ? "]\n" : "\n]\n");
     }
     if (format == stats_format::csv) {
         for (size_t c = 0; c < columns.size(); ++c)
