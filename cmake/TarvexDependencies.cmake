@@ -70,3 +70,27 @@ if(NOT TARGET Threads::Threads)
   set(THREADS_PREFER_PTHREAD_FLAG ON)
   tarvex_dependency(Threads)
 endif()
+# The GIFTI library (zavmeshio's GIFTI files) ships neither a CMake nor a
+# pkg-config file: its header, its library, the NIfTI header it includes and
+# the XML parser it and our own scan of a file use are found by hand.
+if(NOT TARGET TarvexGifti::giftiio)
+  find_path(TARVEX_GIFTI_INCLUDE_DIR gifti_io.h PATH_SUFFIXES gifti)
+  find_path(TARVEX_NIFTI1_INCLUDE_DIR nifti1_io.h PATH_SUFFIXES nifti)
+  find_library(TARVEX_GIFTI_LIBRARY giftiio)
+  if(NOT TARGET EXPAT::EXPAT)
+    tarvex_dependency(EXPAT)
+  endif()
+  if(NOT TARVEX_GIFTI_INCLUDE_DIR OR NOT TARVEX_NIFTI1_INCLUDE_DIR OR NOT TARVEX_GIFTI_LIBRARY)
+    set(gifti_missing "the GIFTI library (gifti_io.h, nifti1_io.h and libgiftiio) was not found")
+    if(NOT CMAKE_FIND_PACKAGE_NAME)
+      message(FATAL_ERROR "${gifti_missing}")
+    endif()
+    set(${CMAKE_FIND_PACKAGE_NAME}_NOT_FOUND_MESSAGE "${gifti_missing}")
+    set(${CMAKE_FIND_PACKAGE_NAME}_FOUND FALSE)
+    return()
+  endif()
+  add_library(TarvexGifti::giftiio INTERFACE IMPORTED)
+  set_target_properties(TarvexGifti::giftiio PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES "${TARVEX_GIFTI_INCLUDE_DIR};${TARVEX_NIFTI1_INCLUDE_DIR}"
+    INTERFACE_LINK_LIBRARIES "${TARVEX_GIFTI_LIBRARY};EXPAT::EXPAT;ZLIB::ZLIB")
+endif()

@@ -1,10 +1,10 @@
 #ifndef TARVEX_FUZZ_MESH_READ_BACK_H
 #define TARVEX_FUZZ_MESH_READ_BACK_H
 
-// What the PLY and STL harnesses share: the input read from a stream in
-// memory by the harness's reader; a mesh read is written again as binary
-// glTF and as PLY into memory (the writers meet whatever the reader let
-// through), then freed.
+// What the mesh harnesses share: the input read from a stream in memory by
+// the harness's reader; a mesh read is written again as binary glTF and as
+// PLY into memory (the writers meet whatever the reader let through), then
+// freed.
 
 #include <cstdint>
 #include <cstdio>
@@ -16,9 +16,8 @@
 
 namespace fuzz_support {
 
-inline void write_back_and_free(polygons_struct *polygons) {
-    object_struct *object = create_object(POLYGONS);
-    object->specific.polygons = *polygons;
+// Writes the object as binary glTF and as PLY into memory.
+inline void write_back(object_struct *object) {
     for (Mesh_file_formats format : {GLB_FILE, PLY_FILE}) {
         char *buffer = nullptr;
         size_t length = 0;
@@ -28,6 +27,12 @@ inline void write_back_and_free(polygons_struct *polygons) {
         fclose(out);
         free(buffer);
     }
+}
+
+inline void write_back_and_free(polygons_struct *polygons) {
+    object_struct *object = create_object(POLYGONS);
+    object->specific.polygons = *polygons;
+    write_back(object);
     delete_object(object);
 }
 

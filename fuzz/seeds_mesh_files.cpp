@@ -6,7 +6,13 @@
 // writer does not: big-endian binary with face colours and an extra
 // element, and ASCII with carriage returns, comments and quadrilaterals.
 // fuzz_stl_file gets the binary STL files our writer makes and an ASCII
-// STL file written here of the same triangles.
+// STL file written here of the same triangles. fuzz_gifti_file gets the
+// GIFTI files our writer makes (a surface with its coordinate system, maps
+// of reals and of labels with their table), and, written here, the forms
+// it does not make: text and uncompressed base64 data, arrays stored column
+// by column, external data in either byte order (after the harness's
+// separator line), and the small GIFTI files nibabel ships for its tests
+// when nibabel is installed.
 
 #include <cstdio>
 #include <cstdlib>
@@ -159,6 +165,117 @@ void stl_files(const std::string &dir) {
 
 } // namespace
 
+void copy_file(const std::string &from, const std::string &to, const std::string &after = "") {
+    FILE *in = fopen(from.c_str(), "rb");
+    if (in == nullptr) return; // nibabel is not installed: no copy
+    std::string bytes;
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, in)) > 0)
+        bytes.append(buffer, got);
+    fclose(in);
+    write_text(to.substr(0, to.rfind('/')), to.substr(to.rfind('/') + 1).c_str(), bytes + after);
+}
+
+std::string gifti_array(const char *intent, const char *type, const char *dims,
+                        const char *encoding, const std::string &data, const char *more = "") {
+    return std::string("<DataArray Intent=\"") + intent + "\" DataType=\"" + type +
+           "\" ArrayIndexingOrder=\"RowMajorOrder\" " + dims + " Encoding=\"" + encoding +
+           "\" Endian=\"LittleEndian\" " + more + ">\n<Data>" + data + "</Data>\n</DataArray>\n";
+}
+
+std::string gifti_document(const std::string &arrays, int n, const std::string &before = "") {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GIFTI Version=\"1.0\" "
+           "NumberOfDataArrays=\"" +
+           std::to_string(n) + "\">\n" + before + arrays + "</GIFTI>\n";
+}
+
+void gifti_files(const std::string &dir) {
+    gifti_file_struct gifti;
+    gifti.has_surface = true;
+    gifti.points = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 2};
+    gifti.triangles = {0, 1, 2, 0, 2, 3};
+    gifti.has_space = true;
+    gifti.space = {"NIFTI_XFORM_TALAIRACH",
+                   "NIFTI_XFORM_MNI_152",
+                   {{1, 0, 0, 2}, {0, 1, 0, -3}, {0, 0, 0.5, 0}, {0, 0, 0, 1}}};
+    gifti.n_vertices = 4;
+    gifti.values = {0.5, -1, 2, 1e30, 1, 2, 3, 4};
+    gifti.intents = {"NIFTI_INTENT_SHAPE", "NIFTI_INTENT_TIME_SERIES"};
+    gifti.value_type = "NIFTI_TYPE_FLOAT64";
+    gifti.labels.resize(2);
+    gifti.labels[0].key = 1, gifti.labels[0].name = "one";
+    gifti.labels[1].key = 2, gifti.labels[1].name = "two", gifti.labels[1].has_colour = true;
+    gifti.labels[1].colour = make_rgba_Colour(10, 20, 30, 255);
+    if (output_gifti_file((dir + "/everything.gii").c_str(), gifti) != OK)
+        fail("the GIFTI writer failed");
+    gifti_file_struct labels;
+    labels.n_vertices = 4;
+    labels.values = {1, 2, 2, 1};
+    labels.intents = {"NIFTI_INTENT_LABEL"};
+    labels.value_type = "NIFTI_TYPE_INT32";
+    labels.labels = gifti.labels;
+    if (output_gifti_file((dir + "/labels.label.gii").c_str(), labels) != OK)
+        fail("the GIFTI writer failed");
+    write_ours(dir, "sphere.surf.gii", GIFTI_FILE, {sphere(80, false)});
+
+    const std::string points = "0 0 0 1 0 0 1 1 0 0 1 2", triangles = "0 1 2 0 2 3";
+    write_text(
+        dir, "ascii.gii",
+        gifti_document(gifti_array("NIFTI_INTENT_POINTSET", "NIFTI_TYPE_FLOAT32",
+                                   "Dimensionality=\"2\" Dim0=\"4\" Dim1=\"3\"", "ASCII", points) +
+                           gifti_array("NIFTI_INTENT_TRIANGLE", "NIFTI_TYPE_INT32",
+                                       "Dimensionality=\"2\" Dim0=\"2\" Dim1=\"3\"", "ASCII",
+                                       triangles),
+                       2,
+                       "<MetaData><MD><Name><![CDATA[date]]></Name><Value>now</Value>"
+                       "</MD></MetaData>\n<LabelTable><Label Key=\"0\" Red=\"1\" "
+                       "Green=\"0\" Blue=\"0\" Alpha=\"1\"><![CDATA[x]]></Label>"
+                       "</LabelTable>\n"));
+    // Two floats, 1.5 and -2, little-endian, in base64.
+    write_text(dir, "base64.shape.gii",
+               gifti_document(gifti_array("NIFTI_INTENT_SHAPE", "NIFTI_TYPE_FLOAT32",
+                                          "Dimensionality=\"2\" Dim0=\"2\" Dim1=\"1\"",
+                                          "Base64Binary", "AADAPwAAAMA="),
+                              1));
+    std::string columns =
+        gifti_array("NIFTI_INTENT_SHAPE", "NIFTI_TYPE_INT16",
+                    "Dimensionality=\"2\" Dim0=\"2\" Dim1=\"3\"", "ASCII", "1 2 3 4 5 6");
+    columns.replace(columns.find("RowMajorOrder"), 13, "ColumnMajorOrder");
+    write_text(dir, "columns.gii", gifti_document(columns, 1));
+    std::string big = gifti_array("NIFTI_INTENT_SHAPE", "NIFTI_TYPE_FLOAT32",
+                                  "Dimensionality=\"1\" Dim0=\"2\"", "ExternalFileBinary", "",
+                                  "ExternalFileName=\"external.dat\" ExternalFileOffset=\"8\"");
+    big.replace(big.find("LittleEndian"), 12, "BigEndian");
+    // The external file follows the separator: two floats in each byte order.
+    std::string dat;
+    const float little[2] = {1.5f, -2.0f};
+    dat.append(reinterpret_cast<const char *>(little), 8);
+    for (float value : little)
+        put_big_endian(&dat, value);
+    std::string both = gifti_document(
+        gifti_array("NIFTI_INTENT_SHAPE", "NIFTI_TYPE_FLOAT32", "Dimensionality=\"1\" Dim0=\"2\"",
+                    "ExternalFileBinary", "", "ExternalFileName=\"external.dat\"") +
+            big,
+        2);
+    write_text(dir, "external.gii", both + "\n--external data--\n" + dat);
+
+    const std::string shipped = "/usr/lib/python3/dist-packages/nibabel/gifti/tests/data/";
+    for (const char *name : {"ascii.gii", "task.func.gii"})
+        copy_file(shipped + name, dir + "/nibabel-" + name);
+    std::string external_data;
+    FILE *in = fopen((shipped + "external.dat").c_str(), "rb");
+    if (in != nullptr) {
+        char buffer[4096];
+        size_t got;
+        while ((got = fread(buffer, 1, sizeof buffer, in)) > 0)
+            external_data.append(buffer, got);
+        fclose(in);
+        copy_file(shipped + "external.gii", dir + "/nibabel-external.gii",
+                  "\n--external data--\n" + external_data);
+    }
+}
+
 int main(int argc, char *argv[]) {
     if (argc != 3) fail("usage: seeds_mesh_files HARNESS DIR");
     const std::string harness = argv[1], dir = argv[2];
@@ -166,6 +283,8 @@ int main(int argc, char *argv[]) {
         ply_files(dir);
     else if (harness == "fuzz_stl_file")
         stl_files(dir);
+    else if (harness == "fuzz_gifti_file")
+        gifti_files(dir);
     else
         fail("no seeds for " + harness);
     return 0;

@@ -52,6 +52,10 @@ bool ByteSource::word(std::string *word, size_t longest) {
         if (word->size() == longest) return false;
         word->push_back(char(c));
     }
+    // The blank that ended the word is left unread (it is still in the
+    // buffer, just passed), so that a line read next is the rest of the
+    // word's own line.
+    if (c >= 0) --begin_;
     return true;
 }
 

@@ -59,7 +59,8 @@ class ByteSource {
 
     // The next word (a run of bytes other than blanks, tabs, carriage returns
     // and newlines), at most longest bytes; false when the stream ends before
-    // one begins or the word is longer.
+    // one begins or the word is longer. The blank after it is not passed:
+    // line() then gives the rest of the word's line ("" after "solid\n").
     bool word(std::string *word, size_t longest);
 
   private:

@@ -20,6 +20,15 @@ Status ply_file_contents(std::vector<mesh_part_struct> *parts, bool binary, cons
 
 Status stl_file_contents(std::vector<mesh_part_struct> *parts, FileContents *contents);
 
+// A GIFTI file of one surface: the parts' points one after another and
+// their triangles (gifti_files.h).
+Status gifti_file_contents(const std::vector<mesh_part_struct> &parts, FileContents *contents);
+
+// The parts as one surface in *gifti (reset first); ERROR after a message
+// when they hold no triangles.
+struct gifti_file_struct;
+Status gifti_surface_of_parts(const std::vector<mesh_part_struct> &parts, gifti_file_struct *gifti);
+
 // The interactive page; its legend counts the objects the parts came from.
 Status html_page_contents(std::vector<mesh_part_struct> *parts, const char *title,
                           Colour background, FileContents *contents);

@@ -17,9 +17,10 @@ struct format_row_struct {
 };
 
 const format_row_struct format_rows[N_MESH_FILE_FORMATS] = {
-    {"glb", "glTF", "a glTF file", true}, {"gltf", "glTF", "a glTF file", true},
-    {"ply", "PLY", "a PLY file", false},  {"ply_ascii", "PLY", "a PLY file", false},
-    {"stl", "STL", "an STL file", false}, {"html", "HTML page", "an HTML page", true},
+    {"glb", "glTF", "a glTF file", true},      {"gltf", "glTF", "a glTF file", true},
+    {"ply", "PLY", "a PLY file", false},       {"ply_ascii", "PLY", "a PLY file", false},
+    {"stl", "STL", "an STL file", false},      {"html", "HTML page", "an HTML page", true},
+    {"gifti", "GIFTI", "a GIFTI file", false},
 };
 
 bool valid(Mesh_file_formats format) {
@@ -56,6 +57,9 @@ Status make_and_write(Mesh_file_formats format, const char *title, Colour backgr
     case STL_FILE:
         status = stl_file_contents(&parts, &contents);
         break;
+    case GIFTI_FILE:
+        status = gifti_file_contents(parts, &contents);
+        break;
     default:
         status = html_page_contents(&parts, title, background, &contents);
         break;
@@ -83,10 +87,10 @@ BOOLEAN mesh_file_format_from_suffix(const char *filename, Mesh_file_formats *fo
     std::string suffix(dot + 1);
     for (char &c : suffix)
         c = char(tolower(static_cast<unsigned char>(c)));
-    const char *const suffixes[] = {"glb", "gltf", "ply", "stl", "html", "htm"};
-    const Mesh_file_formats formats[] = {GLB_FILE, GLTF_FILE, PLY_FILE,
-                                         STL_FILE, HTML_PAGE, HTML_PAGE};
-    for (int s = 0; s < 6; ++s) {
+    const char *const suffixes[] = {"glb", "gltf", "ply", "stl", "html", "htm", "gii"};
+    const Mesh_file_formats formats[] = {GLB_FILE,  GLTF_FILE, PLY_FILE,  STL_FILE,
+                                         HTML_PAGE, HTML_PAGE, GIFTI_FILE};
+    for (int s = 0; s < 7; ++s) {
         if (suffix == suffixes[s]) {
             *format = formats[s];
             return TRUE;

@@ -3,7 +3,8 @@
 
 // The objects of an object file written for other tools: glTF 2.0 (binary
 // ".glb", or text ".gltf" with its buffer inside), PLY (binary
-// little-endian, or ASCII), binary STL, and a self-contained interactive
+// little-endian, or ASCII), binary STL, GIFTI (one surface of every mesh's
+// points and triangles; gifti_files.h), and a self-contained interactive
 // HTML page. Polygon meshes, quadrilateral meshes (as triangles), polylines
 // (glTF and the page only) and markers (as small solids of their type) are
 // written; every object a format cannot hold is named in a note through
@@ -20,15 +21,18 @@ typedef enum : int {
     PLY_ASCII_FILE = 3,
     STL_FILE = 4,
     HTML_PAGE = 5,
-    N_MESH_FILE_FORMATS = 6
+    GIFTI_FILE = 6,
+    N_MESH_FILE_FORMATS = 7
 } Mesh_file_formats;
 
 // The format of a name given to the tarvex program's "-format": "glb",
-// "gltf", "ply", "ply_ascii", "stl" or "html". FALSE for any other name.
+// "gltf", "ply", "ply_ascii", "stl", "html" or "gifti". FALSE for any other
+// name.
 BOOLEAN mesh_file_format_from_name(const char *name, Mesh_file_formats *format);
 
 // The format a file name's suffix calls for: ".glb", ".gltf", ".ply",
-// ".stl", ".html" or ".htm", in either case. FALSE for any other suffix.
+// ".stl", ".html", ".htm" or ".gii", in either case. FALSE for any other
+// suffix.
 BOOLEAN mesh_file_format_from_suffix(const char *filename, Mesh_file_formats *format);
 
 // The format's name, as mesh_file_format_from_name takes it.

@@ -31,10 +31,19 @@ Status input_ply(FILE *file, const char *name, polygons_struct *polygons);
 // *polygons is left untouched.
 Status input_stl(FILE *file, const char *name, Real merge_tolerance, polygons_struct *polygons);
 
-// Reads the PLY (".ply") or STL (".stl") file named, chosen by its suffix
-// (also under a compression suffix, which open_file undoes), into a new
-// polygons object, with the default merge tolerance for STL; *object is
-// null after a failure.
+// Reads the PLY (".ply"), STL (".stl") or GIFTI (".gii") file named,
+// chosen by its suffix (PLY and STL also under a compression suffix, which
+// open_file undoes), into a new polygons object, with the default merge
+// tolerance for STL; a GIFTI file's surface as gifti_surface_object makes
+// it. *object is null after a failure.
 Status input_mesh_file(const char *filename, object_struct **object);
+
+// The surfaces of a file of any kind a program takes a surface from: a PLY
+// or STL file by its suffix, a GIFTI file by its suffix or its contents
+// (each one polygons object, as input_mesh_file reads it), any other file
+// as a graphics object file, all its objects. The list is empty on entry
+// (count 0, null array) and again after a failure, which the readers have
+// said.
+Status input_surface_file(const char *filename, int *n_objects, object_struct ***objects);
 
 #endif

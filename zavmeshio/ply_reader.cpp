@@ -645,8 +645,10 @@ Status input_ply(FILE *file, const char *name, polygons_struct *polygons) {
         read = read_body(&values, header, &mesh, &short_faces, &failure);
     }
     if (!read) {
+        // Every refusal sets its reason; a missing one is our fault, and
+        // still no message ends without one.
         print_error("Error: the PLY file \"%s\" cannot be read: %s.\n", name,
-                    failure.reason().c_str());
+                    failure.reason().empty() ? "it is damaged" : failure.reason().c_str());
         return ERROR;
     }
     if (short_faces > 0)

@@ -74,7 +74,11 @@ class AsciiStl {
             while (true) {
                 if (!in_->word(&word_, LONGEST_WORD)) return fail(why_, "it ends inside a solid");
                 if (keyword_is(word_, "endsolid")) break;
-                if (!keyword_is(word_, "facet") || !facet()) return false;
+                if (!keyword_is(word_, "facet"))
+                    return fail(why_, "\"" + word_ +
+                                          "\" stands where \"facet\" or \"endsolid\" "
+                                          "should");
+                if (!facet()) return false;
             }
             (void)in_->line(&rest, LONGEST_NAME_LINE);
         } while (in_->word(&word_, LONGEST_WORD) && keyword_is(word_, "solid"));
@@ -270,6 +274,9 @@ Status input_stl(FILE *file, const char *name, Real merge_tolerance, polygons_st
     for (size_t i = 0; read && i < corners.xyz.size(); ++i)
         if (!std::isfinite(corners.xyz[i])) read = fail(&why, "a corner is not a finite number");
     if (!read) {
+        // Every refusal above gives its reason; a missing one is our fault,
+        // and still no message ends without one.
+        if (why.empty()) why = "it is damaged";
         print_error("Error: the STL file \"%s\" cannot be read: %s.\n", name, why.c_str());
         return ERROR;
     }

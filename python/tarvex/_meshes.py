@@ -1,6 +1,7 @@
-"""Surfaces in the files of other tools: GIFTI through nibabel, glTF, PLY,
-STL and the interactive page through the library, each chosen by the file's
-suffix in write_mesh and read_mesh."""
+"""Surfaces in the files of other tools: GIFTI, glTF, PLY, STL and the
+interactive page through the library, each chosen by the file's suffix in
+write_mesh and read_mesh; GIFTI images in memory to and from nibabel's
+(to_gifti, from_gifti)."""
 
 import base64
 import json
@@ -10,11 +11,10 @@ import struct
 import numpy as np
 
 from . import _tarvex
-from ._files import write_whole
 from ._objects import GraphicsObject, Polygons, read_objects, write_objects, _rgba
 
 _WRITTEN = {".glb": "glb", ".gltf": "gltf", ".ply": "ply", ".stl": "stl", ".html": "html",
-            ".htm": "html"}
+            ".htm": "html", ".gii": "gifti"}
 _SUFFIXES = (".obj", ".gii", ".glb", ".gltf", ".ply", ".stl", ".html", ".htm")
 _COLOUR_FLAGS = ("one", "per_item", "per_vertex")
 
@@ -97,13 +97,26 @@ def _point_colours(mesh):
     return point_colours
 
 
+def _checked_triangles(mesh, n_points):
+    """(m, 3) int32 triangles of the mesh, each index one of its points."""
+    triangles = _triangles(mesh)
+    if triangles.size and (triangles.min() < 0 or triangles.max() >= n_points):
+        raise ValueError("the mesh's triangles index points it does not have: indices run from "
+                         "%d to %d, its points from 0 to %d"
+                         % (triangles.min(), triangles.max(), n_points - 1))
+    return triangles
+
+
 def to_gifti(mesh, values=None):
     """The mesh as a nibabel GiftiImage: its points (float32, intent
     NIFTI_INTENT_POINTSET) and its triangles (int32, NIFTI_INTENT_TRIANGLE;
     other polygons are cut into fans). With values (one per point, or
     (points, k) for k maps), returns (surface, data): data is a second
     GiftiImage holding one array per map, as GIFTI keeps data apart from the
-    surface (a .func.gii or .shape.gii file beside the .surf.gii)."""
+    surface (a .func.gii or .shape.gii file beside the .surf.gii). Integer
+    values are stored as int32, float64 values as float64, other reals as
+    float32. Raises ValueError for triangles that index points the mesh does
+    not have, and for values of another shape or kind."""
     import nibabel as nib
     mesh = _one_mesh(mesh, "to_gifti")
     points = np.ascontiguousarray(mesh.points, dtype=np.float32)
@@ -112,8 +125,8 @@ def to_gifti(mesh, values=None):
     surface = nib.gifti.GiftiImage(darrays=[
         nib.gifti.GiftiDataArray(points, intent="NIFTI_INTENT_POINTSET",
                                  datatype="NIFTI_TYPE_FLOAT32"),
-        nib.gifti.GiftiDataArray(_triangles(mesh), intent="NIFTI_INTENT_TRIANGLE",
-                                 datatype="NIFTI_TYPE_INT32")])
+        nib.gifti.GiftiDataArray(_checked_triangles(mesh, len(points)),
+                                 intent="NIFTI_INTENT_TRIANGLE", datatype="NIFTI_TYPE_INT32")])
     if values is None:
         return surface
     values = np.asarray(values)
@@ -121,14 +134,17 @@ def to_gifti(mesh, values=None):
         raise ValueError("values must be numbers, one per point: shape (%d,) or (%d, k)"
                          % (len(points), len(points)))
     maps = values.reshape(len(points), -1)
-    dtype = np.int32 if values.dtype.kind in "biu" else np.float32
-    if dtype == np.int32 and maps.size and (maps.min() < -2**31 or maps.max() >= 2**31):
-        raise ValueError("integer values must fit 32 bits")
+    if values.dtype.kind in "biu":
+        dtype, name = np.int32, "NIFTI_TYPE_INT32"
+        if maps.size and (maps.min() < -2**31 or maps.max() >= 2**31):
+            raise ValueError("integer values must fit 32 bits")
+    elif values.dtype == np.float64:
+        dtype, name = np.float64, "NIFTI_TYPE_FLOAT64"
+    else:
+        dtype, name = np.float32, "NIFTI_TYPE_FLOAT32"
     data = nib.gifti.GiftiImage(darrays=[
         nib.gifti.GiftiDataArray(np.ascontiguousarray(maps[:, k], dtype=dtype),
-                                 intent="NIFTI_INTENT_NONE",
-                                 datatype="NIFTI_TYPE_INT32" if dtype == np.int32
-                                 else "NIFTI_TYPE_FLOAT32")
+                                 intent="NIFTI_INTENT_NONE", datatype=name)
         for k in range(maps.shape[1])])
     return surface, data
 
@@ -143,20 +159,45 @@ def _gifti_image(path_or_image):
     return image
 
 
+def _array_data(array):
+    """An array's data in the shape its dimensions state (nibabel gives a
+    text-encoded array of one row as a flat vector)."""
+    data = np.asarray(array.data)
+    dims = tuple(int(d) for d in getattr(array, "dims", data.shape))
+    if data.shape != dims and data.size == int(np.prod(dims)):
+        data = data.reshape(dims)
+    return data
+
+
 def _gifti_maps(image, n_points, skip=()):
-    """The arrays of one value per point, as (n,) for one, (n, k) for k, or
-    None."""
-    maps = [np.asarray(array.data) for array in image.darrays
-            if array.intent not in skip and np.asarray(array.data).shape == (n_points,)]
-    return None if not maps else maps[0] if len(maps) == 1 else np.stack(maps, axis=1)
+    """The arrays of values per point, as (n,) for one map, (n, k) for k
+    (an array of n by k values holds k maps), or None when there are none;
+    ValueError for an array of another length or shape."""
+    maps = []
+    for number, array in enumerate(image.darrays):
+        if array.intent in skip:
+            continue
+        data = _array_data(array)
+        if data.ndim not in (1, 2) or data.shape[0] != n_points:
+            raise ValueError("GIFTI array %d has shape %s, not one value per point (%d) or "
+                             "(%d, k)" % (number, data.shape, n_points, n_points))
+        maps.append(data.reshape(n_points, -1))
+    if not maps:
+        return None
+    values = np.concatenate(maps, axis=1) if len(maps) > 1 else maps[0]
+    return values[:, 0] if values.shape[1] == 1 else values
 
 
 def from_gifti(path_or_image, data=None):
     """(Polygons, values) from a GIFTI surface (a path or a GiftiImage):
-    the arrays of intent NIFTI_INTENT_POINTSET and NIFTI_INTENT_TRIANGLE.
-    values are the arrays of one value per point of data (a second GIFTI
-    file or image, as to_gifti makes) or, without data, of the surface's own
-    image: (n,) for one map, (n, k) for k, else None."""
+    the arrays of intent NIFTI_INTENT_POINTSET and NIFTI_INTENT_TRIANGLE,
+    the points as stored (the coordinate system's matrix is not applied).
+    values are the arrays of values per point of data (a second GIFTI file
+    or image, as to_gifti makes: a .func.gii, .shape.gii or .label.gii) or,
+    without data, the surface image's other arrays: (n,) for one map, (n, k)
+    for k, in the type they are stored in, or None. Raises ValueError when
+    there is no surface, when triangles index points that are not there,
+    and when an array of values does not hold one value per point."""
     import nibabel as nib
     image = _gifti_image(path_or_image)
     by_intent = {}
@@ -165,17 +206,22 @@ def from_gifti(path_or_image, data=None):
     if "pointset" not in by_intent or "triangle" not in by_intent:
         raise ValueError("the GIFTI image holds no surface: it needs arrays of intent "
                          "NIFTI_INTENT_POINTSET and NIFTI_INTENT_TRIANGLE")
-    points = np.asarray(by_intent["pointset"][0].data, dtype=np.float32)
-    triangles = np.asarray(by_intent["triangle"][0].data)
+    points = _array_data(by_intent["pointset"][0])
+    triangles = _array_data(by_intent["triangle"][0])
     if points.ndim != 2 or points.shape[1] != 3 or triangles.ndim != 2 or triangles.shape[1] != 3:
-        raise ValueError("the GIFTI surface's points and triangles must have shape (n, 3)")
+        raise ValueError("the GIFTI surface's points and triangles must have shape (n, 3), not "
+                         "%s and %s" % (points.shape, triangles.shape))
+    if triangles.dtype.kind not in "iu":
+        raise ValueError("the GIFTI surface's triangles must be integers, not %s"
+                         % triangles.dtype)
     if triangles.size and (triangles.min() < 0 or triangles.max() >= len(points)):
-        raise ValueError("the GIFTI surface's triangles index points it does not have")
-    mesh = Polygons(points, triangles=triangles)
+        raise ValueError("the GIFTI surface's triangles index points it does not have: indices "
+                         "run to %d, its points to %d" % (triangles.max(), len(points) - 1))
+    mesh = Polygons(points.astype(np.float32), triangles=triangles)
     if data is not None:
         values = _gifti_maps(_gifti_image(data), len(points))
         if values is None:
-            raise ValueError("the GIFTI data holds no array of one value per point (%d)"
+            raise ValueError("the GIFTI data holds no array of values per point (%d)"
                              % len(points))
     else:
         values = _gifti_maps(image, len(points), skip=(nib.nifti1.intent_codes["pointset"],
@@ -185,9 +231,10 @@ def from_gifti(path_or_image, data=None):
 
 def write_mesh(path, mesh_or_objects, binary=True, title=None, background=(0, 0, 0)):
     """Writes a mesh or a list of objects in the format of the file's suffix:
-    '.obj' (ours; binary or ASCII), '.gii' (GIFTI: the polygon meshes as one
-    surface), '.glb' and '.gltf' (glTF 2.0), '.ply' (binary, or ASCII with
-    binary=False), '.stl' (binary; triangles only) or '.html'/'.htm' (the
+    '.obj' (ours; binary or ASCII), '.gii' (GIFTI: the surfaces as one, their
+    points one after another), '.glb' and '.gltf' (glTF 2.0), '.ply'
+    (binary, or ASCII with binary=False), '.stl' (binary; triangles only) or
+    '.html'/'.htm' (the
     interactive page, titled title, on background). Objects a format cannot
     hold are named in the library's notes; a format that can hold none of
     them raises ValueError. The file is written whole or not at all."""
@@ -199,10 +246,6 @@ def write_mesh(path, mesh_or_objects, binary=True, title=None, background=(0, 0,
     if suffix == ".obj":
         write_objects(path, _objects_of(mesh_or_objects), binary=binary)
         return
-    if suffix == ".gii":
-        image = to_gifti(mesh_or_objects)
-        write_whole(path, image.to_bytes())
-        return
     format_name = _WRITTEN[suffix]
     if format_name == "ply" and not binary:
         format_name = "ply_ascii"
@@ -213,8 +256,9 @@ def write_mesh(path, mesh_or_objects, binary=True, title=None, background=(0, 0,
 
 def read_mesh(path):
     """The surface of a file, chosen by its suffix, as one Polygons: '.obj'
-    (its polygon meshes, joined when there are several), '.gii' (GIFTI; the
-    values, if any, are read by from_gifti), '.ply' and '.stl' (read by the
+    (its polygon meshes, joined when there are several), '.gii' (GIFTI's
+    surface, its points as stored; values per point are read by from_gifti),
+    '.ply' and '.stl' (read by the
     library; STL corners within a millionth of the bounding box's diagonal
     are merged), '.glb' and '.gltf' (the triangles of the default scene)."""
     path = os.fspath(path)
@@ -222,7 +266,12 @@ def read_mesh(path):
     if suffix == ".obj":
         return _one_mesh(read_objects(path), "read_mesh of an object file")
     if suffix == ".gii":
-        return from_gifti(path)[0]
+        record = _tarvex.read_gifti(path)
+        if record["points"] is None:
+            raise ValueError("the GIFTI file %r holds no surface (points and triangles); its "
+                             "values per point go with a surface: from_gifti(surface, data=...)"
+                             % path)
+        return Polygons(record["points"], triangles=record["triangles"])
     if suffix in (".ply", ".stl"):
         record = (_tarvex.read_ply if suffix == ".ply" else _tarvex.read_stl)(path)
         return _polygons_of_record(record)

@@ -27,6 +27,26 @@ def _rows(values, columns, dtype, what):
     return array
 
 
+def _indices(values, what):
+    """Indices as int32: integers, or reals that are whole numbers, within
+    32 bits; a real that is not whole is refused, never truncated."""
+    array = np.asarray(values)
+    if array.size == 0:
+        return np.asarray(array, dtype=np.int32)
+    if array.dtype.kind not in "biuf":
+        raise ValueError("%s must be integers" % what)
+    if array.dtype.kind == "f":
+        if not np.all(np.isfinite(array)):
+            raise ValueError("%s must be integers, not NaN or infinite" % what)
+        fractions = array[array != np.round(array)]
+        if fractions.size:
+            raise ValueError("%s must be integers, not reals such as %r"
+                             % (what, float(fractions[0])))
+    if array.min() < -2**31 or array.max() >= 2**31:
+        raise ValueError("%s must fit 32 bits" % what)
+    return np.asarray(array, dtype=np.int32)
+
+
 def _rgba(colours, what="colours"):
     """Colours as (k, 4) uint8 red, green, blue, alpha: integers 0 to 255,
     or reals 0 to 1."""
@@ -126,12 +146,12 @@ class Polygons(GraphicsObject):
             triangles = np.asarray(triangles)
             if triangles.ndim != 2 or triangles.shape[1] != 3:
                 raise ValueError("triangles must have shape (m, 3)")
-            indices = triangles.ravel()
+            indices = _indices(triangles, "triangles").ravel()
             end_indices = np.arange(1, len(triangles) + 1) * 3
         if end_indices is None or indices is None:
             raise ValueError("polygons need triangles or end_indices and indices")
-        self.end_indices = np.asarray(end_indices, dtype=np.int32)
-        self.indices = np.asarray(indices, dtype=np.int32)
+        self.end_indices = _indices(end_indices, "end_indices")
+        self.indices = _indices(indices, "indices")
         self.normals = None if normals is None else np.asarray(normals, dtype=np.float32)
         self.colours = _rgba(WHITE if colours is None else colours)
         self.colour_flag = colour_flag
@@ -182,8 +202,8 @@ class Lines(GraphicsObject):
             end_indices = [len(self.points)]
         if indices is None or end_indices is None:
             raise ValueError("lines need both end_indices and indices")
-        self.end_indices = np.asarray(end_indices, dtype=np.int32)
-        self.indices = np.asarray(indices, dtype=np.int32)
+        self.end_indices = _indices(end_indices, "end_indices")
+        self.indices = _indices(indices, "indices")
         self.colours = _rgba(WHITE if colours is None else colours)
         self.colour_flag = colour_flag
         self.line_thickness = float(line_thickness)

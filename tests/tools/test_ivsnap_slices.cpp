@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <zavmeshio.h>
+
 #include "ivsnap_volume_snap.h"
 
 namespace {
@@ -316,6 +318,25 @@ TEST_F(VolumeSnap, SphereSurfaceDrawsACircleOfItsRadiusThroughTheCentre) {
     EXPECT_EQ(pixels_where(image, 0, 0, image.width - 1, image.height - 1, is_red).box.count, 0);
     EXPECT_GT(pixels_where(image, 0, 0, image.width - 1, image.height - 1, is_blue).box.count,
               3 * 60);
+
+    // The sphere as a GIFTI surface is drawn as its object file is.
+    const std::string gifti = dir.file("sphere.gii");
+    {
+        int n = 0;
+        object_struct **list = nullptr;
+        File_formats format;
+        ASSERT_EQ(input_graphics_file(overlay.c_str(), &format, &n, &list), OK);
+        ASSERT_EQ(output_mesh_file(gifti.c_str(), GIFTI_FILE, nullptr, 0, n, list), OK);
+        delete_object_list(n, list);
+    }
+    std::vector<std::string> from_object = cut_at(centre), from_gifti = cut_at(centre);
+    from_object.insert(from_object.end(), {"-overlay", overlay, "-overlay_colour", "blue"});
+    from_gifti.insert(from_gifti.end(), {"-overlay", gifti, "-overlay_colour", "blue"});
+    PngImage drawn = render(volume, from_object), drawn_gifti = render(volume, from_gifti);
+    ASSERT_TRUE(drawn.ok && drawn_gifti.ok) << drawn_gifti.error;
+    EXPECT_GT(pixels_where(drawn, 0, 0, drawn.width - 1, drawn.height - 1, is_blue).box.count,
+              3 * 60);
+    EXPECT_TRUE(drawn.pixels == drawn_gifti.pixels);
 }
 
 // A flat quadrilateral mesh in the plane y = 0, red at x = -10 and blue at
@@ -739,10 +760,8 @@ TEST_F(VolumeSnap, ColourCodingMapsTheRangeToTheScale) {
         std::string coding;
         std::string dim, bright; // 100 and 800 of 0 to 800
     } cases[] = {
-        {"hot_metal", "85 0 0", "255 255 255"},
-        {"HOT_METAL", "85 0 0", "255 255 255"},
-        {"gray", "32 32 32", "255 255 255"},
-        {"Grey_Scale", "32 32 32", "255 255 255"},
+        {"hot_metal", "85 0 0", "255 255 255"}, {"HOT_METAL", "85 0 0", "255 255 255"},
+        {"gray", "32 32 32", "255 255 255"},    {"Grey_Scale", "32 32 32", "255 255 255"},
         {ccd, "223 0 32", "0 0 255"},
     };
     for (const Case &c : cases) {

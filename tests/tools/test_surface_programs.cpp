@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -24,6 +25,7 @@
 #include <Inventor/nodes/SoMaterialBinding.h>
 #include <Inventor/nodes/SoSeparator.h>
 
+#include <zavmeshio.h>
 #include <zavpl.h>
 
 #include "test_helpers.h"
@@ -353,7 +355,7 @@ TEST_F(SurfacePrograms, VornsampleRefusesWithOneLineAndWritesNothing) {
         {{ramp, sphere}, "give -values, -colour_out or both"},
         {{ramp, sphere, "-values", sphere}, "will not write"},
         {{ramp, sphere, "-values", out, "-colour_out", out}, "will not write"},
-        {{ramp, dir.file("absent.obj"), "-values", out}, "cannot read the object file"},
+        {{ramp, dir.file("absent.obj"), "-values", out}, "cannot read the surface file"},
         {{ramp, sphere, "-values", out, "-samples", "0"}, "-samples needs a whole number"},
     };
     for (const Case &c : cases) {
@@ -364,5 +366,82 @@ TEST_F(SurfacePrograms, VornsampleRefusesWithOneLineAndWritesNothing) {
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
         EXPECT_FALSE(exists(out));
         EXPECT_FALSE(exists(obj));
+    }
+}
+
+// GIFTI surfaces and values through the programs: vornsurface writes a
+// surface, vornsample samples on it and writes a data file, tarvex writes an
+// object file's surface as GIFTI; all as the object files would.
+TEST_F(SurfacePrograms, GiftiSurfacesAndValuesGoThroughThePrograms) {
+    const std::string blob = dir.file("blob.vrn"), ramp = dir.file("ramp.vrn");
+    const std::string gii = dir.file("ball.surf.gii"), obj = dir.file("ball.obj");
+    write_volume(blob, NC_FLOAT, ball);
+    write_volume(ramp, NC_FLOAT, [](Real x, Real y, Real z) { return 2 * x - y + 0.5 * z; });
+    for (const std::string &out : {gii, obj}) {
+        RunResult made = run(dir, VORNSURFACE_PROGRAM, {blob, out, "-level", "2"});
+        ASSERT_EQ(made.status, 0) << made.err;
+    }
+    gifti_file_struct surface;
+    ASSERT_EQ(input_gifti_file(gii.c_str(), &surface), OK);
+    Objects object(obj);
+    const polygons_struct *p = object.polygons(0);
+    ASSERT_EQ(surface.points.size(), size_t(3 * p->n_points));
+    EXPECT_TRUE(std::equal(surface.points.begin(), surface.points.end(), &p->points[0].coords[0]));
+    EXPECT_EQ(surface.triangles, std::vector<int>(p->indices, p->indices + 3 * p->n_items));
+
+    // The values on the GIFTI surface, as a data file, are those of the text.
+    const std::string values = dir.file("ramp.func.gii");
+    RunResult sampled = run(dir, VORNSAMPLE_PROGRAM, {ramp, gii, "-values", values});
+    ASSERT_EQ(sampled.status, 0) << sampled.err;
+    RunResult text = run(dir, VORNSAMPLE_PROGRAM, {ramp, obj, "-values", dir.file("ramp.txt")});
+    ASSERT_EQ(text.status, 0) << text.err;
+    gifti_file_struct data;
+    ASSERT_EQ(input_gifti_file(values.c_str(), &data), OK);
+    const auto rows = read_values(dir.file("ramp.txt"));
+    ASSERT_EQ(data.n_vertices, int64_t(rows.size()));
+    ASSERT_EQ(data.n_maps(), 1);
+    EXPECT_EQ(data.value_type, "NIFTI_TYPE_FLOAT32");
+    for (size_t v = 0; v < rows.size(); ++v)
+        ASSERT_EQ(data.values[v], double(float(rows[v][0]))) << v;
+
+    // The converter writes GIFTI too, the points as they were.
+    RunResult converted = run(dir, CONVERTER_PROGRAM, {obj, "-out_file", dir.file("again.gii")});
+    ASSERT_EQ(converted.status, 0) << converted.err;
+    gifti_file_struct again;
+    ASSERT_EQ(input_gifti_file(dir.file("again.gii").c_str(), &again), OK);
+    EXPECT_EQ(again.points, surface.points);
+}
+
+// Refusals around GIFTI files: one line, status 1, nothing written.
+TEST_F(SurfacePrograms, GiftiRefusalsAreOneLineAndWriteNothing) {
+    const std::string blob = dir.file("blob.vrn"), gii = dir.file("ball.gii");
+    write_volume(blob, NC_FLOAT, ball);
+    ASSERT_EQ(run(dir, VORNSURFACE_PROGRAM, {blob, gii, "-level", "2"}).status, 0);
+    tarvex_test::write_file(
+        dir.file("past.gii"),
+        "<?xml version=\"1.0\"?><GIFTI Version=\"1.0\" NumberOfDataArrays=\"2\">"
+        "<DataArray Intent=\"NIFTI_INTENT_POINTSET\" DataType=\"NIFTI_TYPE_FLOAT32\" "
+        "Dimensionality=\"2\" Dim0=\"3\" Dim1=\"3\" Encoding=\"ASCII\"><Data>0 0 0 1 0 0 0 1 0"
+        "</Data></DataArray><DataArray Intent=\"NIFTI_INTENT_TRIANGLE\" "
+        "DataType=\"NIFTI_TYPE_INT32\" Dimensionality=\"2\" Dim0=\"1\" Dim1=\"3\" "
+        "Encoding=\"ASCII\"><Data>0 1 3</Data></DataArray></GIFTI>");
+    const std::string out = dir.file("out.gii");
+    struct Case {
+        const char *program;
+        std::vector<std::string> args;
+        const char *says;
+    } cases[] = {
+        {VORNSAMPLE_PROGRAM, {blob, dir.file("past.gii"), "-values", out}, "past its 3 points"},
+        {VORNSAMPLE_PROGRAM, {blob, gii, "-colour_out", out}, "GIFTI files do not hold"},
+        {VORNSAMPLE_PROGRAM, {blob, gii, "-values", dir.file("no/out.gii")}, "cannot write"},
+        {VORNSURFACE_PROGRAM, {blob, dir.file("no/out.gii"), "-level", "2"}, "cannot write"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.says);
+        RunResult result = run(dir, c.program, c.args);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_FALSE(exists(out));
     }
 }

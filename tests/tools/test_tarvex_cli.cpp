@@ -19,12 +19,19 @@ std::string usage_lines(const std::string &name) {
     return "usage: " + name + " [options] file\n\tconvert ZAV obj file to inventor format.\n";
 }
 
-const std::string summary = "Command-specific options:\n"
-                            " -out_file: write output to file instead of stdout\n"
-                            " -format:   iv, glb, gltf, ply, ply_ascii, stl or html (default: the "
-                            "output file's suffix, else iv)\n"
-                            "Generic options for all commands:\n"
-                            " -help:     Print summary of command-line options and abort\n";
+const std::string summary =
+    "Command-specific options:\n"
+    " -out_file:      write output to file instead of stdout\n"
+    " -format:        iv, glb, gltf, ply, ply_ascii, stl, gifti or html (default: the output "
+    "file's suffix, else iv)\n"
+    " -values:        colour the surfaces by this GIFTI data file's first map (a label file by "
+    "its labels)\n"
+    " -colour_coding: colour scale for -values (gray, hot, spectral, red, green, blue, contour) or "
+    "colour-coding file (default hot)\n"
+    " -range:         values at the ends of the colour scale (default: the lowest and highest)\n"
+    "\t\tDefault value: nan nan\n"
+    "Generic options for all commands:\n"
+    " -help:          Print summary of command-line options and abort\n";
 
 struct CommandLineCase {
     const char *name;

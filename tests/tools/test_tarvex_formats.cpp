@@ -79,7 +79,8 @@ TEST_F(TarvexFormats, StandardOutputGetsInventorUnlessAFormatIsNamed) {
     EXPECT_EQ(ply.out.rfind("ply\n", 0), 0u);
     EXPECT_NE(ply.err.find("object 1 (Lines (1:2)) is left out: the format holds only surfaces"),
               std::string::npos)
-        << ply.err;    expect_valid_gltf(dir, {dir.file("x.glb")});
+        << ply.err;
+    expect_valid_gltf(dir, {dir.file("x.glb")});
 }
 
 TEST_F(TarvexFormats, UnknownFormatsAndSuffixesAreRefused) {
@@ -92,13 +93,15 @@ TEST_F(TarvexFormats, UnknownFormatsAndSuffixesAreRefused) {
         {"unknown suffix",
          {input, "-out_file", dir.file("x.obj")},
          "no output format is known for the suffix \".obj\" of \"" + dir.file("x.obj") +
-             "\": use .iv, .glb, .gltf, .ply, .stl or .html, or name the format with -format\n"},
+             "\": use .iv, .glb, .gltf, .ply, .stl, .gii or .html, or name the format with "
+             "-format\n"},
         {"compressed suffix",
          {input, "-out_file", dir.file("x.glb.gz")},
          "no output format is known for the suffix \".gz\""},
         {"unknown format",
          {input, "-format", "jpeg", "-out_file", dir.file("x.glb")},
-         "unknown -format \"jpeg\": the formats are iv, glb, gltf, ply, ply_ascii, stl or html\n"},
+         "unknown -format \"jpeg\": the formats are iv, glb, gltf, ply, ply_ascii, stl, gifti or "
+         "html\n"},
         {"format name in capitals", {input, "-format", "GLB"}, "unknown -format \"GLB\""},
     };
     for (const Case &c : cases) {

@@ -129,6 +129,27 @@ TEST_F(StlFiles, FacetsWithoutAreaOnceMergedAreLeftOutWithANote) {
     delete_polygons(&p);
 }
 
+// Other tools write the first line as a bare "solid" (and "endsolid"
+// alone), and a solid's name may hold anything up to its line's end.
+TEST_F(StlFiles, NamelessAndNamedSolidsRead) {
+    const float a[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const float b[3][3] = {{0, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (const std::string &text :
+         {"solid\n" + facet(a) + facet(b) + "endsolid\n",
+          "solid\r\n" + facet(a) + "endsolid\r\nsolid\n" + facet(b) + "endsolid",
+          "solid facet normal\n" + facet(a) + "endsolid facet\nsolid  \n" + facet(b) +
+              "endsolid\n"}) {
+        SCOPED_TRACE(text);
+        tarvex_test::CapturePrint capture;
+        polygons_struct p;
+        ASSERT_EQ(read_stl_bytes(text, STL_MERGE_TOLERANCE, &p), OK) << capture.err();
+        EXPECT_EQ(p.n_items, 2);
+        EXPECT_EQ(p.n_points, 4);
+        EXPECT_EQ(capture.err(), "");
+        delete_polygons(&p);
+    }
+}
+
 TEST_F(StlFiles, DamagedFilesAreRefusedWithTheReason) {
     const float t[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     std::string binary(84, '\0');
@@ -165,6 +186,11 @@ TEST_F(StlFiles, DamagedFilesAreRefusedWithTheReason) {
         {"something after", "solid x\n" + facet(t) + "endsolid x\nmore\n", "\"more\" follows"},
         {"no facets", "solid x\nendsolid x\n", "holds no triangles"},
         {"binary, no triangles", std::string(84, '\0'), "holds no triangles"},
+        {"bare solid, no facets", "solid\nendsolid\n", "holds no triangles"},
+        {"no facet keyword", "solid\n" + facet(t).substr(facet(t).find("outer")) + "endsolid\n",
+         "\"outer\" stands where \"facet\" or \"endsolid\" should"},
+        {"stray word", "solid x\n" + facet(t) + " vertex 0 0 0\nendsolid x\n",
+         "\"vertex\" stands where \"facet\" or \"endsolid\" should"},
         {"not a finite number", nan_binary, "not a finite number"},
     };
     for (const Case &c : cases) {
@@ -177,6 +203,7 @@ TEST_F(StlFiles, DamagedFilesAreRefusedWithTheReason) {
         EXPECT_EQ(capture.err().rfind("Error: the STL file \"memory.stl\" cannot be read: ", 0), 0u)
             << capture.err();
         EXPECT_NE(capture.err().find(c.reason), std::string::npos) << capture.err();
+        EXPECT_EQ(capture.err().find(": ."), std::string::npos) << capture.err();
     }
 }
 

@@ -104,8 +104,8 @@ const ArgvInfo argTable[] = {
     {"-montage", OPT_INT, (void *)1, &montage,
      "this many axial slices in a grid instead of the three panels"},
     {"-overlay", OPT_HANDLER, (void *)add_overlay, &overlays,
-     "object file whose surfaces, lines and markers are drawn where they cut the slices (may "
-     "repeat)"},
+     "object file (or GIFTI, PLY or STL surface) whose surfaces, lines and markers are drawn "
+     "where they cut the slices (may repeat)"},
     {"-overlay_colour", OPT_STRING, (void *)1, &overlay_colour,
      "one colour for every overlay instead of the objects' own"},
     {"-labels", OPT_STRING, (void *)1, &labels,

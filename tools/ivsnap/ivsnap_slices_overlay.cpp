@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include <zavmeshio.h>
+
 #include "ivsnap_capture.h"
 
 namespace {
@@ -327,13 +329,12 @@ SliceOverlays::~SliceOverlays() {
 
 bool SliceOverlays::add_file(const std::string &path, std::string *why) {
     StderrCatcher quiet(true);
-    File_formats format;
     int n_objects = 0;
     object_struct **list = nullptr;
-    Status status = input_graphics_file(path.c_str(), &format, &n_objects, &list);
+    // An object file, or the surface of a GIFTI, PLY or STL file.
+    Status status = input_surface_file(path.c_str(), &n_objects, &list);
     std::string said = first_line(quiet.finish());
     if (status != OK) {
-        if (n_objects > 0) delete_object_list(n_objects, list);
         *why = "cannot read overlay " + path + (said.empty() ? "" : ": " + said);
         return false;
     }

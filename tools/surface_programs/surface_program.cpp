@@ -99,14 +99,8 @@ Volume read_volume_file(const char *program, const std::string &filename) {
 bool read_polygon_meshes(const char *program, const std::string &filename, int *n_objects,
                          object_struct ***objects) {
     KeptLibraryMessages kept;
-    File_formats format;
-    *n_objects = 0;
-    *objects = nullptr;
-    if (input_graphics_file(filename.c_str(), &format, n_objects, objects) != OK) {
-        fail(program, "cannot read the object file " + filename, &kept);
-        delete_object_list(*n_objects, *objects);
-        *n_objects = 0;
-        *objects = nullptr;
+    if (input_surface_file(filename.c_str(), n_objects, objects) != OK) {
+        fail(program, "cannot read the surface file " + filename, &kept);
         return false;
     }
     std::string why;
@@ -127,8 +121,17 @@ bool read_polygon_meshes(const char *program, const std::string &filename, int *
 bool write_objects(const char *program, const std::string &filename, bool ascii, int n_objects,
                    object_struct **objects) {
     KeptLibraryMessages kept;
-    if (output_graphics_file(filename.c_str(), ascii ? ASCII_FORMAT : BINARY_FORMAT, n_objects,
-                             objects) != OK) {
+    Mesh_file_formats format;
+    const bool other_tools = mesh_file_format_from_suffix(filename.c_str(), &format);
+    if (other_tools && format == PLY_FILE && ascii) format = PLY_ASCII_FILE;
+    STRING title = remove_directories_from_filename(filename.c_str());
+    const Status status =
+        other_tools ? output_mesh_file(filename.c_str(), format, title, make_Colour(0, 0, 0),
+                                       n_objects, objects)
+                    : output_graphics_file(filename.c_str(), ascii ? ASCII_FORMAT : BINARY_FORMAT,
+                                           n_objects, objects);
+    delete_string(title);
+    if (status != OK) {
         fail(program, "cannot write " + filename, &kept);
         return false;
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <zavmeshio.h>
 #include <zavpl.h>
 
 #include "tool_messages.h"
@@ -53,12 +54,16 @@ std::string output_over_input(const std::vector<std::string> &inputs,
 // real values; null after fail() when it cannot be read.
 Volume read_volume_file(const char *program, const std::string &filename);
 
-// The polygon meshes of an object file, which must hold nothing else;
-// false after fail() otherwise. The caller deletes the list.
+// The polygon meshes of a surface file (an object file, which must hold
+// nothing else, or a GIFTI, PLY or STL file: input_surface_file); false
+// after fail() otherwise. The caller deletes the list.
 bool read_polygon_meshes(const char *program, const std::string &filename, int *n_objects,
                          object_struct ***objects);
 
-// Writes objects, ERROR after fail() (and nothing left behind).
+// Writes objects: in the format of the name's suffix when it is one of
+// other tools' (".gii", ".ply", ".stl", ".glb", ...; mesh_files.h), else as
+// an object file (ASCII or binary). False after fail(), nothing left
+// behind.
 bool write_objects(const char *program, const std::string &filename, bool ascii, int n_objects,
                    object_struct **objects);
 

@@ -10,6 +10,7 @@
 #include <zavInventor.h>
 
 #include "tarvex_files.h"
+#include "tarvex_input.h"
 #include "tarvex_formats.h"
 #include "tarvex_messages.h"
 #include "tarvex_mesh_output.h"
@@ -55,13 +56,20 @@ int write_to_file(SoNode *root, const char *output_filename) {
 
 } // namespace
 
-int convert_graphics_file_to_inventor(const char *input_filename, const char *output_filename) {
+int convert_graphics_file_to_inventor(const char *input_filename, const char *output_filename,
+                                      const values_request *values) {
     if (!input_and_output_are_usable(input_filename, output_filename)) return 1;
     SoDB::init();
     PrintToStderrWhile redirect(output_filename == nullptr);
 
-    SoSeparator *root = zav_graphics_file_to_iv(input_filename);
-    if (root == nullptr) return 1; // the reader has said why; no scene is written
+    SoSeparator *root;
+    {
+        ObjectList list;
+        // The reader has said why; no scene is written.
+        if (!read_converter_input(input_filename, values, &list)) return 1;
+        // The nodes hold copies of every value, so the objects can go now.
+        root = zav_objects_to_iv(list.n_objects, list.objects);
+    }
     root->ref();
 
     int status = 0;
@@ -77,11 +85,15 @@ int convert_graphics_file_to_inventor(const char *input_filename, const char *ou
 }
 
 int convert_graphics_file(const char *input_filename, const char *output_filename,
-                          const char *format_name) {
-    // Writing over the input is refused first, whatever the format.
+                          const char *format_name, const values_request *values) {
+    // Writing over an input is refused first, whatever the format.
     if (!input_and_output_are_usable(input_filename, output_filename)) return 1;
+    if (values != nullptr && values->filename != nullptr &&
+        !input_and_output_are_usable(values->filename, output_filename))
+        return 1;
     output_choice_struct choice;
     if (!choose_output_format(format_name, output_filename, &choice)) return 1;
-    if (choice.inventor) return convert_graphics_file_to_inventor(input_filename, output_filename);
-    return convert_graphics_file_to_mesh(input_filename, output_filename, choice.format);
+    if (choice.inventor)
+        return convert_graphics_file_to_inventor(input_filename, output_filename, values);
+    return convert_graphics_file_to_mesh(input_filename, output_filename, choice.format, values);
 }

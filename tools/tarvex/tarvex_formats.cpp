@@ -6,7 +6,7 @@
 
 namespace {
 
-const char FORMAT_NAMES[] = "iv, glb, gltf, ply, ply_ascii, stl or html";
+const char FORMAT_NAMES[] = "iv, glb, gltf, ply, ply_ascii, stl, gifti or html";
 
 // The suffix after the last "." of the last path component, or null.
 const char *suffix_of(const char *filename) {
@@ -39,7 +39,7 @@ bool choose_output_format(const char *format_name, const char *output_filename,
     }
     fprintf(stderr,
             "no output format is known for the suffix \".%s\" of \"%s\": use .iv, .glb, .gltf, "
-            ".ply, .stl or .html, or name the format with -format\n",
+            ".ply, .stl, .gii or .html, or name the format with -format\n",
             suffix, output_filename);
     fflush(stderr);
     return false;

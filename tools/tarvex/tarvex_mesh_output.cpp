@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "tarvex_files.h"
+#include "tarvex_input.h"
 #include "tarvex_messages.h"
 
 namespace {
@@ -10,17 +11,10 @@ namespace {
 // The page is drawn on black, as the renderer draws scenes.
 const Colour BACKGROUND = 0x000000FFu;
 
-// Frees the objects read, whatever happens after.
-struct ObjectList {
-    int n_objects = 0;
-    object_struct **objects = nullptr;
-    ~ObjectList() { delete_object_list(n_objects, objects); }
-};
-
 } // namespace
 
 int convert_graphics_file_to_mesh(const char *input_filename, const char *output_filename,
-                                  Mesh_file_formats format) {
+                                  Mesh_file_formats format, const values_request *values) {
     // The library writes the expanded name: that is the one to compare with
     // the input.
     if (output_filename != nullptr) {
@@ -32,9 +26,7 @@ int convert_graphics_file_to_mesh(const char *input_filename, const char *output
     PrintToStderrWhile redirect(output_filename == nullptr);
 
     ObjectList list;
-    File_formats file_format;
-    if (input_graphics_file(input_filename, &file_format, &list.n_objects, &list.objects) != OK)
-        return 1; // the reader has said why
+    if (!read_converter_input(input_filename, values, &list)) return 1; // the reader has said why
 
     STRING title = remove_directories_from_filename(input_filename);
     Status status =

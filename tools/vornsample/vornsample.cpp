@@ -1,7 +1,7 @@
 // vornsample: the values of a volume file on the points of the polygon
-// meshes of an object file, at the points, along their normals, between
+// meshes of a surface file, at the points, along their normals, between
 // them and an outer surface, or in balls around them; written as text, one
-// line per point, or as the meshes coloured by them.
+// line per point, as a GIFTI data file, or as the meshes coloured by them.
 
 #include <cmath>
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include "ParseArgv.h"
 #include "surface_options.h"
 #include "surface_program.h"
+#include "surface_colouring.h"
 #include "vornsample_outputs.h"
 
 namespace {
@@ -30,9 +31,10 @@ IntOption samples_option{program, 1, 100000, &n_samples, nullptr};
 
 const ArgvInfo argTable[] = {
     {"-values", OPT_STRING, (void *)1, &values_name,
-     "write the values to this text file, one line per point"},
+     "write the values to this text file, one line per point (a GIFTI data file for .gii)"},
     {"-colour_out", OPT_STRING, (void *)1, &coloured_name,
-     "write the meshes coloured by the values (the first frame) to this object file"},
+     "write the meshes coloured by the values (the first frame) to this object file (or the "
+     "format of its suffix: .ply, .glb, ...)"},
     {"-colour_coding", OPT_STRING, (void *)1, &scale,
      "colour scale (gray, hot, spectral, red, green, blue, contour) or colour-coding file"},
     {"-range", OPT_FLOAT, (void *)2, range,
@@ -60,9 +62,9 @@ const ArgvInfo argTable[] = {
     {nullptr, OPT_END, nullptr, nullptr, nullptr},
 };
 
-const char *usage_rest =
-    "in.vrn surface.obj (-values out.txt | -colour_out coloured.obj [-colour_coding scale] "
-    "[-range lo hi]) [-kind vertex|normal|between|ball] [options]";
+const char *usage_rest = "in.vrn surface.obj|.gii (-values out.txt|.gii | -colour_out coloured.obj "
+                         "[-colour_coding scale] "
+                         "[-range lo hi]) [-kind vertex|normal|between|ball] [options]";
 
 int index_of(const char *text, const std::vector<const char *> &names) {
     for (size_t i = 0; i < names.size(); ++i)
@@ -148,6 +150,9 @@ int main(int argc, char *argv[]) {
     if (!parse_program_arguments(program, &argc, argv, argTable, 2, usage_rest)) return 1;
     if (values_name == nullptr && coloured_name == nullptr)
         return fail(program, "give -values, -colour_out or both");
+    if (coloured_name != nullptr && is_gifti_filename(coloured_name))
+        return fail(program, "-colour_out writes colours, which GIFTI files do not hold; write "
+                             "the values as a GIFTI data file with -values out.func.gii");
     Sample_kinds kind;
     sample_options_struct options;
     if (!sampling_of(&kind, &options)) return 1;

@@ -3,10 +3,39 @@
 #include <cmath>
 #include <cstdio>
 
+#include <zavmeshio.h>
+
 #include "surface_program.h"
+
+namespace {
+
+// The values as a GIFTI data file: a map per frame, of every mesh's points
+// one after another, stored as 32-bit reals.
+bool write_gifti_values(const char *program, const std::string &filename,
+                        const std::vector<std::vector<Real>> &values, int n_frames) {
+    gifti_file_struct gifti;
+    for (const std::vector<Real> &mesh : values)
+        gifti.n_vertices += int64_t(mesh.size() / size_t(n_frames));
+    gifti.values.reserve(size_t(gifti.n_vertices) * size_t(n_frames));
+    for (int f = 0; f < n_frames; ++f)
+        for (const std::vector<Real> &mesh : values)
+            for (size_t p = 0; p < mesh.size() / size_t(n_frames); ++p)
+                gifti.values.push_back(mesh[p * size_t(n_frames) + size_t(f)]);
+    gifti.intents.assign(size_t(n_frames), "NIFTI_INTENT_NONE");
+    KeptLibraryMessages kept;
+    if (output_gifti_file(filename.c_str(), gifti) != OK) {
+        fail(program, "cannot write " + filename, &kept);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 bool write_values_file(const char *program, const std::string &filename,
                        const std::vector<std::vector<Real>> &values, int n_frames) {
+    if (is_gifti_filename(filename.c_str()))
+        return write_gifti_values(program, filename, values, n_frames);
     KeptLibraryMessages kept;
     replacement_file_struct out;
     STRING expanded = expand_filename(filename.c_str());
@@ -32,81 +61,4 @@ bool write_values_file(const char *program, const std::string &filename,
         return false;
     }
     return true;
-}
-
-namespace {
-
-// The coding of the request's scale over the range, its under and over
-// colours the scale's ends unless given.
-bool make_coding(const char *program, const colouring_request &request, double low, double high,
-                 colour_coding_struct *coding) {
-    initialize_colour_coding(coding, GRAY_SCALE, 0, 0, 0.0, 1.0);
-    Colour_coding_types type;
-    if (lookup_colour_coding_scale(request.scale.c_str(), &type)) {
-        set_colour_coding_scale(coding, type);
-    } else {
-        KeptLibraryMessages kept;
-        if (input_user_defined_colour_coding(coding, request.scale.c_str()) != OK ||
-            coding->user_defined_n_colour_points < 1) {
-            delete_colour_coding(coding);
-            fail(program,
-                 "\"" + request.scale +
-                     "\" is neither a colour scale (gray, hot, "
-                     "spectral, red, green, blue, contour) nor a colour-coding file",
-                 &kept);
-            return false;
-        }
-        set_colour_coding_scale(coding, USER_DEFINED_COLOUR_MAP);
-    }
-    const Colour none = make_Colour(0, 0, 0);
-    coding->under_colour = request.under.empty() ? get_colour_coding_colour(coding, 0.0, none)
-                                                 : convert_string_to_colour(request.under.c_str());
-    coding->over_colour = request.over.empty() ? get_colour_coding_colour(coding, 1.0, none)
-                                               : convert_string_to_colour(request.over.c_str());
-    coding->min_value = low;
-    coding->max_value = high;
-    return true;
-}
-
-} // namespace
-
-bool colour_meshes(const char *program, const colouring_request &request,
-                   const std::vector<std::vector<Real>> &values, int n_frames,
-                   const std::vector<object_struct *> &meshes) {
-    double low = request.range[0], high = request.range[1];
-    if (std::isnan(low) || std::isnan(high)) {
-        low = INFINITY;
-        high = -INFINITY;
-        for (const std::vector<Real> &mesh : values)
-            for (size_t p = 0; p < mesh.size(); p += n_frames)
-                if (std::isfinite(mesh[p])) {
-                    low = std::min(low, mesh[p]);
-                    high = std::max(high, mesh[p]);
-                }
-        if (low > high) {
-            fail(program, "no finite values to take the colour range from; give -range");
-            return false;
-        }
-        if (low == high) high = low + 1.0;
-    } else if (!(std::isfinite(low) && std::isfinite(high) && low < high)) {
-        fail(program, "-range needs two finite numbers, the first below the second");
-        return false;
-    }
-    colour_coding_struct coding;
-    if (!make_coding(program, request, low, high, &coding)) return false;
-    const Colour nan_colour = request.nan_colour.empty()
-                                  ? make_Colour(128, 128, 128)
-                                  : convert_string_to_colour(request.nan_colour.c_str());
-    bool coloured = true;
-    KeptLibraryMessages kept;
-    for (size_t m = 0; m < meshes.size() && coloured; ++m) {
-        polygons_struct *mesh = get_polygons_ptr(meshes[m]);
-        std::vector<Real> first(mesh->n_points);
-        for (int p = 0; p < mesh->n_points; ++p)
-            first[p] = values[m][(size_t)p * n_frames];
-        coloured = colour_polygons_by_values(mesh, first.data(), &coding, nan_colour) == OK;
-    }
-    delete_colour_coding(&coding);
-    if (!coloured) fail(program, "cannot colour the surface", &kept);
-    return coloured;
 }
