@@ -43,6 +43,52 @@ endif()
 if(NOT TARGET ZLIB::ZLIB)
   tarvex_dependency(ZLIB)
 endif()
+# NIfTI files: nifticlib's NIfTI-2 library (it reads both versions) and
+# libdeflate for their gzip compression. Debian's configuration file for
+# nifticlib names its libraries outside the folder the package installs them
+# in, so the targets are made here from the files themselves.
+if(NOT TARGET NIFTI::nifti2)
+  find_path(TARVEX_NIFTI_INCLUDE_DIR nifti2_io.h PATH_SUFFIXES nifti)
+  find_library(TARVEX_NIFTI2_LIBRARY nifti2)
+  find_library(TARVEX_ZNZ_LIBRARY znz)
+  if(NOT TARVEX_NIFTI_INCLUDE_DIR OR NOT TARVEX_NIFTI2_LIBRARY OR NOT TARVEX_ZNZ_LIBRARY)
+    if(NOT CMAKE_FIND_PACKAGE_NAME)
+      message(FATAL_ERROR "nifticlib (nifti2_io.h, libnifti2, libznz) was not found")
+    endif()
+    set(${CMAKE_FIND_PACKAGE_NAME}_NOT_FOUND_MESSAGE
+        "nifticlib (nifti2_io.h, libnifti2, libznz) was not found")
+    set(${CMAKE_FIND_PACKAGE_NAME}_FOUND FALSE)
+    return()
+  endif()
+  if(NOT TARGET NIFTI::znz)
+    add_library(NIFTI::znz UNKNOWN IMPORTED)
+    set_target_properties(NIFTI::znz PROPERTIES
+      IMPORTED_LOCATION "${TARVEX_ZNZ_LIBRARY}"
+      INTERFACE_INCLUDE_DIRECTORIES "${TARVEX_NIFTI_INCLUDE_DIR}"
+      INTERFACE_LINK_LIBRARIES ZLIB::ZLIB)
+  endif()
+  add_library(NIFTI::nifti2 UNKNOWN IMPORTED)
+  set_target_properties(NIFTI::nifti2 PROPERTIES
+    IMPORTED_LOCATION "${TARVEX_NIFTI2_LIBRARY}"
+    INTERFACE_INCLUDE_DIRECTORIES "${TARVEX_NIFTI_INCLUDE_DIR}"
+    INTERFACE_LINK_LIBRARIES "NIFTI::znz;m")
+endif()
+if(NOT TARGET libdeflate::libdeflate)
+  tarvex_dependency(PkgConfig)
+  pkg_check_modules(TARVEX_LIBDEFLATE QUIET IMPORTED_TARGET libdeflate)
+  if(NOT TARVEX_LIBDEFLATE_FOUND)
+    if(NOT CMAKE_FIND_PACKAGE_NAME)
+      message(FATAL_ERROR "libdeflate was not found through pkg-config (libdeflate.pc)")
+    endif()
+    set(${CMAKE_FIND_PACKAGE_NAME}_NOT_FOUND_MESSAGE
+        "libdeflate was not found through pkg-config (libdeflate.pc)")
+    set(${CMAKE_FIND_PACKAGE_NAME}_FOUND FALSE)
+    return()
+  endif()
+  add_library(libdeflate::libdeflate INTERFACE IMPORTED)
+  set_target_properties(libdeflate::libdeflate PROPERTIES
+    INTERFACE_LINK_LIBRARIES PkgConfig::TARVEX_LIBDEFLATE)
+endif()
 if(NOT TARGET Coin::Coin)
   tarvex_dependency(Coin CONFIG)
 endif()

@@ -49,12 +49,16 @@ int VR2attcopy(int infd, int invarid, const char *name, int outfd, int outvarid)
 // Where the values of a variable lie in its file, for reading them straight
 // from there: all of them, in row-major order, from byte offset of the open
 // descriptor fd, in this machine's byte order unless swap is set. With
-// close_fd the descriptor was opened for the caller, who closes it.
+// close_fd the descriptor was opened for the caller, who closes it. A back
+// end that holds the values in memory (unpacked from a compressed file)
+// gives them as memory instead, of memory_bytes bytes from offset, and fd -1.
 struct vr_raw_layout {
     int fd;
     int64_t offset;
     int swap;
     int close_fd;
+    const unsigned char *memory;
+    int64_t memory_bytes;
 };
 // 1 with the layout filled in; 0, with nothing logged, when the values
 // cannot be read that way: stored in pieces, compressed, converted by the

@@ -96,10 +96,23 @@ void take_pieces(shared_run *shared, unsigned char *buffer) {
         int64_t first = piece * shared->piece_values;
         int64_t count = std::min(shared->piece_values, run.n_values - first);
         unsigned char *to = run.converts ? buffer : shared->out + first * shared->user_size;
-        bool ok = read_exact(run.layout.fd, to, count * shared->var_size,
-                             run.layout.offset + (run.first_value + first) * shared->var_size);
+        int64_t bytes = count * shared->var_size;
+        int64_t offset = run.layout.offset + (run.first_value + first) * shared->var_size;
+        const unsigned char *stored = to;
+        bool ok;
+        if (run.layout.memory != nullptr) {
+            ok = offset + bytes <= run.layout.memory_bytes;
+            // Values in memory in this machine's order are converted where
+            // they lie.
+            if (ok && run.converts && !run.layout.swap)
+                stored = run.layout.memory + offset;
+            else if (ok)
+                memcpy(to, run.layout.memory + offset, static_cast<size_t>(bytes));
+        } else {
+            ok = read_exact(run.layout.fd, to, bytes, offset);
+        }
         if (ok && run.layout.swap) swap_bytes(to, count, shared->var_size);
-        if (ok && run.converts) ok = convert_piece(*shared, first, count, to);
+        if (ok && run.converts) ok = convert_piece(*shared, first, count, stored);
         if (!ok) shared->failed = true;
     }
 }

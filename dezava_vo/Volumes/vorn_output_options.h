@@ -21,11 +21,15 @@ struct vorn_output_options {
     // library's rule (the "VORN_FORCE_V2" switch, else version 2 once only
     // version 2 files have been opened, else version 1).
     int file_version;
+    // Deflate level of the image: 0 to 9 for a VORN version 2 file, 0 to 12
+    // for a compressed NIfTI file; -1 for the default ("VORN_COMPRESS" for
+    // VORN files, 1 for NIfTI files, nibabel's level).
+    int compression_level;
 };
 typedef vorn_output_options VIO_vorn_output_options;
 
 // Writes the defaults: range (0, -1), no names, both flags FALSE, file
-// version 0 (the library's rule). Names the
+// version 0 (the library's rule), compression level -1. Names the
 // record held before are not freed.
 void set_default_vorn_output_options(vorn_output_options *options);
 
@@ -48,6 +52,10 @@ void set_vorn_output_use_volume_starts_and_steps_flag(vorn_output_options *optio
 // or 0 for the rule again. Any other version: message, ERROR, options
 // unchanged.
 Status set_vorn_output_file_version(vorn_output_options *options, int version);
+
+// Asks for a deflate level (see compression_level), or -1 for the default.
+// A level outside -1 to 12: message, ERROR, options unchanged.
+Status set_vorn_output_compression_level(vorn_output_options *options, int level);
 
 // The creation mode bits that ask the file layer for the options' version
 // (none for version 0); null options are the defaults.

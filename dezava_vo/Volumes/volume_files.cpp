@@ -1,0 +1,77 @@
+// Choosing the kind of a volume file when it is opened or created.
+
+#include "Volumes/volume_files.h"
+
+#include <cstring>
+
+#include <vorn.h>
+
+#include "Volumes/nifti_files.h"
+#include "Volumes/nifti_header.h"
+
+namespace {
+
+// A pair's image file named in place of its header.
+bool is_pair_image_name(const char *name) {
+    size_t n = strlen(name);
+    auto ends = [&](const char *suffix) {
+        size_t k = strlen(suffix);
+        return n >= k && strcasecmp(name + n - k, suffix) == 0;
+    };
+    return ends(".img") || ends(".img.gz");
+}
+
+} // namespace
+
+int open_volume_file(const char *expanded) {
+    if (expanded == nullptr) return -1;
+    // By content first: a NIfTI header in either byte order, plain or
+    // compressed, whatever the name; a pair by its image file's name.
+    nifti_content content = nifti_content_of(expanded);
+    if (content == NIFTI_CONTENT || is_pair_image_name(expanded)) return open_nifti_file(expanded);
+    // A file named as NIfTI that does not start as one says why, unless it
+    // is a volume file of the other kind under that name.
+    if (has_nifti_suffix(expanded)) {
+        int id = -1;
+        if (content == OTHER_CONTENT) {
+            VR_quiet_netcdf quiet;
+            int saved = _VR_log;
+            _VR_log = VR_LOG_FATAL;
+            id = vropen(expanded, NC_NOWRITE);
+            _VR_log = saved;
+        }
+        return id >= 0 ? id : open_nifti_file(expanded);
+    }
+    return vropen(expanded, NC_NOWRITE);
+}
+
+BOOLEAN is_nifti_output_file(const char *name) {
+    return is_nifti_output_name(name) ? TRUE : FALSE;
+}
+
+int create_volume_file(const char *name, const char *write_name,
+                       const vorn_output_options *options) {
+    int version = options != nullptr ? options->file_version : 0;
+    int level = options != nullptr ? options->compression_level : -1;
+    if (is_nifti_output_name(name))
+        return create_nifti_file(write_name, has_gzip_suffix(name), version, level);
+    if (level < 0) return vrcreate(write_name, get_vorn_output_creation_mode(options));
+    vr2opts opts{1, 1, level > 9 ? 9 : level, -1, 0};
+    return vrcreatex(write_name, get_vorn_output_creation_mode(options), &opts);
+}
+
+BOOLEAN nifti_dimension_order(int n, const char *const volume_names[], const char *names[]) {
+    static const char *const order[] = {"vector_dimension", "time", "zspace", "yspace", "xspace"};
+    int found = 0;
+    const char *chosen[MAX_DIMENSIONS];
+    for (const char *wanted : order)
+        for (int i = 0; i < n; ++i)
+            if (volume_names[i] != nullptr && strcmp(volume_names[i], wanted) == 0) {
+                chosen[found++] = wanted;
+                break;
+            }
+    if (found != n) return FALSE;
+    for (int i = 0; i < n; ++i)
+        names[i] = chosen[i];
+    return TRUE;
+}

@@ -1,0 +1,31 @@
+#ifndef DEZAVA_VO_VOLUME_FILES_H
+#define DEZAVA_VO_VOLUME_FILES_H
+
+// The kind of a volume file, chosen once when it is opened or created: a
+// NIfTI file (by the NIfTI header it starts with, else by a NIfTI name) or
+// a VORN file. Either way the file answers the VORN library's calls on the
+// identifier given here, so nothing above asks which kind it holds.
+
+#include "Prog_utils/basic.h"
+#include "Volumes/vorn_output_options.h"
+
+// Opens the volume file at the expanded name for reading: its identifier,
+// or -1 after a message saying why (a file that is neither kind, one that
+// is damaged or truncated, one the volume model cannot hold).
+int open_volume_file(const char *expanded);
+
+// TRUE when a file of this name is written as NIfTI: ".nii" or ".nii.gz".
+BOOLEAN is_nifti_output_file(const char *name);
+
+// Creates a volume file at write_name, of the kind name (the name it will
+// have once complete) asks for, with the version and compression the options
+// ask for (null: the defaults). Its identifier, or -1 after a message.
+int create_volume_file(const char *name, const char *write_name,
+                       const vorn_output_options *options);
+
+// The dimension order a NIfTI file stores n volume dimensions in (vector,
+// time, z, y, x, those present), into names; FALSE, leaving names alone,
+// when a name is not one of those.
+BOOLEAN nifti_dimension_order(int n, const char *const volume_names[], const char *names[]);
+
+#endif
