@@ -592,8 +592,10 @@ nifti_open_file *find_nifti_file(int id) {
 
 void print_nifti_failure(const char *path, const std::string &why) {
     const char *shown = path != nullptr ? path : "";
-    if (why.rfind("damaged or truncated", 0) == 0)
+    if (why.rfind("damaged or truncated", 0) == 0 || why.rfind("not a ", 0) == 0)
         print_error("Error: \"%s\" is %s.\n", shown, why.c_str());
+    else if (why.rfind("cannot ", 0) == 0)
+        print_error("Error: \"%s\" %s.\n", shown, why.c_str());
     else
         print_error("Error: \"%s\" cannot be read: %s.\n", shown, why.c_str());
 }
@@ -625,6 +627,12 @@ int open_nifti_file(const char *path) {
     }
     describe_image(file.get());
     return register_file(std::move(file));
+}
+
+bool prepare_nifti_image(int id) {
+    nifti_open_file *file = find_nifti_file(id);
+    if (file == nullptr || file->writing || !file->compressed) return true;
+    return unpack_nifti_image(file);
 }
 
 int create_nifti_file(const char *write_name, bool compressed, int version, int level) {

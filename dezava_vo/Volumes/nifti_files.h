@@ -34,6 +34,10 @@ int open_nifti_file(const char *path);
 // levels 0 to 12; below 0: 1). Its identifier, or -1 after a message.
 int create_nifti_file(const char *write_name, bool compressed, int version, int level);
 
+// For an identifier of a compressed NIfTI file read, unpacks its image now
+// (FALSE after a message when it is damaged); TRUE for any other identifier.
+bool prepare_nifti_image(int id);
+
 // The message for a NIfTI file that cannot be read, why being what
 // read_nifti_header and the image readers say.
 void print_nifti_failure(const char *path, const std::string &why);

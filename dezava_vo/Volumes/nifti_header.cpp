@@ -8,6 +8,7 @@
 
 #include "Volumes/nifti_header.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -75,6 +76,39 @@ bool ends_with(const std::string &text, const char *suffix) {
     return true;
 }
 
+int32_t int_at(const unsigned char *bytes, bool swap) {
+    int32_t value;
+    memcpy(&value, bytes, 4);
+    return swap ? (int32_t)__builtin_bswap32((uint32_t)value) : value;
+}
+
+// The first n bytes a gzip file unpacks to (fewer when it holds fewer or is
+// damaged before them), unpacked no further: the check sum at its end is
+// not reached, so that a header is read from a file damaged after it.
+int inflate_start(int fd, unsigned char *bytes, int n) {
+    z_stream z;
+    memset(&z, 0, sizeof(z));
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return 0;
+    unsigned char in[4096];
+    off_t at = 0;
+    z.next_out = bytes;
+    z.avail_out = (uInt)n;
+    int status = Z_OK;
+    while (z.avail_out > 0 && status == Z_OK) {
+        if (z.avail_in == 0) {
+            ssize_t read = pread(fd, in, sizeof(in), at);
+            if (read <= 0) break;
+            at += read;
+            z.next_in = in;
+            z.avail_in = (uInt)read;
+        }
+        status = inflate(&z, Z_NO_FLUSH);
+    }
+    int got = n - (int)z.avail_out;
+    inflateEnd(&z);
+    return got;
+}
+
 // Up to n bytes from the start of the file, unpacked when it is a gzip file;
 // how many in *got. FALSE when the file cannot be opened.
 bool read_start(const char *path, unsigned char *bytes, int n, int *got, bool *compressed,
@@ -93,26 +127,14 @@ bool read_start(const char *path, unsigned char *bytes, int n, int *got, bool *c
     ssize_t first = pread(fd, magic, 2, 0);
     if (first == 2 && magic[0] == 0x1f && magic[1] == 0x8b) {
         *compressed = true;
-        gzFile gz = gzdopen(fd, "rb");
-        if (gz == nullptr) {
-            close(fd);
-            return false;
-        }
-        int read = gzread(gz, bytes, (unsigned)n);
-        *got = read > 0 ? read : 0;
-        gzclose(gz); // closes fd
+        *got = inflate_start(fd, bytes, n);
+        close(fd);
         return true;
     }
     ssize_t read = pread(fd, bytes, (size_t)n, 0);
     *got = read > 0 ? (int)read : 0;
     close(fd);
     return true;
-}
-
-int32_t int_at(const unsigned char *bytes, bool swap) {
-    int32_t value;
-    memcpy(&value, bytes, 4);
-    return swap ? (int32_t)__builtin_bswap32((uint32_t)value) : value;
 }
 
 // The version of a header in these bytes (0: none) and whether it is in the
@@ -377,6 +399,9 @@ nifti_content nifti_content_of(const char *path) {
                                        &file_bytes))
         return UNREADABLE_CONTENT;
     if (header_version(bytes, got, &swapped) != 0) return NIFTI_CONTENT;
+    static const unsigned char hdf5[8] = {0x89, 'H', 'D', 'F', '\r', '\n', 0x1a, '\n'};
+    if ((got >= 4 && memcmp(bytes, "CDF", 3) == 0) || (got >= 8 && memcmp(bytes, hdf5, 8) == 0))
+        return VORN_CONTENT;
     return got < 4 ? UNREADABLE_CONTENT : OTHER_CONTENT;
 }
 
@@ -415,7 +440,7 @@ bool read_nifti_header(const char *path, nifti_facts *facts, std::string *why) {
                                                int_at(bytes, true) == nifti2_header_bytes))
             *why = damaged("the header is cut short (" + std::to_string(got) + " bytes)");
         else
-            *why = damaged("it does not start with a NIfTI header");
+            *why = "not a NIfTI file: it does not start with a NIfTI header";
         return false;
     }
     if (version == 2 && got < nifti2_header_bytes) {

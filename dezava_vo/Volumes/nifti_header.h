@@ -54,9 +54,10 @@ const char *nifti_datatype_name(int datatype);
 
 // What a file is, by its first bytes (a gzip file by the bytes it unpacks
 // to): NIFTI_CONTENT when it starts with a NIfTI header in either byte order,
-// OTHER_CONTENT when it starts as something else, UNREADABLE_CONTENT when it
-// cannot be opened or is too short to tell.
-enum nifti_content { NIFTI_CONTENT, OTHER_CONTENT, UNREADABLE_CONTENT };
+// VORN_CONTENT when it starts as a netCDF or HDF5 file, OTHER_CONTENT when it
+// starts as something else, UNREADABLE_CONTENT when it cannot be opened or is
+// too short to tell.
+enum nifti_content { NIFTI_CONTENT, VORN_CONTENT, OTHER_CONTENT, UNREADABLE_CONTENT };
 nifti_content nifti_content_of(const char *path);
 
 // Whether a name ends as a NIfTI file's does (".nii", ".nii.gz", ".hdr",

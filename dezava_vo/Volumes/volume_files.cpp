@@ -23,26 +23,24 @@ bool is_pair_image_name(const char *name) {
 
 } // namespace
 
+BOOLEAN is_nifti_volume_file(const char *expanded) {
+    if (expanded == nullptr) return FALSE;
+    // By content first: a NIfTI header in either byte order, plain or
+    // compressed, whatever the name; a pair by its image file's name; then a
+    // NIfTI name on anything but a volume file of the other kind.
+    nifti_content content = nifti_content_of(expanded);
+    if (content == NIFTI_CONTENT || is_pair_image_name(expanded)) return TRUE;
+    return has_nifti_suffix(expanded) && content != VORN_CONTENT ? TRUE : FALSE;
+}
+
 int open_volume_file(const char *expanded) {
     if (expanded == nullptr) return -1;
-    // By content first: a NIfTI header in either byte order, plain or
-    // compressed, whatever the name; a pair by its image file's name.
-    nifti_content content = nifti_content_of(expanded);
-    if (content == NIFTI_CONTENT || is_pair_image_name(expanded)) return open_nifti_file(expanded);
-    // A file named as NIfTI that does not start as one says why, unless it
-    // is a volume file of the other kind under that name.
-    if (has_nifti_suffix(expanded)) {
-        int id = -1;
-        if (content == OTHER_CONTENT) {
-            VR_quiet_netcdf quiet;
-            int saved = _VR_log;
-            _VR_log = VR_LOG_FATAL;
-            id = vropen(expanded, NC_NOWRITE);
-            _VR_log = saved;
-        }
-        return id >= 0 ? id : open_nifti_file(expanded);
-    }
+    if (is_nifti_volume_file(expanded)) return open_nifti_file(expanded);
     return vropen(expanded, NC_NOWRITE);
+}
+
+BOOLEAN prepare_volume_file_image(int id) {
+    return prepare_nifti_image(id) ? TRUE : FALSE;
 }
 
 BOOLEAN is_nifti_output_file(const char *name) {

@@ -14,6 +14,15 @@
 // is damaged or truncated, one the volume model cannot hold).
 int open_volume_file(const char *expanded);
 
+// TRUE when open_volume_file takes the file as NIfTI (and so has said why
+// when it fails).
+BOOLEAN is_nifti_volume_file(const char *expanded);
+
+// Readies the image of a file opened for volume input: a compressed NIfTI
+// file is unpacked whole now, so that a damaged one is found before any
+// voxel is read. FALSE after a message when it is damaged.
+BOOLEAN prepare_volume_file_image(int id);
+
 // TRUE when a file of this name is written as NIfTI: ".nii" or ".nii.gz".
 BOOLEAN is_nifti_output_file(const char *name);
 

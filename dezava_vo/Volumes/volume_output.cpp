@@ -62,7 +62,8 @@ Status get_file_dimension_names(const char *filename, int *n_dims, STRING *dim_n
     vorn_output_ncopts quiet(VORN_OUTPUT_QUIET);
     int cdfid = open_volume_file(expanded);
     if (cdfid < 0) {
-        print_error("Error: opening VORN file \"%s\".\n", expanded);
+        if (!is_nifti_volume_file(expanded))
+            print_error("Error: opening VORN file \"%s\".\n", expanded);
         delete_string(expanded);
         return ERROR;
     }

@@ -461,7 +461,15 @@ Vorn_file initialize_vorn_input(const char *filename, Volume volume,
     STRING expanded = expand_filename(filename);
     int id = expanded != nullptr ? open_volume_file(expanded) : -1;
     if (id < 0) {
-        print_error("Error: opening VORN file \"%s\".\n", expanded != nullptr ? expanded : "");
+        // A NIfTI file has said why already.
+        if (expanded == nullptr || !is_nifti_volume_file(expanded))
+            print_error("Error: opening VORN file \"%s\".\n",
+                        expanded != nullptr ? expanded : "");
+        delete_string(expanded);
+        return nullptr;
+    }
+    if (!prepare_volume_file_image(id)) {
+        vrclose(id);
         delete_string(expanded);
         return nullptr;
     }

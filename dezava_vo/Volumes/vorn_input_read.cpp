@@ -344,7 +344,8 @@ int get_vorn_file_n_dimensions(const char *filename) {
     STRING expanded = expand_filename(filename);
     int id = expanded != nullptr ? open_volume_file(expanded) : -1;
     if (id < 0) {
-        print_error("Error opening %s\n", expanded != nullptr ? expanded : "");
+        if (expanded == nullptr || !is_nifti_volume_file(expanded))
+            print_error("Error opening %s\n", expanded != nullptr ? expanded : "");
         delete_string(expanded);
         return -1;
     }
