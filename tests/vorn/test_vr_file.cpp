@@ -125,7 +125,8 @@ TEST_P(VornBothVersions, NoClobberKeepsAnExistingFile) {
 
 // A file that cannot be opened gets, after the library's two lines, one that
 // says why: the system's reason when the file itself cannot be opened, "not
-// a volume file" when its contents are of another kind or cut short.
+// a volume file" when its contents are of another kind, "damaged or
+// truncated" when it starts as a volume file but is cut short.
 TEST_P(VornBothVersions, FailedOpensSayWhy) {
     int fd = create(version(), "whole");
     ASSERT_GE(fd, 0);
@@ -142,7 +143,10 @@ TEST_P(VornBothVersions, FailedOpensSayWhy) {
         {"absent", std::string("vropen: cannot open the file: ") + strerror(ENOENT) + "\n"},
         {"folder", std::string("vropen: cannot open the file: ") + strerror(EISDIR) + "\n"},
         {"text", "vropen: not a volume file\n"},
-        {"cut", "vropen: not a volume file\n"},
+        {"cut", "vropen: damaged or truncated: it starts as a version " +
+                    std::to_string(version()) +
+                    (version() == 1 ? " (netCDF)" : " (HDF5)") +
+                    " volume file but cannot be read as one\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tool_messages.h"
+#include "volume_outputs.h"
 
 namespace {
 
@@ -69,25 +70,6 @@ int degrees_of(const char *name) {
     return -2;
 }
 
-bool type_of(const char *name, nc_type *type, BOOLEAN *default_sign) {
-    const struct {
-        const char *name;
-        nc_type type;
-        BOOLEAN is_signed;
-    } types[] = {{"byte", NC_BYTE, FALSE},
-                 {"short", NC_SHORT, TRUE},
-                 {"int", NC_INT, TRUE},
-                 {"float", NC_FLOAT, TRUE},
-                 {"double", NC_DOUBLE, TRUE}};
-    for (const auto &t : types)
-        if (strcmp(name, t.name) == 0) {
-            *type = t.type;
-            *default_sign = t.is_signed;
-            return true;
-        }
-    return false;
-}
-
 bool grid_numbers_changed() {
     const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     for (int i = 0; i < 3; ++i)
@@ -137,7 +119,7 @@ int take_values(resample_command *command) {
     command->signed_flag = FALSE;
     if (type_name != nullptr) {
         BOOLEAN default_sign;
-        if (!type_of(type_name, &command->type, &default_sign))
+        if (!stored_type_of(type_name, &command->type, &default_sign))
             return refuse(std::string("-type must be byte, short, int, float or double, not \"") +
                           type_name + "\"");
         command->signed_flag = sign < 0 ? default_sign : sign ? TRUE : FALSE;

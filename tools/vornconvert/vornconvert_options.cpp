@@ -1,0 +1,104 @@
+#include "vornconvert_options.h"
+
+#include "tool_messages.h"
+#include "volume_outputs.h"
+
+namespace {
+
+const char *const program = "vornconvert";
+
+char *type_name = nullptr;
+int sign = -1;
+int version = 0;
+int compression = -1;
+int overwrite = 0;
+
+const ArgvInfo table[] = {
+    {nullptr, OPT_HELP, nullptr, nullptr,
+     "The output's kind follows its name: .nii or .nii.gz for NIfTI, anything else VORN."},
+    {"-type", OPT_STRING, (void *)1, &type_name,
+     "byte, short, int, float or double (default: the input's)"},
+    {"-signed", OPT_CONSTANT, (void *)1, &sign, "signed integers (default for short and int)"},
+    {"-unsigned", OPT_CONSTANT, (void *)0, &sign, "unsigned integers (default for byte)"},
+    {"-version", OPT_INT, (void *)1, &version,
+     "1 or 2: VORN version 1 (netCDF) or 2 (HDF5), or NIfTI-1 or NIfTI-2"},
+    {"-compress", OPT_INT, (void *)1, &compression,
+     "deflate level: 0 to 9 for VORN version 2 (default: VORN_COMPRESS), 0 to 12 for .nii.gz (default 1)"},
+    {"-overwrite", OPT_CONSTANT, (void *)1, &overwrite, "replace an existing output file"},
+    {nullptr, OPT_END, nullptr, nullptr, nullptr},
+};
+
+const char *const usage_text =
+    "usage: vornconvert in out [-type byte|short|int|float|double] [-version 1|2] "
+    "[-compress level] [-overwrite]";
+
+int refuse(const std::string &what) {
+    report_failure(program, what, "");
+    return 1;
+}
+
+bool ends_with(const std::string &text, const std::string &suffix) {
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+} // namespace
+
+int parse_convert_command(int argc, char *argv[], convert_command *command) {
+    command->history.clear();
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0) command->history += ' ';
+        command->history += i == 0 ? program : argv[i];
+    }
+    std::string said;
+    if (parse_arguments_quietly(&argc, argv, table, &said) != 0) {
+        if (said.rfind("Command-specific options:", 0) == 0) {
+            fprintf(stderr, "%s\n%s", usage_text, said.c_str());
+            return 0;
+        }
+        return refuse(one_line(said) + " (-help lists the options)");
+    }
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] == '-' && argv[i][1] != '\0')
+            return refuse(std::string("unknown option \"") + argv[i] +
+                          "\" (-help lists the options)");
+    if (argc != 3) return refuse(usage_text);
+    command->input = argv[1];
+    command->output = argv[2];
+
+    command->type = NC_NAT;
+    command->signed_flag = FALSE;
+    if (type_name != nullptr) {
+        BOOLEAN default_sign;
+        if (!stored_type_of(type_name, &command->type, &default_sign))
+            return refuse(std::string("-type must be byte, short, int, float or double, not \"") +
+                          type_name + "\"");
+        command->signed_flag = sign < 0 ? default_sign : sign ? TRUE : FALSE;
+    } else if (sign >= 0) {
+        return refuse("-signed and -unsigned go with -type");
+    }
+    if (version != 0 && version != 1 && version != 2)
+        return refuse("-version must be 1 or 2, not " + std::to_string(version));
+
+    bool nifti = is_nifti_output_file(command->output.c_str()) != FALSE;
+    bool compressed_nifti = nifti && (ends_with(command->output, ".gz") ||
+                                      ends_with(command->output, ".GZ"));
+    if (compression != -1) {
+        int most = nifti ? 12 : 9;
+        if (compression < 0 || compression > most)
+            return refuse("-compress must be 0 to " + std::to_string(most) + " for \"" +
+                          command->output + "\", not " + std::to_string(compression));
+        if (nifti && !compressed_nifti)
+            return refuse("-compress goes with a .nii.gz or VORN version 2 output, not \"" +
+                          command->output + "\"");
+        if (!nifti && version == 1)
+            return refuse("-compress goes with VORN version 2: version 1 files are not "
+                          "compressed");
+        // Compressed VORN files are version 2 files.
+        if (!nifti) version = 2;
+    }
+    command->file_version = version;
+    command->compression = compression;
+    command->overwrite = overwrite != 0;
+    return -1;
+}
