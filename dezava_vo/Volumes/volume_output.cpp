@@ -136,10 +136,10 @@ STRING *create_output_dim_names(Volume volume, const char *original_filename,
 
 void order_output_dimensions_for_file(const char *filename, const vorn_output_options *options,
                                       int n, STRING names[], int sizes[]) {
+    // A NIfTI file stores its dimensions in one order only: an order the
+    // options ask for cannot be kept there.
+    (void)options;
     if (filename == nullptr || !is_nifti_output_file(filename) || n > MAX_DIMENSIONS) return;
-    if (options != nullptr && options->dimension_names[0] != nullptr &&
-        options->dimension_names[0][0] != '\0')
-        return;
     const char *order[MAX_DIMENSIONS];
     if (!nifti_dimension_order(n, names, order)) return;
     STRING ordered[MAX_DIMENSIONS];

@@ -29,25 +29,7 @@ bool same_file(const struct stat &a, const struct stat &b) {
 
 } // namespace
 
-std::string output_refusal(const std::string &output, const std::vector<read_file_name> &inputs,
-                           bool overwrite) {
-    const std::string path = expanded(output);
-    struct stat out;
-    if (stat(path.c_str(), &out) != 0) return "";
-    if (S_ISDIR(out.st_mode)) return "the output \"" + output + "\" is a directory";
-    for (const read_file_name &in : inputs) {
-        if (in.name.empty()) continue;
-        for (const std::string &name : candidates(in.name, in.default_suffix)) {
-            struct stat info;
-            if (stat(name.c_str(), &info) == 0 && same_file(info, out))
-                return "the output file \"" + output + "\" is the input file \"" + name + "\"";
-        }
-    }
-    if (!overwrite) return "the output file \"" + output + "\" exists (-overwrite replaces it)";
-    return "";
-}
-
-bool stored_type_of(const char *name, nc_type *type, BOOLEAN *default_sign) {
+bool volume_type_of_name(const char *name, nc_type *type, BOOLEAN *default_signed) {
     const struct {
         const char *name;
         nc_type type;
@@ -60,7 +42,7 @@ bool stored_type_of(const char *name, nc_type *type, BOOLEAN *default_sign) {
     for (const auto &t : types)
         if (strcmp(name, t.name) == 0) {
             *type = t.type;
-            *default_sign = t.is_signed;
+            *default_signed = t.is_signed;
             return true;
         }
     return false;
@@ -73,4 +55,46 @@ std::string history_line(const std::string &command) {
     while (!line.empty() && line.back() == '\n')
         line.pop_back();
     return line + ": " + command + "\n";
+}
+
+std::string command_text(const char *program, int argc, char *argv[]) {
+    std::string text = program;
+    for (int i = 1; i < argc; ++i)
+        text += std::string(" ") + argv[i];
+    return text;
+}
+
+std::string output_refusal(const std::string &output_name,
+                           const std::vector<program_input> &inputs, bool overwrite) {
+    const std::string output = expanded(output_name);
+    struct stat out;
+    if (stat(output.c_str(), &out) != 0) return "";
+    if (S_ISDIR(out.st_mode)) return "the output \"" + output_name + "\" is a directory";
+    for (const program_input &in : inputs) {
+        if (in.name.empty()) continue;
+        for (const std::string &name : candidates(in.name, in.suffix)) {
+            struct stat info;
+            if (stat(name.c_str(), &info) == 0 && same_file(info, out))
+                return "the output file \"" + output_name + "\" is the input file \"" + name +
+                       "\"";
+        }
+    }
+    if (!overwrite)
+        return "the output file \"" + output_name + "\" exists (-overwrite replaces it)";
+    return "";
+}
+
+Status write_volume_file(const std::string &output, Volume volume, const std::string &source,
+                         const std::string &history, int version) {
+    vorn_output_options options;
+    set_default_vorn_output_options(&options);
+    set_vorn_output_dimensions_order(&options, get_volume_n_dimensions(volume),
+                                     volume->dimension_names);
+    Status status = version != 0 ? set_vorn_output_file_version(&options, version) : OK;
+    if (status == OK)
+        status = output_modified_volume(output.c_str(), NC_NAT, FALSE, 0.0, 0.0, volume,
+                                        source.empty() ? nullptr : source.c_str(),
+                                        history.c_str(), &options);
+    delete_vorn_output_options(&options);
+    return status;
 }

@@ -23,8 +23,9 @@ Status write_output(const convert_command &command, Volume volume) {
     set_default_vorn_output_options(&options);
     Status status = set_vorn_output_file_version(&options, command.file_version);
     if (status == OK) status = set_vorn_output_compression_level(&options, command.compression);
-    // The dimensions keep the input's order, or take a NIfTI file's; the
-    // input's other variables and history come along.
+    // The dimensions keep the input's order (a NIfTI file's own order when
+    // the output is one); the input's other variables and history come
+    // along.
     if (status == OK)
         status = output_modified_volume(command.output.c_str(), command.type,
                                         command.signed_flag, 0.0, 0.0, volume,

@@ -45,11 +45,7 @@ bool ends_with(const std::string &text, const std::string &suffix) {
 } // namespace
 
 int parse_convert_command(int argc, char *argv[], convert_command *command) {
-    command->history.clear();
-    for (int i = 0; i < argc; ++i) {
-        if (i > 0) command->history += ' ';
-        command->history += i == 0 ? program : argv[i];
-    }
+    command->history = command_text(program, argc, argv);
     std::string said;
     if (parse_arguments_quietly(&argc, argv, table, &said) != 0) {
         if (said.rfind("Command-specific options:", 0) == 0) {
@@ -70,7 +66,7 @@ int parse_convert_command(int argc, char *argv[], convert_command *command) {
     command->signed_flag = FALSE;
     if (type_name != nullptr) {
         BOOLEAN default_sign;
-        if (!stored_type_of(type_name, &command->type, &default_sign))
+        if (!volume_type_of_name(type_name, &command->type, &default_sign))
             return refuse(std::string("-type must be byte, short, int, float or double, not \"") +
                           type_name + "\"");
         command->signed_flag = sign < 0 ? default_sign : sign ? TRUE : FALSE;
