@@ -134,11 +134,9 @@ STRING *create_output_dim_names(Volume volume, const char *original_filename,
     return names;
 }
 
-void order_output_dimensions_for_file(const char *filename, const vorn_output_options *options,
-                                      int n, STRING names[], int sizes[]) {
+void order_output_dimensions_for_file(const char *filename, int n, STRING names[], int sizes[]) {
     // A NIfTI file stores its dimensions in one order only: an order the
     // options ask for cannot be kept there.
-    (void)options;
     if (filename == nullptr || !is_nifti_output_file(filename) || n > MAX_DIMENSIONS) return;
     const char *order[MAX_DIMENSIONS];
     if (!nifti_dimension_order(n, names, order)) return;
@@ -183,7 +181,7 @@ Status output_modified_volume(const char *filename, nc_type file_nc_data_type,
     STRING *names = create_output_dim_names(volume, original_filename, options, sizes);
     if (names == nullptr) return ERROR;
     STRING expanded_name = expand_filename(filename);
-    order_output_dimensions_for_file(expanded_name, options, n, names, sizes);
+    order_output_dimensions_for_file(expanded_name, n, names, sizes);
     delete_string(expanded_name);
 
     // A field-by-field copy: the names stay the caller's.

@@ -49,7 +49,6 @@ void unlink_vorn_output(Vorn_file file);
 // For an output file written as NIfTI, puts the names (and their sizes) of
 // the output's dimensions in the order a NIfTI file stores them, whatever
 // order the options ask for; nothing for other files.
-void order_output_dimensions_for_file(const char *filename, const vorn_output_options *options,
-                                      int n, STRING names[], int sizes[]);
+void order_output_dimensions_for_file(const char *filename, int n, STRING names[], int sizes[]);
 
 #endif
