@@ -6,6 +6,7 @@
 // the image itself read from (or written to) the NIfTI file.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,9 @@ struct nifti_open_file {
     bool swapped = false;
     bool compressed = false;
     int image_fd = -1;      // the plain image file
-    nifti_bytes unpacked;   // a compressed file's bytes from its start
+    // A compressed file's bytes from its start, shared with the last image
+    // unpacked (see unpack_nifti_image).
+    std::shared_ptr<nifti_bytes> unpacked = std::make_shared<nifti_bytes>();
     bool unpack_tried = false;
     bool unpack_failed = false;
 
@@ -92,7 +95,10 @@ std::string nifti_attribute_text(const std::vector<nifti_attribute> &attributes,
                                  const std::string &name);
 
 // The bytes of the image from the start of its file, unpacked on first use.
-// FALSE after a message when the file is damaged.
+// FALSE after a message when the file is damaged. The last image unpacked
+// (up to the cache threshold) is kept after its file is closed, so that a
+// file opened again and again, once for each block read, is unpacked once
+// while it stays the same file, unchanged.
 bool unpack_nifti_image(nifti_open_file *file);
 
 // Reads or writes the image's values of the region start/count (one entry

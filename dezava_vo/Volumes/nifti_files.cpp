@@ -551,8 +551,8 @@ int nifti_raw_layout(int fd, int varid, struct vr_raw_layout *layout) {
     if (file->compressed) {
         if (!unpack_nifti_image(file)) return 0;
         layout->fd = -1;
-        layout->memory = file->unpacked.data();
-        layout->memory_bytes = file->unpacked.size();
+        layout->memory = file->unpacked->data();
+        layout->memory_bytes = file->unpacked->size();
     } else {
         layout->fd = file->image_fd;
     }

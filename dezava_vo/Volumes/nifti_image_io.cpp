@@ -4,9 +4,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Prog_utils/messages.h"
+#include "Volumes/volume_cache.h"
 #include "Volumes/nifti_file_internal.h"
 #include "Volumes/nifti_files.h"
 
@@ -106,20 +109,70 @@ template <typename T> void scale_values(unsigned char *values, int64_t n, double
 
 } // namespace
 
+namespace {
+
+// What identifies the contents of a file: the same file, unchanged.
+struct file_identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    int64_t modified_ns = -1;
+    bool operator==(const file_identity &other) const {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified_ns == other.modified_ns;
+    }
+};
+
+bool identify(const std::string &path, file_identity *identity) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return false;
+    identity->device = info.st_dev;
+    identity->inode = info.st_ino;
+    identity->size = info.st_size;
+    identity->modified_ns = (int64_t)info.st_mtim.tv_sec * 1000000000 + info.st_mtim.tv_nsec;
+    return true;
+}
+
+struct kept_image {
+    file_identity identity;
+    std::shared_ptr<nifti_bytes> bytes;
+};
+
+kept_image &last_unpacked() {
+    static kept_image kept;
+    return kept;
+}
+
+} // namespace
+
 bool unpack_nifti_image(nifti_open_file *file) {
     if (file->unpack_tried) return !file->unpack_failed;
     file->unpack_tried = true;
     const nifti_facts &f = file->facts;
-    std::string why;
     int64_t bytes = f.vox_offset + nifti_image_bytes(f);
-    bool ok = file->unpacked.allocate(bytes, &why) &&
-              inflate_gzip_file(f.storage.image_path.c_str(), &file->unpacked, &why);
+    file_identity identity;
+    bool known = identify(f.storage.image_path, &identity);
+    kept_image &kept = last_unpacked();
+    if (known && kept.bytes != nullptr && kept.identity == identity &&
+        kept.bytes->size() == bytes) {
+        file->unpacked = kept.bytes;
+        return true;
+    }
+    std::string why;
+    bool ok = file->unpacked->allocate(bytes, &why) &&
+              inflate_gzip_file(f.storage.image_path.c_str(), file->unpacked.get(), &why);
     if (!ok) {
         // Said once: every later read of the image fails quietly.
         print_nifti_failure(f.storage.image_path.c_str(), why);
         file->unpack_failed = true;
+        return false;
     }
-    return ok;
+    int64_t threshold = get_n_bytes_cache_threshold();
+    if (known && (threshold < 0 || bytes <= threshold)) {
+        kept.identity = identity;
+        kept.bytes = file->unpacked;
+    }
+    return true;
 }
 
 bool read_nifti_values(nifti_open_file *file, const long *start, const long *count,
@@ -136,8 +189,8 @@ bool read_nifti_values(nifti_open_file *file, const long *start, const long *cou
                                int64_t offset = file->image_offset + first * size;
                                n_values = done + n;
                                if (!memory) return read_exact(file->image_fd, to, n * size, offset);
-                               if (offset + n * size > file->unpacked.size()) return false;
-                               memcpy(to, file->unpacked.data() + offset, (size_t)(n * size));
+                               if (offset + n * size > file->unpacked->size()) return false;
+                               memcpy(to, file->unpacked->data() + offset, (size_t)(n * size));
                                return true;
                            });
     if (!ok) {
@@ -167,8 +220,8 @@ bool write_nifti_values(nifti_open_file *file, const long *start, const long *co
                                int64_t offset = file->image_offset + first * size;
                                if (!file->compressed)
                                    return write_exact(file->image_fd, from, n * size, offset);
-                               if (offset + n * size > file->unpacked.size()) return false;
-                               memcpy(file->unpacked.data() + offset, from, (size_t)(n * size));
+                               if (offset + n * size > file->unpacked->size()) return false;
+                               memcpy(file->unpacked->data() + offset, from, (size_t)(n * size));
                                return true;
                            });
     if (!ok)

@@ -294,7 +294,7 @@ bool end_nifti_definition(nifti_open_file *file) {
 
     std::string why;
     if (file->compressed) {
-        if (!file->unpacked.allocate(end, &why)) return fail(file, why);
+        if (!file->unpacked->allocate(end, &why)) return fail(file, why);
     } else {
         // The room is taken now, so that a full disk shows before the image
         // is written rather than part way through.
@@ -315,9 +315,9 @@ bool finish_nifti_file(nifti_open_file *file) {
         if (!write_at(file->image_fd, header, &error)) return fail(file, strerror(error));
         return true;
     }
-    memcpy(file->unpacked.data(), header.data(), header.size());
+    memcpy(file->unpacked->data(), header.data(), header.size());
     std::string why;
-    if (!deflate_to_gzip(file->image_fd, file->unpacked.data(), file->unpacked.size(),
+    if (!deflate_to_gzip(file->image_fd, file->unpacked->data(), file->unpacked->size(),
                          file->compression_level, &why))
         return fail(file, why);
     return true;
