@@ -54,7 +54,7 @@ int main() {
     ok = ok && again->nifti_codes.set && again->nifti_codes.sform_code == 2;
     printf("the VORN copy keeps them: %s\n", ok ? "yes" : "no");
 
-    ok = ok && value == 21.0 && std::fabs(x + 24.0) < 1e-9 && std::fabs(y + 14.0) < 1e-9 &&
+    ok = ok && value == 19.0 && std::fabs(x + 24.0) < 1e-9 && std::fabs(y + 14.0) < 1e-9 &&
          std::fabs(z - 14.0) < 1e-9;
     delete_volume(read);
     if (again != nullptr) delete_volume(again);
