@@ -7,6 +7,7 @@
 #include <vorn.h>
 
 #include "Volumes/nifti_files.h"
+#include "Volumes/volume.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // VORN-shaped description of a file read, and the table of calls.
 
 #include "Volumes/nifti_files.h"
+#include "Volumes/volume.h"
 
 #include <algorithm>
 #include <cerrno>

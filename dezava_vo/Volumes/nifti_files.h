@@ -21,10 +21,6 @@
 
 #include "Prog_utils/basic.h"
 
-// The variable carrying what a NIfTI header says besides the image and its
-// geometry, and its attributes.
-#define NIFTI_HEADER_VARIABLE "nifti_header"
-
 // Opens the NIfTI file at path (the header file or the image file of a
 // pair) for reading: its identifier, or -1 after a message saying why.
 int open_nifti_file(const char *path);

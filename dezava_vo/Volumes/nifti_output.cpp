@@ -19,6 +19,7 @@ extern "C" {
 #include "Prog_utils/messages.h"
 #include "Volumes/nifti_file_internal.h"
 #include "Volumes/nifti_files.h"
+#include "Volumes/volume.h"
 #include "Volumes/nifti_geometry.h"
 
 namespace {

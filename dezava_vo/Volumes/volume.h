@@ -23,7 +23,9 @@
 
 // The codes of a NIfTI header that the volume model does not otherwise
 // hold: what its sform and qform mean (NIFTI_XFORM_*), and its intent. set is
-// FALSE for a volume that never came from a NIfTI file.
+// FALSE for a volume that never came from a NIfTI file. Volume files keep
+// them as attributes of the variable NIFTI_HEADER_VARIABLE.
+#define NIFTI_HEADER_VARIABLE "nifti_header"
 struct nifti_codes_struct {
     BOOLEAN set;
     int sform_code;

@@ -73,3 +73,60 @@ BOOLEAN nifti_dimension_order(int n, const char *const volume_names[], const cha
         names[i] = chosen[i];
     return TRUE;
 }
+
+const char *nifti_form_name(int code) {
+    static const char *const names[] = {"unknown",   "scanner", "aligned",
+                                        "talairach", "mni",     "template"};
+    return code >= 0 && code <= 5 ? names[code] : "";
+}
+
+const char *nifti_intent_name(int code) {
+    static const struct {
+        int code;
+        const char *name;
+    } intents[] = {
+        {0, "none"},
+        {2, "correlation"},
+        {3, "t test"},
+        {4, "f test"},
+        {5, "z score"},
+        {6, "chi2"},
+        {7, "beta"},
+        {8, "binomial"},
+        {9, "gamma"},
+        {10, "poisson"},
+        {11, "normal"},
+        {12, "non central f test"},
+        {13, "non central chi2"},
+        {14, "logistic"},
+        {15, "laplace"},
+        {16, "uniform"},
+        {17, "non central t test"},
+        {18, "weibull"},
+        {19, "chi"},
+        {20, "inverse gaussian"},
+        {21, "extreme value"},
+        {22, "p value"},
+        {23, "log p value"},
+        {24, "log10 p value"},
+        {1001, "estimate"},
+        {1002, "label"},
+        {1003, "neuroname"},
+        {1004, "general matrix"},
+        {1005, "symmetric matrix"},
+        {1006, "displacement vector"},
+        {1007, "vector"},
+        {1008, "pointset"},
+        {1009, "triangle"},
+        {1010, "quaternion"},
+        {1011, "dimensionless"},
+        {2001, "time series"},
+        {2002, "node index"},
+        {2003, "rgb vector"},
+        {2004, "rgba vector"},
+        {2005, "shape"},
+    };
+    for (const auto &intent : intents)
+        if (intent.code == code) return intent.name;
+    return "";
+}

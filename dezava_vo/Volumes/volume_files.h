@@ -37,4 +37,10 @@ int create_volume_file(const char *name, const char *write_name,
 // when a name is not one of those.
 BOOLEAN nifti_dimension_order(int n, const char *const volume_names[], const char *names[]);
 
+// What a NIfTI sform or qform code says ("unknown", "scanner", "aligned",
+// "talairach", "mni", "template"), and an intent code ("t test", "label",
+// ...), as nibabel names them; "" for a code without a name.
+const char *nifti_form_name(int code);
+const char *nifti_intent_name(int code);
+
 #endif
