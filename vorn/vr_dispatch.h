@@ -66,6 +66,11 @@ struct vr_raw_layout {
 // have reached the file yet.
 int VR2var_raw_layout(int fd, int varid, struct vr_raw_layout *layout);
 
+// Reads bytes bytes at offset of the descriptor fd into to, through short
+// reads and interruptions: false when the file ends first or a read fails
+// (errno then says why, 0 at the end of the file).
+bool VR_read_exact(int fd, unsigned char *to, int64_t bytes, int64_t offset);
+
 // Bytes per value of a type; -1 and "Unknown type %d" on the standard error
 // stream for other types.
 int VR2typelen(nc_type type);

@@ -166,17 +166,14 @@ std::string text_field(const char *field, size_t size) {
     return std::string(field, n);
 }
 
-void facts_of_nifti1(const nifti_1_header &h, nifti_facts *f) {
+// The fields both versions share, by name; the image offset is a float in
+// NIfTI-1 and an integer in NIfTI-2 and is taken by the caller.
+template <typename Header> void facts_of_header(const Header &h, nifti_facts *f) {
     for (int i = 0; i < 8; ++i) {
         f->dim[i] = h.dim[i];
         f->pixdim[i] = h.pixdim[i];
     }
     f->datatype = h.datatype;
-    // An offset that is not a whole number of bytes is refused below.
-    f->vox_offset = std::isfinite(h.vox_offset) && h.vox_offset >= 0.0f &&
-                            h.vox_offset == std::floor(h.vox_offset) && h.vox_offset < 9.0e15f
-                        ? (int64_t)h.vox_offset
-                        : -1;
     f->scl_slope = h.scl_slope;
     f->scl_inter = h.scl_inter;
     f->cal_min = h.cal_min;
@@ -204,38 +201,13 @@ void facts_of_nifti1(const nifti_1_header &h, nifti_facts *f) {
     }
 }
 
-void facts_of_nifti2(const nifti_2_header &h, nifti_facts *f) {
-    for (int i = 0; i < 8; ++i) {
-        f->dim[i] = h.dim[i];
-        f->pixdim[i] = h.pixdim[i];
-    }
-    f->datatype = h.datatype;
-    f->vox_offset = h.vox_offset;
-    f->scl_slope = h.scl_slope;
-    f->scl_inter = h.scl_inter;
-    f->cal_min = h.cal_min;
-    f->cal_max = h.cal_max;
-    f->toffset = h.toffset;
-    f->xyzt_units = h.xyzt_units;
-    f->intent_code = h.intent_code;
-    f->intent_p[0] = h.intent_p1;
-    f->intent_p[1] = h.intent_p2;
-    f->intent_p[2] = h.intent_p3;
-    f->intent_name = text_field(h.intent_name, sizeof(h.intent_name));
-    f->descrip = text_field(h.descrip, sizeof(h.descrip));
-    f->qform_code = h.qform_code;
-    f->sform_code = h.sform_code;
-    f->quatern[0] = h.quatern_b;
-    f->quatern[1] = h.quatern_c;
-    f->quatern[2] = h.quatern_d;
-    f->qoffset[0] = h.qoffset_x;
-    f->qoffset[1] = h.qoffset_y;
-    f->qoffset[2] = h.qoffset_z;
-    for (int j = 0; j < 4; ++j) {
-        f->srow[0][j] = h.srow_x[j];
-        f->srow[1][j] = h.srow_y[j];
-        f->srow[2][j] = h.srow_z[j];
-    }
+// NIfTI-1's offset is a float: one that is not a whole number of bytes is
+// refused (as -1) by the checks.
+int64_t nifti1_offset(float vox_offset) {
+    return std::isfinite(vox_offset) && vox_offset >= 0.0f && vox_offset == std::floor(vox_offset) &&
+                   vox_offset < 9.0e15f
+               ? (int64_t)vox_offset
+               : -1;
 }
 
 std::string damaged(const std::string &reason) {
@@ -459,13 +431,15 @@ bool read_nifti_header(const char *path, nifti_facts *facts, std::string *why) {
         memcpy(&h, bytes, sizeof(h));
         if (swapped) nifti_swap_as_nifti1(&h);
         pair = memcmp(h.magic, "ni1", 4) == 0;
-        facts_of_nifti1(h, facts);
+        facts_of_header(h, facts);
+        facts->vox_offset = nifti1_offset(h.vox_offset);
     } else {
         nifti_2_header h;
         memcpy(&h, bytes, sizeof(h));
         if (swapped) nifti_swap_as_nifti2(&h);
         pair = memcmp(h.magic, "ni2", 3) == 0;
-        facts_of_nifti2(h, facts);
+        facts_of_header(h, facts);
+        facts->vox_offset = h.vox_offset;
     }
     s.image_path = name;
     s.compressed = compressed;

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vorn.h>
+
 #include "Prog_utils/messages.h"
 #include "Volumes/volume_cache.h"
 #include "Volumes/nifti_file_internal.h"
@@ -58,18 +60,6 @@ std::vector<long> image_shape(const nifti_open_file &file) {
     for (int d : file.vars[(size_t)file.image_var].dims)
         shape.push_back(file.dims[(size_t)d].length);
     return shape;
-}
-
-bool read_exact(int fd, unsigned char *to, int64_t bytes, int64_t offset) {
-    while (bytes > 0) {
-        ssize_t got = pread(fd, to, (size_t)bytes, (off_t)offset);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        to += got;
-        bytes -= got;
-        offset += got;
-    }
-    return true;
 }
 
 bool write_exact(int fd, const unsigned char *from, int64_t bytes, int64_t offset) {
@@ -188,7 +178,7 @@ bool read_nifti_values(nifti_open_file *file, const long *start, const long *cou
                                unsigned char *to = out + done * size;
                                int64_t offset = file->image_offset + first * size;
                                n_values = done + n;
-                               if (!memory) return read_exact(file->image_fd, to, n * size, offset);
+                               if (!memory) return VR_read_exact(file->image_fd, to, n * size, offset);
                                if (offset + n * size > file->unpacked->size()) return false;
                                memcpy(to, file->unpacked->data() + offset, (size_t)(n * size));
                                return true;

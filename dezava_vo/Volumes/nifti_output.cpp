@@ -113,16 +113,15 @@ void written_scaling(const nifti_open_file &file, double *slope, double *inter) 
     }
 }
 
-// The last line of the history with text in it, cut to what descrip holds.
+// The last line of the history with text in it (cut to the 79 characters
+// descrip holds when it is copied there).
 std::string written_descrip(const nifti_open_file &file) {
     std::string history = nifti_attribute_text(file.globals, "history");
     size_t end = history.find_last_not_of("\n\r ");
     if (end == std::string::npos) return "";
     size_t begin = history.find_last_of('\n', end);
-    std::string line = history.substr(begin == std::string::npos ? 0 : begin + 1,
-                                      end + 1 - (begin == std::string::npos ? 0 : begin + 1));
-    if (line.size() > 79) line.resize(79);
-    return line;
+    size_t first = begin == std::string::npos ? 0 : begin + 1;
+    return history.substr(first, end + 1 - first);
 }
 
 struct written_header {

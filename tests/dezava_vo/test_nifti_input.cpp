@@ -226,8 +226,11 @@ class NiftiDatatypes : public NiftiInput, public ::testing::WithParamInterface<d
 TEST_P(NiftiDatatypes, StoredAndRealValuesInEitherByteOrder) {
     const datatype_case &c = GetParam();
     bool floating = c.type == NC_FLOAT || c.type == NC_DOUBLE;
+    // (slope, intercept): none, none (0 and not a number), scaled.
+    const double scalings[][2] = {{1.0, 0.0}, {0.0, 0.0}, {NAN, 5.0}, {0.5, -3.0}, {2.0, 0.0}};
     for (bool swap : {false, true})
-        for (double slope : {1.0, 0.0, 0.5}) {
+        for (const auto &scaling : scalings) {
+            double slope = scaling[0];
             nifti_test_image image;
             image.dim[0] = 1;
             image.dim[1] = (int64_t)c.stored.size();
@@ -235,7 +238,8 @@ TEST_P(NiftiDatatypes, StoredAndRealValuesInEitherByteOrder) {
             image.data = stored_bytes(c.datatype, c.stored);
             image.swap = swap;
             image.slope = slope;
-            image.inter = slope == 0.5 ? -3.0 : 0.0;
+            image.inter = scaling[1];
+            bool scaled = slope != 0.0 && slope == slope && (slope != 1.0 || image.inter != 0.0);
             write_test_nifti(dir.file("types.nii"), image);
             SCOPED_TRACE(std::string("swap ") + (swap ? "yes" : "no") + " slope " +
                          std::to_string(slope));
@@ -254,11 +258,11 @@ TEST_P(NiftiDatatypes, StoredAndRealValuesInEitherByteOrder) {
             ASSERT_NE(real.get(), nullptr);
             for (size_t i = 0; i < c.stored.size(); ++i) {
                 double stored = c.type == NC_FLOAT ? (double)(float)c.stored[i] : c.stored[i];
-                double want = slope == 0.0 ? stored : stored * slope + image.inter;
+                double want = scaled ? stored * slope + image.inter : stored;
                 // Scaled floats are scaled as they are read, into their type.
                 double tolerance = std::max(std::fabs(want) * (c.type == NC_FLOAT ? 1e-7 : 1e-12),
                                             1e-9);
-                if (!floating || slope != 0.5) {
+                if (!floating || !scaled) {
                     EXPECT_EQ(get_volume_voxel_value(as_file, 0, 0, (int)i, 0, 0), stored);
                 }
                 EXPECT_NEAR(get_volume_real_value(real.get(), 0, 0, (int)i, 0, 0), want,
@@ -319,6 +323,12 @@ const storage_case storage_cases[] = {
      }},
     // The name does not decide: the content does.
     {"named_otherwise", "s.vrn", [](nifti_test_image *) {}},
+    // dim[0] may be as high as 7 when the dimensions past the third are 1.
+    {"seven_dimensions", "s.nii",
+     [](nifti_test_image *i) {
+         i->dim[0] = 7;
+         i->dim[4] = i->dim[5] = i->dim[6] = i->dim[7] = 1;
+     }},
 };
 
 class NiftiStorage : public NiftiInput, public ::testing::WithParamInterface<storage_case> {};
@@ -351,6 +361,23 @@ INSTANTIATE_TEST_SUITE_P(Storage, NiftiStorage, ::testing::ValuesIn(storage_case
                          [](const ::testing::TestParamInfo<storage_case> &info) {
                              return std::string(info.param.name);
                          });
+
+// A VORN file under a NIfTI name is still read as the VORN file it is.
+TEST_F(NiftiInput, VornFileUnderANiftiName) {
+    Volume volume = create_volume(3, nullptr, NC_FLOAT, TRUE, 0, 0);
+    const int sizes[] = {2, 2, 2};
+    set_volume_sizes(volume, sizes);
+    alloc_volume_data(volume);
+    set_volume_voxel_value(volume, 1, 1, 1, 0, 0, 7.5);
+    ASSERT_EQ(output_volume(dir.file("v.vrn").c_str(), NC_NAT, FALSE, 0, 0, volume, nullptr,
+                            nullptr),
+              OK);
+    delete_volume(volume);
+    ASSERT_EQ(rename(dir.file("v.vrn").c_str(), dir.file("v.nii").c_str()), 0);
+    OwnedVolume read_back(read("v.nii"));
+    ASSERT_NE(read_back.get(), nullptr);
+    EXPECT_EQ(get_volume_real_value(read_back.get(), 1, 1, 1, 0, 0), 7.5);
+}
 
 // dim[4] is the time dimension, in seconds whatever xyzt_units says; dim[5]
 // a vector dimension, kept as a dimension of the volume.
@@ -456,6 +483,13 @@ const bad_case bad_cases[] = {
          return d;
      },
      "is damaged or truncated: its compressed data are corrupt or cut short"},
+    // A whole gzip stream that holds less than the header says.
+    {"compressed_holds_less", "bad.nii.gz",
+     [](nifti_test_image *i) {
+         i->compressed = true;
+         i->dim[3] = 3;
+     },
+     nullptr, "is damaged or truncated: it unpacks to 448 bytes, its header needs 496"},
     {"offset_past_the_end", "bad.nii", [](nifti_test_image *i) { i->vox_offset = 100000; },
      [](const std::string &b) { return cut_to(b, 448); },
      "is damaged or truncated: the image needs 100096 bytes, the file has 448"},

@@ -350,11 +350,19 @@ TEST_F(NiftiOutput, RefusedWithNothingLeftBehind) {
         EXPECT_EQ(read_file(dir.file("old.nii")), "older contents");
         EXPECT_EQ(files(), std::vector<std::string>{"old.nii"});
     }
-    // Without a version asked for, a size NIfTI-1 cannot hold takes NIfTI-2.
+    // Without a version asked for, a size NIfTI-1 cannot hold takes NIfTI-2;
+    // the largest it holds stays NIfTI-1.
     ASSERT_EQ(output_volume(dir.file("wide.nii").c_str(), NC_NAT, FALSE, 0, 0, wide, nullptr,
                             nullptr),
               OK);
     EXPECT_EQ(header_of(dir.file("wide.nii")).version, 2);
+    const int largest[] = {1, 1, 32767};
+    set_volume_sizes(wide, largest);
+    alloc_volume_data(wide);
+    ASSERT_EQ(output_volume(dir.file("largest.nii").c_str(), NC_NAT, FALSE, 0, 0, wide, nullptr,
+                            nullptr),
+              OK);
+    EXPECT_EQ(header_of(dir.file("largest.nii")).version, 1);
 }
 
 } // namespace

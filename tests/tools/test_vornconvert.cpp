@@ -13,6 +13,7 @@
 #include "volume_program_files.h"
 
 #include <vorn.h>
+#include <zlib.h>
 
 using tarvex_test::OwnedVolume;
 
@@ -54,6 +55,15 @@ std::string head_of(const std::string &path) {
     return tarvex_test::read_file(path).substr(0, 4);
 }
 
+// The first bytes a gzip file unpacks to.
+std::string unpacked_head(const std::string &path) {
+    gzFile file = gzopen(path.c_str(), "rb");
+    char bytes[4] = {0, 0, 0, 0};
+    int got = file != nullptr ? gzread(file, bytes, 4) : 0;
+    if (file != nullptr) gzclose(file);
+    return std::string(bytes, got > 0 ? (size_t)got : 0);
+}
+
 class Vornconvert : public tarvex_test::TempDirTest {
   protected:
     void SetUp() override {
@@ -78,8 +88,9 @@ TEST_F(Vornconvert, KeepsEverythingThroughEveryKindOfFile) {
         std::vector<std::string> options;
         std::string head; // the file's first bytes
     } steps[] = {
-        {"second.nii.gz", {}, "\x1f\x8b"},
-        {"third.vrn", {"-version", "2", "-compress", "4"}, "\x89HDF"},
+        {"second.nii.gz", {"-compress", "9"}, "\x1f\x8b"},
+        // A compressed VORN file is a version 2 file.
+        {"third.vrn", {"-compress", "4"}, "\x89HDF"},
         {"fourth.nii", {"-version", "2"}, std::string("\x1c\x02\0\0", 4)},
         {"fifth.vrn", {"-version", "1"}, "CDF"},
     };
@@ -117,6 +128,8 @@ TEST_F(Vornconvert, KeepsEverythingThroughEveryKindOfFile) {
         }
         from = dir.file(s.name);
     }
+    // -compress leaves a NIfTI file NIfTI-1; -version 2 makes NIfTI-2.
+    EXPECT_EQ(unpacked_head(dir.file("second.nii.gz")), std::string("\x5c\x01\0\0", 4));
     // The history came along, with a line for each conversion.
     int fd = vropen(dir.file("fifth.vrn").c_str(), NC_NOWRITE);
     ASSERT_GE(fd, 0);

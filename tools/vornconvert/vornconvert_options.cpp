@@ -1,5 +1,6 @@
 #include "vornconvert_options.h"
 
+#include "program_options.h"
 #include "tool_messages.h"
 #include "volume_outputs.h"
 
@@ -46,33 +47,15 @@ bool ends_with(const std::string &text, const std::string &suffix) {
 
 int parse_convert_command(int argc, char *argv[], convert_command *command) {
     command->history = command_text(program, argc, argv);
-    std::string said;
-    if (parse_arguments_quietly(&argc, argv, table, &said) != 0) {
-        if (said.rfind("Command-specific options:", 0) == 0) {
-            fprintf(stderr, "%s\n%s", usage_text, said.c_str());
-            return 0;
-        }
-        return refuse(one_line(said) + " (-help lists the options)");
-    }
-    for (int i = 1; i < argc; ++i)
-        if (argv[i][0] == '-' && argv[i][1] != '\0')
-            return refuse(std::string("unknown option \"") + argv[i] +
-                          "\" (-help lists the options)");
+    const int parsed = parse_program_options(program, usage_text, table, &argc, argv);
+    if (parsed >= 0) return parsed;
     if (argc != 3) return refuse(usage_text);
     command->input = argv[1];
     command->output = argv[2];
 
-    command->type = NC_NAT;
-    command->signed_flag = FALSE;
-    if (type_name != nullptr) {
-        BOOLEAN default_sign;
-        if (!volume_type_of_name(type_name, &command->type, &default_sign))
-            return refuse(std::string("-type must be byte, short, int, float or double, not \"") +
-                          type_name + "\"");
-        command->signed_flag = sign < 0 ? default_sign : sign ? TRUE : FALSE;
-    } else if (sign >= 0) {
-        return refuse("-signed and -unsigned go with -type");
-    }
+    const std::string type_refusal =
+        stored_type_choice(type_name, sign, &command->type, &command->signed_flag);
+    if (!type_refusal.empty()) return refuse(type_refusal);
     if (version != 0 && version != 1 && version != 2)
         return refuse("-version must be 1 or 2, not " + std::to_string(version));
 
