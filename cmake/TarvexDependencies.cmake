@@ -18,43 +18,38 @@ macro(tarvex_dependency)
   endif()
 endmacro()
 
-if(NOT TARGET HDF5::HDF5)
-  tarvex_dependency(PkgConfig)
-  pkg_check_modules(TARVEX_HDF5 QUIET IMPORTED_TARGET hdf5)
-  if(NOT TARVEX_HDF5_FOUND)
-    pkg_check_modules(TARVEX_HDF5 QUIET IMPORTED_TARGET hdf5-serial)
+# A dependency that is missing stops the toolkit's configuration, or makes
+# find_package fail with the text (ending the file that calls this).
+macro(tarvex_missing_dependency text)
+  if(NOT CMAKE_FIND_PACKAGE_NAME)
+    message(FATAL_ERROR "${text}")
   endif()
-  if(NOT TARVEX_HDF5_FOUND)
-    if(NOT CMAKE_FIND_PACKAGE_NAME)
-      message(FATAL_ERROR "HDF5 was not found through pkg-config (hdf5.pc)")
-    endif()
-    set(${CMAKE_FIND_PACKAGE_NAME}_NOT_FOUND_MESSAGE
-        "HDF5 was not found through pkg-config (hdf5.pc)")
-    set(${CMAKE_FIND_PACKAGE_NAME}_FOUND FALSE)
-    return()
-  endif()
-  add_library(HDF5::HDF5 INTERFACE IMPORTED)
-  set_target_properties(HDF5::HDF5 PROPERTIES INTERFACE_LINK_LIBRARIES PkgConfig::TARVEX_HDF5)
-endif()
+  set(${CMAKE_FIND_PACKAGE_NAME}_NOT_FOUND_MESSAGE "${text}")
+  set(${CMAKE_FIND_PACKAGE_NAME}_FOUND FALSE)
+  return()
+endmacro()
 
-# Voxel arithmetic's expressions (Debian's libmuparser-dev), through its
-# pkg-config file.
-if(NOT TARGET tarvex_muparser)
-  tarvex_dependency(PkgConfig)
-  pkg_check_modules(TARVEX_MUPARSER QUIET IMPORTED_TARGET muparser)
-  if(NOT TARVEX_MUPARSER_FOUND)
-    if(NOT CMAKE_FIND_PACKAGE_NAME)
-      message(FATAL_ERROR "muparser was not found through pkg-config (muparser.pc)")
+# tarvex_pkg_config_target(NAME TARGET PREFIX MODULES...): TARGET, an imported
+# target over the first of the pkg-config MODULES that is installed.
+macro(tarvex_pkg_config_target name target prefix)
+  if(NOT TARGET ${target})
+    tarvex_dependency(PkgConfig)
+    foreach(module ${ARGN})
+      if(NOT TARGET PkgConfig::${prefix})
+        pkg_check_modules(${prefix} QUIET IMPORTED_TARGET ${module})
+      endif()
+    endforeach()
+    if(NOT TARGET PkgConfig::${prefix})
+      tarvex_missing_dependency("${name} was not found through pkg-config (${ARGV3}.pc)")
     endif()
-    set(${CMAKE_FIND_PACKAGE_NAME}_NOT_FOUND_MESSAGE
-        "muparser was not found through pkg-config (muparser.pc)")
-    set(${CMAKE_FIND_PACKAGE_NAME}_FOUND FALSE)
-    return()
+    add_library(${target} INTERFACE IMPORTED)
+    set_target_properties(${target} PROPERTIES INTERFACE_LINK_LIBRARIES PkgConfig::${prefix})
   endif()
-  add_library(tarvex_muparser INTERFACE IMPORTED)
-  set_target_properties(tarvex_muparser PROPERTIES INTERFACE_LINK_LIBRARIES
-                                                   PkgConfig::TARVEX_MUPARSER)
-endif()
+endmacro()
+
+tarvex_pkg_config_target(HDF5 HDF5::HDF5 TARVEX_HDF5 hdf5 hdf5-serial)
+# Voxel arithmetic's expressions (Debian's libmuparser-dev).
+tarvex_pkg_config_target(muparser tarvex_muparser TARVEX_MUPARSER muparser)
 
 if(NOT TARGET netCDF::netcdf)
   tarvex_dependency(netCDF CONFIG)
@@ -62,6 +57,31 @@ endif()
 if(NOT TARGET ZLIB::ZLIB)
   tarvex_dependency(ZLIB)
 endif()
+# NIfTI files: nifticlib's NIfTI-2 library (it reads both versions) and
+# libdeflate for their gzip compression. Debian's configuration file for
+# nifticlib names its libraries outside the folder the package installs them
+# in, so the targets are made here from the files themselves.
+if(NOT TARGET NIFTI::nifti2)
+  find_path(TARVEX_NIFTI_INCLUDE_DIR nifti2_io.h PATH_SUFFIXES nifti)
+  find_library(TARVEX_NIFTI2_LIBRARY nifti2)
+  find_library(TARVEX_ZNZ_LIBRARY znz)
+  if(NOT TARVEX_NIFTI_INCLUDE_DIR OR NOT TARVEX_NIFTI2_LIBRARY OR NOT TARVEX_ZNZ_LIBRARY)
+    tarvex_missing_dependency("nifticlib (nifti2_io.h, libnifti2, libznz) was not found")
+  endif()
+  if(NOT TARGET NIFTI::znz)
+    add_library(NIFTI::znz UNKNOWN IMPORTED)
+    set_target_properties(NIFTI::znz PROPERTIES
+      IMPORTED_LOCATION "${TARVEX_ZNZ_LIBRARY}"
+      INTERFACE_INCLUDE_DIRECTORIES "${TARVEX_NIFTI_INCLUDE_DIR}"
+      INTERFACE_LINK_LIBRARIES ZLIB::ZLIB)
+  endif()
+  add_library(NIFTI::nifti2 UNKNOWN IMPORTED)
+  set_target_properties(NIFTI::nifti2 PROPERTIES
+    IMPORTED_LOCATION "${TARVEX_NIFTI2_LIBRARY}"
+    INTERFACE_INCLUDE_DIRECTORIES "${TARVEX_NIFTI_INCLUDE_DIR}"
+    INTERFACE_LINK_LIBRARIES "NIFTI::znz;m")
+endif()
+tarvex_pkg_config_target(libdeflate libdeflate::libdeflate TARVEX_LIBDEFLATE libdeflate)
 if(NOT TARGET Coin::Coin)
   tarvex_dependency(Coin CONFIG)
 endif()

@@ -47,6 +47,7 @@
 #include "Volumes/free_format.h"
 #include "Volumes/resample_volume.h"
 #include "Volumes/volume_file_order.h"
+#include "Volumes/volume_files.h"
 #include "Volume_maths/volume_grids.h"
 #include "Volume_maths/label_statistics.h"
 #include "Volume_maths/gaussian_smoothing.h"

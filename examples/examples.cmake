@@ -37,6 +37,7 @@ target_link_libraries(check_slice_picture PRIVATE PNG::PNG)
 
 tarvex_example(make_volume tarvex::dezava_vo)
 tarvex_example(read_volume_as tarvex::dezava_vo)
+tarvex_example(nifti_files tarvex::dezava_vo)
 tarvex_example(voxel_world tarvex::dezava_vo)
 tarvex_example(blocks_and_interpolation tarvex::dezava_vo)
 tarvex_example(cached_volume tarvex::dezava_vo)

@@ -1,7 +1,8 @@
 #ifndef VORN_H
 #define VORN_H
 
-// The VORN volume file library: netCDF-3 (version 1) and HDF5 (version 2) files.
+// The VORN volume file library: netCDF-3 (version 1) and HDF5 (version 2) files,
+// and the registry where a library above adds other kinds of volume file.
 
 #include "vr_basic.h"
 #include "vr_log.h"
@@ -12,6 +13,7 @@
 #include "vr_tempfile.h"
 
 #include "vr_dispatch.h"
+#include "vr_backend.h"
 #include "hdf_adaptor.h"
 #include "vr_file.h"
 #include "vr_expand.h"

@@ -74,6 +74,18 @@ const struct vr_dispatch *VR_dispatch_of(int id) {
     return file != nullptr ? file->dispatch : &VR_netcdf_dispatch;
 }
 
+int vr_register_backend_file(const struct vr_dispatch *dispatch) {
+    return dispatch != nullptr ? VR_register_own_file(dispatch) : -1;
+}
+
+void vr_unregister_backend_file(int id) {
+    VR_unregister_file(id);
+}
+
+const char *vr_backend_name(int fd) {
+    return VR_dispatch_of(fd)->name;
+}
+
 int VR_is_remote_name(const char *path) {
     return path != nullptr && strstr(path, "://") != nullptr;
 }
@@ -137,6 +149,7 @@ int VR2varget(int fd, int varid, const long *start_ptr, const long *count_ptr, v
 }
 
 int VR2var_raw_layout(int fd, int varid, struct vr_raw_layout *layout) {
+    *layout = vr_raw_layout{-1, 0, 0, 0, nullptr, 0};
     return VR_dispatch_of(fd)->rawlayout(fd, varid, layout);
 }
 

@@ -49,18 +49,27 @@ int VR2attcopy(int infd, int invarid, const char *name, int outfd, int outvarid)
 // Where the values of a variable lie in its file, for reading them straight
 // from there: all of them, in row-major order, from byte offset of the open
 // descriptor fd, in this machine's byte order unless swap is set. With
-// close_fd the descriptor was opened for the caller, who closes it.
+// close_fd the descriptor was opened for the caller, who closes it. A back
+// end that holds the values in memory (unpacked from a compressed file)
+// gives them as memory instead, of memory_bytes bytes from offset, and fd -1.
 struct vr_raw_layout {
     int fd;
     int64_t offset;
     int swap;
     int close_fd;
+    const unsigned char *memory;
+    int64_t memory_bytes;
 };
 // 1 with the layout filled in; 0, with nothing logged, when the values
 // cannot be read that way: stored in pieces, compressed, converted by the
 // container, or in a file open for writing, whose latest values may not
 // have reached the file yet.
 int VR2var_raw_layout(int fd, int varid, struct vr_raw_layout *layout);
+
+// Reads bytes bytes at offset of the descriptor fd into to, through short
+// reads and interruptions: false when the file ends first or a read fails
+// (errno then says why, 0 at the end of the file).
+bool VR_read_exact(int fd, unsigned char *to, int64_t bytes, int64_t offset);
 
 // Bytes per value of a type; -1 and "Unknown type %d" on the standard error
 // stream for other types.

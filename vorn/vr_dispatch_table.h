@@ -9,45 +9,13 @@
 #include <netcdf.h>
 
 #include "vr_basic.h"
+#include "vr_backend.h"
 #include "vr_dispatch.h"
-
-struct vr_dispatch {
-    const char *name;
-    int (*close)(int fd);
-    int (*sync)(int fd);
-    int (*endef)(int fd);
-    int (*redef)(int fd);
-    int (*setfill)(int fd, int fillmode);
-    int (*inquire)(int fd, int *ndims, int *nvars, int *natts, int *unlimdim);
-    int (*dimdef)(int fd, const char *name, long length);
-    int (*dimid)(int fd, const char *name);
-    int (*diminq)(int fd, int dimid, char *name, long *length);
-    int (*dimrename)(int fd, int dimid, const char *name);
-    int (*vardef)(int fd, const char *name, nc_type type, int ndims, const int *dimids);
-    int (*varid)(int fd, const char *name);
-    int (*varinq)(int fd, int varid, char *name, nc_type *type, int *ndims, int *dimids,
-                  int *natts);
-    int (*varname)(int fd, int varid, char *name);
-    int (*varget)(int fd, int varid, const long *start, const long *count, void *value);
-    int (*varput)(int fd, int varid, const long *start, const long *count, const void *value);
-    int (*varput1)(int fd, int varid, const long *index, const void *value);
-    int (*vargetg)(int fd, int varid, const long *start, const long *count, const long *stride,
-                   const long *map, void *value);
-    int (*varputg)(int fd, int varid, const long *start, const long *count, const long *stride,
-                   const long *map, const void *value);
-    int (*attinq)(int fd, int varid, const char *name, nc_type *type, int *length);
-    int (*attget)(int fd, int varid, const char *name, void *value);
-    int (*attput)(int fd, int varid, const char *name, nc_type type, int length, const void *value);
-    int (*attname)(int fd, int varid, int attnum, char *name);
-    int (*attdel)(int fd, int varid, const char *name);
-    int (*rawlayout)(int fd, int varid, struct vr_raw_layout *layout);
-};
 
 extern const struct vr_dispatch VR_netcdf_dispatch;
 extern const struct vr_dispatch VR_hdf_dispatch;
 
-// Hands out a fresh identifier of our own for a file of that back end, or -1
-// when none is free. Our identifiers never equal one netCDF hands out.
+// The same as vr_register_backend_file, for this library's own back ends.
 int VR_register_own_file(const struct vr_dispatch *dispatch);
 // Records a file under the identifier its back end gave it.
 void VR_register_file(int id, const struct vr_dispatch *dispatch);

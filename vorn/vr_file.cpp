@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,15 +28,37 @@ static const int netcdf3_create_flags = NC_NOCLOBBER | NC_SHARE | NC_64BIT_OFFSE
 static void log_why_open_failed(const char *path) {
     if (_VR_log < VR_LOG_ERROR) return;
     errno = 0;
+    int version = 0;
     int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
         struct stat info;
         errno = fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) ? EISDIR : 0;
         int reason = errno;
+        version = reason == 0 ? VR_file_version_by_content(fd) : 0;
         (void)close(fd);
         errno = reason;
     }
-    VR_log_sys_error1(errno != 0 ? ": cannot open the file" : ": not a volume file");
+    // A file that starts as a volume file but cannot be opened as one is
+    // damaged or cut short, not of another kind.
+    if (version != 0)
+        VR_log_sys_error1(version == 1 ? ": damaged or truncated: it starts as a version 1 "
+                                         "(netCDF) volume file but cannot be read as one"
+                                       : ": damaged or truncated: it starts as a version 2 "
+                                         "(HDF5) volume file but cannot be read as one");
+    else
+        VR_log_sys_error1(errno != 0 ? ": cannot open the file" : ": not a volume file");
+}
+
+int VR_file_version_by_content(int fd) {
+    unsigned char start[8] = {0};
+    static const unsigned char hdf5[8] = {0x89, 'H', 'D', 'F', '\r', '\n', 0x1a, '\n'};
+    if (pread(fd, start, 4, 0) == 4 && memcmp(start, "CDF", 3) == 0 &&
+        (start[3] == 1 || start[3] == 2 || start[3] == 5))
+        return 1;
+    // HDF5 looks for its signature at 0, 512, 1024, 2048 and so on.
+    for (off_t at = 0; at <= (off_t)1 << 20; at = at == 0 ? 512 : at * 2)
+        if (pread(fd, start, 8, at) == 8 && memcmp(start, hdf5, 8) == 0) return 2;
+    return 0;
 }
 
 // Opens a file quietly as version 1, else as version 2, counting which one

@@ -30,6 +30,9 @@ int vrcreate(const char *path, int cmode);
 // been opened; else version 1. NC_NOCLOBBER keeps an existing file. Stores
 // the global "ident". Its id, or -1.
 int vrcreatex(const char *path, int cmode, const struct vr2opts *opts_ptr);
+// The version a file open at fd starts as by its signature: 1 (netCDF-3),
+// 2 (HDF5), or 0 for anything else. Its file position is not used.
+int VR_file_version_by_content(int fd);
 // Closes a file; a negative status is logged and returned.
 int vrclose(int cdfid);
 

@@ -18,18 +18,6 @@ const int64_t piece_bytes = 128 * 1024;
 // Runs of at least this many stored bytes are shared with a second thread.
 const int64_t shared_bytes = 1024 * 1024;
 
-bool read_exact(int fd, unsigned char *to, int64_t bytes, int64_t offset) {
-    while (bytes > 0) {
-        ssize_t got = pread(fd, to, static_cast<size_t>(bytes), static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        to += got;
-        bytes -= got;
-        offset += got;
-    }
-    return true;
-}
-
 template <typename T, T (*swap)(T)> void swap_each(unsigned char *values, int64_t n) {
     for (int64_t i = 0; i < n; i++) {
         T value;
@@ -96,10 +84,23 @@ void take_pieces(shared_run *shared, unsigned char *buffer) {
         int64_t first = piece * shared->piece_values;
         int64_t count = std::min(shared->piece_values, run.n_values - first);
         unsigned char *to = run.converts ? buffer : shared->out + first * shared->user_size;
-        bool ok = read_exact(run.layout.fd, to, count * shared->var_size,
-                             run.layout.offset + (run.first_value + first) * shared->var_size);
+        int64_t bytes = count * shared->var_size;
+        int64_t offset = run.layout.offset + (run.first_value + first) * shared->var_size;
+        const unsigned char *stored = to;
+        bool ok;
+        if (run.layout.memory != nullptr) {
+            ok = offset + bytes <= run.layout.memory_bytes;
+            // Values in memory in this machine's order are converted where
+            // they lie.
+            if (ok && run.converts && !run.layout.swap)
+                stored = run.layout.memory + offset;
+            else if (ok)
+                memcpy(to, run.layout.memory + offset, static_cast<size_t>(bytes));
+        } else {
+            ok = VR_read_exact(run.layout.fd, to, bytes, offset);
+        }
         if (ok && run.layout.swap) swap_bytes(to, count, shared->var_size);
-        if (ok && run.converts) ok = convert_piece(*shared, first, count, to);
+        if (ok && run.converts) ok = convert_piece(*shared, first, count, stored);
         if (!ok) shared->failed = true;
     }
 }
@@ -114,6 +115,19 @@ unsigned char *piece_buffers() {
 }
 
 } // namespace
+
+bool VR_read_exact(int fd, unsigned char *to, int64_t bytes, int64_t offset) {
+    while (bytes > 0) {
+        errno = 0;
+        ssize_t got = pread(fd, to, static_cast<size_t>(bytes), static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        to += got;
+        bytes -= got;
+        offset += got;
+    }
+    return true;
+}
 
 bool VR_read_raw_run(const vr_raw_run &run, unsigned char *out) {
     int var_size = VR2typelen(run.var_type), user_size = VR2typelen(run.user_type);

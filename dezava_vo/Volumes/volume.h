@@ -21,6 +21,20 @@
 #include "Volumes/multidim_array.h"
 #include "Volumes/volume_cache.h"
 
+// The codes of a NIfTI header that the volume model does not otherwise
+// hold: what its sform and qform mean (NIFTI_XFORM_*), and its intent. set is
+// FALSE for a volume that never came from a NIfTI file. Volume files keep
+// them as attributes of the variable NIFTI_HEADER_VARIABLE.
+#define NIFTI_HEADER_VARIABLE "nifti_header"
+struct nifti_codes_struct {
+    BOOLEAN set;
+    int sform_code;
+    int qform_code;
+    int intent_code;
+    Real intent_params[3];
+    char intent_name[16]; // NUL-terminated
+};
+
 struct volume_struct {
     BOOLEAN is_cached_volume;
     volume_cache_struct cache;
@@ -48,6 +62,10 @@ struct volume_struct {
     // How many values each irregular array holds, so no read passes its end.
     int n_irregular_starts[MAX_DIMENSIONS];
     int n_irregular_widths[MAX_DIMENSIONS];
+    // What the NIfTI file the volume came from (directly, or through VORN
+    // files written from it) says of its geometry and meaning, kept for NIfTI
+    // files written from it.
+    nifti_codes_struct nifti_codes;
 };
 typedef volume_struct *Volume;
 typedef Volume VIO_Volume;

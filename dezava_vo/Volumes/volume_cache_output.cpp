@@ -108,6 +108,9 @@ void open_cache_output_file(volume_cache_struct *cache, Volume volume) {
     if (cache->output_filename != nullptr && cache->output_filename[0] != '\0') {
         cache->writing_to_temp_file = FALSE;
         names = create_output_dim_names(volume, cache->original_filename, &cache->options, sizes);
+        if (names != nullptr)
+            order_output_dimensions_for_file(cache->output_filename,
+                                             get_volume_n_dimensions(volume), names, sizes);
         type = cache->file_nc_data_type;
         signed_flag = cache->file_signed_flag;
         voxel_min = cache->file_voxel_min;

@@ -164,6 +164,7 @@ Volume copy_volume_definition_no_alloc(Volume volume, nc_type nc_data_type, BOOL
 
     for (int c = 0; c < N_DIMENSIONS; ++c)
         copy->spatial_axes[c] = volume->spatial_axes[c];
+    copy->nifti_codes = volume->nifti_codes;
     set_volume_real_range(copy, get_volume_real_min(volume), get_volume_real_max(volume));
 
     int sizes[MAX_DIMENSIONS];

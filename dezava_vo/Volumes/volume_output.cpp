@@ -12,6 +12,7 @@
 #include "Prog_utils/messages.h"
 #include "Prog_utils/string_funcs.h"
 #include "Volumes/volume.h"
+#include "Volumes/volume_files.h"
 #include "Volumes/voxel_to_world.h"
 #include "Volumes/vorn_output_internal.h"
 
@@ -59,9 +60,10 @@ Status get_file_dimension_names(const char *filename, int *n_dims, STRING *dim_n
     *dim_names = nullptr;
     STRING expanded = expand_filename(filename);
     vorn_output_ncopts quiet(VORN_OUTPUT_QUIET);
-    int cdfid = vropen(expanded, NC_NOWRITE);
+    int cdfid = open_volume_file(expanded);
     if (cdfid < 0) {
-        print_error("Error: opening VORN file \"%s\".\n", expanded);
+        if (!is_nifti_volume_file(expanded))
+            print_error("Error: opening VORN file \"%s\".\n", expanded);
         delete_string(expanded);
         return ERROR;
     }
@@ -132,6 +134,26 @@ STRING *create_output_dim_names(Volume volume, const char *original_filename,
     return names;
 }
 
+void order_output_dimensions_for_file(const char *filename, int n, STRING names[], int sizes[]) {
+    // A NIfTI file stores its dimensions in one order only: an order the
+    // options ask for cannot be kept there.
+    if (filename == nullptr || !is_nifti_output_file(filename) || n > MAX_DIMENSIONS) return;
+    const char *order[MAX_DIMENSIONS];
+    if (!nifti_dimension_order(n, names, order)) return;
+    STRING ordered[MAX_DIMENSIONS];
+    int ordered_sizes[MAX_DIMENSIONS];
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i)
+            if (same_name(order[j], names[i])) {
+                ordered[j] = names[i];
+                ordered_sizes[j] = sizes[i];
+            }
+    for (int j = 0; j < n; ++j) {
+        names[j] = ordered[j];
+        sizes[j] = ordered_sizes[j];
+    }
+}
+
 Status copy_volume_auxiliary_and_history(Vorn_file vorn_file, const char *filename,
                                          const char *original_filename, const char *history) {
     if (original_filename != nullptr) {
@@ -158,6 +180,9 @@ Status output_modified_volume(const char *filename, nc_type file_nc_data_type,
     int sizes[MAX_DIMENSIONS];
     STRING *names = create_output_dim_names(volume, original_filename, options, sizes);
     if (names == nullptr) return ERROR;
+    STRING expanded_name = expand_filename(filename);
+    order_output_dimensions_for_file(expanded_name, n, names, sizes);
+    delete_string(expanded_name);
 
     // A field-by-field copy: the names stay the caller's.
     vorn_output_options used;

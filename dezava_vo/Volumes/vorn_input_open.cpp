@@ -14,7 +14,9 @@
 #include "Prog_utils/filenames.h"
 #include "Prog_utils/messages.h"
 #include "Prog_utils/string_funcs.h"
+#include "Volumes/nifti_codes.h"
 #include "Volumes/volume.h"
+#include "Volumes/volume_files.h"
 #include "Volumes/vorn_input_internal.h"
 #include "Volumes/voxel_to_world.h"
 
@@ -395,6 +397,7 @@ Vorn_file initialize_vorn_input_from_vorn_id(int vorn_id, Volume volume,
     vorn_file_geometry geometry;
     read_vorn_file_geometry(file, &geometry);
     set_geometry(file, geometry);
+    read_nifti_codes(vorn_id, &volume->nifti_codes);
     // A volume of fewer spatial dimensions than the file (a slice of it)
     // starts where the first one lies, as each following one will.
     for (int c = 0; c < N_DIMENSIONS; ++c) {
@@ -456,9 +459,17 @@ Vorn_file initialize_vorn_input(const char *filename, Volume volume,
                                 const vorn_input_options *options) {
     ncopts = 0;
     STRING expanded = expand_filename(filename);
-    int id = expanded != nullptr ? vropen(expanded, NC_NOWRITE) : -1;
+    int id = expanded != nullptr ? open_volume_file(expanded) : -1;
     if (id < 0) {
-        print_error("Error: opening VORN file \"%s\".\n", expanded != nullptr ? expanded : "");
+        // A NIfTI file has said why already.
+        if (expanded == nullptr || !is_nifti_volume_file(expanded))
+            print_error("Error: opening VORN file \"%s\".\n",
+                        expanded != nullptr ? expanded : "");
+        delete_string(expanded);
+        return nullptr;
+    }
+    if (!prepare_volume_file_image(id)) {
+        vrclose(id);
         delete_string(expanded);
         return nullptr;
     }

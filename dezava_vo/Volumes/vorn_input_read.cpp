@@ -14,6 +14,7 @@
 #include "Prog_utils/messages.h"
 #include "Prog_utils/string_funcs.h"
 #include "Volumes/volume.h"
+#include "Volumes/volume_files.h"
 #include "Volumes/vorn_input_internal.h"
 #include "Volumes/voxel_to_world.h"
 
@@ -341,9 +342,10 @@ int get_vorn_file_id(Vorn_file file) {
 int get_vorn_file_n_dimensions(const char *filename) {
     ncopts = NC_VERBOSE;
     STRING expanded = expand_filename(filename);
-    int id = expanded != nullptr ? vropen(expanded, NC_NOWRITE) : -1;
+    int id = expanded != nullptr ? open_volume_file(expanded) : -1;
     if (id < 0) {
-        print_error("Error opening %s\n", expanded != nullptr ? expanded : "");
+        if (expanded == nullptr || !is_nifti_volume_file(expanded))
+            print_error("Error opening %s\n", expanded != nullptr ? expanded : "");
         delete_string(expanded);
         return -1;
     }

@@ -13,7 +13,10 @@
 #include "Prog_utils/file_ops.h"
 #include "Prog_utils/messages.h"
 #include "Prog_utils/string_funcs.h"
+#include "Volumes/nifti_codes.h"
+#include "Volumes/nifti_files.h"
 #include "Volumes/volume.h"
+#include "Volumes/volume_files.h"
 #include "Volumes/voxel_to_world.h"
 #include "Volumes/vorn_output_internal.h"
 
@@ -241,6 +244,11 @@ BOOLEAN define_file_contents(Vorn_file file, const char *const names[], const in
                         names[d]);
             return FALSE;
         }
+    }
+
+    if (!define_nifti_codes(file->cdfid, &volume->nifti_codes)) {
+        print_error("initialize_vorn_output: cannot define \"%s\".\n", NIFTI_HEADER_VARIABLE);
+        return FALSE;
     }
 
     int n_range_dims = vorn_output_n_range_dimensions(file);
@@ -497,12 +505,8 @@ Vorn_file initialize_vorn_output(const char *filename, int n_dimensions,
         return nullptr;
     }
     vorn_output_ncopts verbose(VORN_OUTPUT_VERBOSE);
-    // A chunk length asked for: uncompressed chunks of that length, each
-    // written and read whole.
-    const vr2opts chunking = {1, 0, 0, VR2_WHOLE_CHUNKS, options->chunk_length};
-    file->cdfid = vrcreatex(replacement_write_name(&file->replacement),
-                            get_vorn_output_creation_mode(options),
-                            options->chunk_length > 0 ? &chunking : nullptr);
+    file->cdfid =
+        create_volume_file(expanded, replacement_write_name(&file->replacement), options);
     if (file->cdfid < 0) {
         print_error("Error: opening VORN file \"%s\".\n", expanded);
         delete_string(expanded);

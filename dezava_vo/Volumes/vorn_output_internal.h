@@ -6,6 +6,7 @@
 #include <netcdf.h>
 
 #include "Volumes/vorn_file.h"
+#include "Volumes/vorn_output_options.h"
 
 // netCDF's process-wide reporting options for a scope. Output never sets the
 // "end the process" bit: a full disk is reported and returned, not fatal.
@@ -44,5 +45,10 @@ void free_vorn_output_record(Vorn_file file);
 // Removes the name of a file being written, which stays usable while open:
 // nothing is left of a scratch file once it is closed.
 void unlink_vorn_output(Vorn_file file);
+
+// For an output file written as NIfTI, puts the names (and their sizes) of
+// the output's dimensions in the order a NIfTI file stores them, whatever
+// order the options ask for; nothing for other files.
+void order_output_dimensions_for_file(const char *filename, int n, STRING names[], int sizes[]);
 
 #endif

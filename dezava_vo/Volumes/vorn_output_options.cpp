@@ -14,6 +14,7 @@ void set_default_vorn_output_options(vorn_output_options *options) {
     options->use_volume_starts_and_steps = FALSE;
     options->file_version = 0;
     options->chunk_length = 0;
+    options->compression_level = -1;
 }
 
 void copy_vorn_output_options(const vorn_output_options *src, vorn_output_options *dest) {
@@ -71,6 +72,17 @@ Status set_vorn_output_file_version(vorn_output_options *options, int version) {
         return ERROR;
     }
     options->file_version = version;
+    return OK;
+}
+
+Status set_vorn_output_compression_level(vorn_output_options *options, int level) {
+    if (level < -1 || level > 12) {
+        print_error("set_vorn_output_compression_level(): level %d is not 0 to 12, or -1 (the "
+                    "default).\n",
+                    level);
+        return ERROR;
+    }
+    options->compression_level = level;
     return OK;
 }
 

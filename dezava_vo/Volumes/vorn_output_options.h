@@ -26,11 +26,15 @@ struct vorn_output_options {
     // without a chunk cache (for writers of whole chunks); 0 (the default)
     // for the environment's "VORN_CHUNKING" and "VORN_COMPRESS".
     int chunk_length;
+    // Deflate level of the image: 0 to 9 for a VORN version 2 file, 0 to 12
+    // for a compressed NIfTI file; -1 for the default ("VORN_COMPRESS" for
+    // VORN files, 1 for NIfTI files, nibabel's level).
+    int compression_level;
 };
 typedef vorn_output_options VIO_vorn_output_options;
 
 // Writes the defaults: range (0, -1), no names, both flags FALSE, file
-// version 0 (the library's rule), chunk length 0. Names the
+// version 0 (the library's rule), chunk length 0, compression level -1. Names the
 // record held before are not freed.
 void set_default_vorn_output_options(vorn_output_options *options);
 
@@ -58,6 +62,10 @@ Status set_vorn_output_file_version(vorn_output_options *options, int version);
 // uncompressed (lengths of 4 or less mean contiguous), or 0 for the
 // environment's choice. A negative length: message, ERROR, options unchanged.
 Status set_vorn_output_chunk_length(vorn_output_options *options, int length);
+
+// Asks for a deflate level (see compression_level), or -1 for the default.
+// A level outside -1 to 12: message, ERROR, options unchanged.
+Status set_vorn_output_compression_level(vorn_output_options *options, int level);
 
 // The creation mode bits that ask the file layer for the options' version
 // (none for version 0); null options are the defaults.

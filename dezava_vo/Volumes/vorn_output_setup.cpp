@@ -3,6 +3,7 @@
 
 #include "Volumes/vorn_output.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "Prog_utils/messages.h"
 #include "Prog_utils/string_funcs.h"
 #include "Volumes/volume.h"
+#include "Volumes/volume_files.h"
 #include "Volumes/vorn_output_internal.h"
 
 namespace {
@@ -118,6 +120,17 @@ Status copy_auxiliary_data_from_open_vorn_file(Vorn_file file, int src_cdfid,
         int id = quiet_varid(src_cdfid, name);
         if (id >= 0) excluded.push_back(id);
     }
+    // What the volume itself gave the file (the NIfTI header's codes) is not
+    // taken from the other file a second time.
+    int n_source = 0;
+    VR2inquire(src_cdfid, nullptr, &n_source, nullptr, nullptr);
+    for (int id = 0; id < n_source; ++id) {
+        char name[NC_MAX_NAME + 1] = "";
+        if (std::find(excluded.begin(), excluded.end(), id) == excluded.end() &&
+            VR2varinq(src_cdfid, id, name, nullptr, nullptr, nullptr, nullptr) >= 0 &&
+            quiet_varid(file->cdfid, name) >= 0)
+            excluded.push_back(id);
+    }
     int n_excluded = static_cast<int>(excluded.size());
     Status status = OK;
     {
@@ -180,7 +193,7 @@ Status copy_auxiliary_data_from_vorn_file(Vorn_file file, const char *filename,
     int src_cdfid;
     {
         vorn_output_ncopts verbose(VORN_OUTPUT_VERBOSE);
-        src_cdfid = vropen(expanded, NC_NOWRITE);
+        src_cdfid = open_volume_file(expanded);
     }
     if (src_cdfid < 0) {
         print_error("Error opening %s\n", expanded);

@@ -37,12 +37,14 @@ std::string file_history(int cdfid) {
 }
 
 // Why path could not be read as a volume: "is not a volume file" when it
-// starts as neither kind of volume file nor as a compressed file the library
-// unpacks, else "cannot read volume file". Under the library lock.
+// starts as neither kind of volume file (a NIfTI file by its header or its
+// name) nor as a compressed file the library unpacks, else "cannot read
+// volume file". Under the library lock.
 std::string unreadable(const std::string &path) {
     STRING expanded = expand_filename(path.c_str());
     std::string name = expanded ? expanded : path;
     delete_string(expanded);
+    if (is_nifti_volume_file(name.c_str())) return "cannot read volume file '" + path + "'";
     unsigned char start[8] = {0};
     FILE *file = fopen(name.c_str(), "rb");
     if (file == nullptr) return "cannot read volume file '" + path + "'";
@@ -90,8 +92,18 @@ struct StartedInput {
     Volume volume = nullptr;
     volume_input_struct input;
     std::string history;
-    int version = 1;
+    std::string format = "vorn"; // or "nifti"
+    int version = 1;             // of the format
 };
+
+// The version of a NIfTI file (1 or 2), from what its header variable says.
+int nifti_version(int cdfid) {
+    VR_quiet_netcdf quiet;
+    int var = VR2varid(cdfid, NIFTI_HEADER_VARIABLE);
+    int version = 1;
+    if (var >= 0) vrattget1(cdfid, var, "nifti_version", NC_INT, &version);
+    return version;
+}
 
 void start_input(LibraryCall &call, const std::string &path, std::vector<std::string> dim_order,
                  nc_type type, bool is_signed, StartedInput *started) {
@@ -104,7 +116,12 @@ void start_input(LibraryCall &call, const std::string &path, std::vector<std::st
     Vorn_file file = get_volume_input_vorn_file(&started->input);
     if (file != nullptr) {
         started->history = file_history(file->cdfid);
-        started->version = hdf_is_open(file->cdfid) ? 2 : 1;
+        if (std::strcmp(vr_backend_name(file->cdfid), "NIfTI") == 0) {
+            started->format = "nifti";
+            started->version = nifti_version(file->cdfid);
+        } else {
+            started->version = hdf_is_open(file->cdfid) ? 2 : 1;
+        }
     }
 }
 
@@ -189,7 +206,7 @@ py::dict volume_info(const std::string &path) {
         delete_string(expanded);
         // The volume stays (without voxels) for its geometry.
         delete_volume_input(&started.input);
-        if (started.version == 2) facts.chunks = chunk_shape(name);
+        if (started.format == "vorn" && started.version == 2) facts.chunks = chunk_shape(name);
     }
     VolumeHandle handle(started.volume, started.history);
     py::dict info = geometry_of(handle);
@@ -199,6 +216,7 @@ py::dict volume_info(const std::string &path) {
     info["stored_nc_type"] = int(facts.stored_type);
     info["stored_signed"] = bool(facts.stored_signed);
     info["valid_range"] = py::make_tuple(facts.valid_range[0], facts.valid_range[1]);
+    info["format"] = started.format;
     info["version"] = started.version;
     info["chunks"] = facts.chunks.empty() ? py::object(py::none())
                                           : py::object(py::tuple(py::cast(facts.chunks)));
@@ -213,7 +231,7 @@ void read_block_into(const std::string &path, const std::vector<long> &start,
     STRING expanded = expand_filename(path.c_str());
     std::string name = expanded ? expanded : path;
     delete_string(expanded);
-    int fd = vropen(name.c_str(), NC_NOWRITE);
+    int fd = open_volume_file(name.c_str());
     if (fd < 0) call.fail_reading(path, unreadable(path));
     int icv = -1;
     auto close_all = [&]() {

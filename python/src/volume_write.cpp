@@ -145,46 +145,30 @@ void set_sampling(const VolumeHandle &handle, int dimension, double start, doubl
                                 widths ? widths->data() : nullptr);
 }
 
-// Sets an environment variable for a scope and puts back what was there.
-class ScopedEnvironment {
-  public:
-    ScopedEnvironment(const char *name, std::optional<std::string> value) : name_(name) {
-        const char *old = getenv(name);
-        if (old != nullptr) saved_ = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnvironment() {
-        if (saved_)
-            setenv(name_, saved_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    ScopedEnvironment(const ScopedEnvironment &) = delete;
-    ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
-
-  private:
-    const char *name_;
-    std::optional<std::string> saved_;
-};
-
 void write_volume(const VolumeHandle &handle, const std::string &path, int type, bool is_signed,
                   std::optional<std::pair<double, double>> voxel_range,
                   std::optional<std::pair<double, double>> real_range, int version,
                   std::optional<int> compress, std::optional<std::string> history) {
-    if (version != 1 && version != 2) throw ArgumentError("version must be 1 or 2");
-    if (compress && version == 1) throw ArgumentError("compression needs a version 2 file");
-    if (compress && (*compress < 0 || *compress > 9))
-        throw ArgumentError("compress must be a deflate level from 0 to 9");
+    // Version 0 is the default of the file's kind: VORN's rule, or NIfTI-1
+    // unless a size needs NIfTI-2.
+    if (version < 0 || version > 2) throw ArgumentError("version must be 1 or 2");
+    const bool nifti = is_nifti_output_file(path.c_str()) != FALSE;
+    const bool gzip = nifti && path.size() > 3 &&
+                      (path.compare(path.size() - 3, 3, ".gz") == 0 ||
+                       path.compare(path.size() - 3, 3, ".GZ") == 0);
+    if (compress && nifti && !gzip)
+        throw ArgumentError("compression needs a .nii.gz name for a NIfTI file");
+    if (compress && !nifti && version == 1)
+        throw ArgumentError("compression needs a version 2 file");
+    const int most = nifti ? 12 : 9;
+    if (compress && (*compress < 0 || *compress > most))
+        throw ArgumentError("compress must be a deflate level from 0 to " + std::to_string(most));
     LibraryCall call;
     vorn_output_options options;
     set_default_vorn_output_options(&options);
     if (real_range) set_vorn_output_real_range(&options, real_range->first, real_range->second);
     set_vorn_output_file_version(&options, version);
-    std::optional<ScopedEnvironment> level;
-    if (compress) level.emplace("VORN_COMPRESS", std::to_string(*compress));
+    if (compress) set_vorn_output_compression_level(&options, *compress);
     // No voxel range: the whole range of the stored type.
     double voxel_min = voxel_range ? voxel_range->first : 0.0;
     double voxel_max = voxel_range ? voxel_range->second : 0.0;

@@ -119,6 +119,43 @@ TEST_F(VornInfo, AttributeGivesOneValue) {
     EXPECT_EQ(malformed.status, 1);
 }
 
+// A NIfTI file is told with the same fields, its kind and version, the
+// codes of its forms and its intent; a VORN file written from it keeps them.
+TEST_F(VornInfo, NiftiFilesAndTheirCodes) {
+    OwnedVolume v(field_volume({"zspace", "yspace", "xspace"}, {3, 4, 5}, NC_SHORT, TRUE,
+                               plain_geometry(), wavy, -10.0, 90.0));
+    write_volume(dir.file("n.nii.gz"), v.get(), 2, "made\nlast line\n");
+    RunResult r = run({dir.file("n.nii.gz")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char *line :
+         {"format:       NIfTI", "version:      2 (NIfTI-2, gzip-compressed)",
+          "image:        short, signed", "real range:   -10 to 90",
+          "storage:      contiguous, datatype int16, the whole file gzip-compressed",
+          "forms:        sform 2 (aligned), qform 0 (unknown)",
+          "intent:       0 (none), parameters 0 0 0", "    last line"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+
+    Volume read = nullptr;
+    ASSERT_EQ(input_volume(dir.file("n.nii.gz").c_str(), 3, nullptr, NC_NAT, FALSE, 0, 0, TRUE,
+                           &read, nullptr),
+              OK);
+    read->nifti_codes.intent_code = 3;
+    read->nifti_codes.intent_params[0] = 20.5;
+    write_volume(dir.file("kept.vrn"), read, 2, "kept\n");
+    delete_volume(read);
+    r = run({"-json", dir.file("kept.vrn")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    json_document j = json_document::parse(r.out);
+    EXPECT_EQ(j["format"], "vorn");
+    EXPECT_EQ(j["nifti"], json_document::parse(R"({"sform_code": 2, "sform": "aligned",
+        "qform_code": 0, "qform": "unknown", "intent_code": 3, "intent": "t test",
+        "intent_params": [20.5, 0, 0], "intent_name": ""})"));
+
+    RunResult attribute = run({"-attribute", "nifti_header:qform_code", dir.file("n.nii.gz")});
+    EXPECT_EQ(attribute.status, 0) << attribute.err;
+    EXPECT_EQ(attribute.out, "0\n");
+}
+
 // A damaged file among others: one line for it, the others told, status 1.
 TEST_F(VornInfo, DamagedFileIsOneLineAndTheOthersAreStillTold) {
     const std::string bytes = read_file(dir.file("b.vrn"));

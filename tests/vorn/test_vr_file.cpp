@@ -125,14 +125,19 @@ TEST_P(VornBothVersions, NoClobberKeepsAnExistingFile) {
 
 // A file that cannot be opened gets, after the library's two lines, one that
 // says why: the system's reason when the file itself cannot be opened, "not
-// a volume file" when its contents are of another kind or cut short.
+// a volume file" when its contents are of another kind, "damaged or
+// truncated" when it starts as a volume file but is cut short.
 TEST_P(VornBothVersions, FailedOpensSayWhy) {
-    int fd = create(version(), "whole");
-    ASSERT_GE(fd, 0);
-    write_volume(fd);
-    ASSERT_EQ(vrclose(fd), 0);
-    std::string whole = read_file(dir.file("whole"));
-    write_file(dir.file("cut"), whole.substr(0, whole.size() / 2));
+    // Version 1 files of either header: classic, and with 64-bit offsets.
+    for (int extra_mode : {0, NC_64BIT_OFFSET}) {
+        if (extra_mode != 0 && version() != 1) continue;
+        int fd = create(version(), "whole", extra_mode);
+        ASSERT_GE(fd, 0);
+        write_volume(fd);
+        ASSERT_EQ(vrclose(fd), 0);
+        std::string whole = read_file(dir.file("whole"));
+        write_file(dir.file(extra_mode != 0 ? "cut64" : "cut"), whole.substr(0, whole.size() / 2));
+    }
     write_file(dir.file("text"), "neither kind of volume file\n");
     ASSERT_EQ(mkdir(dir.file("folder").c_str(), 0700), 0);
 
@@ -142,9 +147,15 @@ TEST_P(VornBothVersions, FailedOpensSayWhy) {
         {"absent", std::string("vropen: cannot open the file: ") + strerror(ENOENT) + "\n"},
         {"folder", std::string("vropen: cannot open the file: ") + strerror(EISDIR) + "\n"},
         {"text", "vropen: not a volume file\n"},
-        {"cut", "vropen: not a volume file\n"},
+        {"cut", "vropen: damaged or truncated: it starts as a version " +
+                    std::to_string(version()) +
+                    (version() == 1 ? " (netCDF)" : " (HDF5)") +
+                    " volume file but cannot be read as one\n"},
+        {"cut64", "vropen: damaged or truncated: it starts as a version 1 (netCDF) volume file "
+                  "but cannot be read as one\n"},
     };
     for (const auto &c : cases) {
+        if (c.name == "cut64" && version() != 1) continue;
         SCOPED_TRACE(c.name);
         std::string path = dir.file(c.name);
         errno = EINVAL; // left over: must not be taken for the reason

@@ -8,6 +8,8 @@
 
 #include <zlib.h>
 
+#include <dezava_vo.h>
+
 namespace {
 
 // Enough to see an HDF5 signature behind a user block of up to 2048 bytes.
@@ -53,6 +55,8 @@ SnapInputKind sniff_input(const char *path) {
     unsigned char head[HEAD_BYTES];
     int n = read_head(path, head, false);
     if (is_volume_head(head, n)) return SnapInputKind::VOLUME;
+    // NIfTI files, compressed or not, the volume input reads as they are.
+    if (is_nifti_volume_file(path)) return SnapInputKind::VOLUME;
     if (n < 2 || head[0] != 0x1f || head[1] != 0x8b) return SnapInputKind::SCENE;
     n = read_head(path, head, true);
     return is_volume_head(head, n) ? SnapInputKind::GZIPPED_VOLUME : SnapInputKind::SCENE;

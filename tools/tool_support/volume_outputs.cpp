@@ -48,6 +48,20 @@ bool volume_type_of_name(const char *name, nc_type *type, BOOLEAN *default_signe
     return false;
 }
 
+std::string stored_type_choice(const char *type_name, int sign, nc_type *type,
+                               BOOLEAN *signed_flag) {
+    *type = NC_NAT;
+    *signed_flag = FALSE;
+    if (type_name == nullptr)
+        return sign >= 0 ? "-signed and -unsigned go with -type" : "";
+    BOOLEAN default_sign;
+    if (!volume_type_of_name(type_name, type, &default_sign))
+        return std::string("-type must be byte, short, int, float or double, not \"") + type_name +
+               "\"";
+    *signed_flag = sign < 0 ? default_sign : sign ? TRUE : FALSE;
+    return "";
+}
+
 std::string history_line(const std::string &command) {
     STRING date = get_date();
     std::string line = date != nullptr ? date : "";

@@ -15,6 +15,12 @@
 // another name.
 bool volume_type_of_name(const char *name, nc_type *type, BOOLEAN *default_signed);
 
+// The stored type and sign the options -type NAME, -signed and -unsigned
+// ask for (sign 1 for -signed, 0 for -unsigned, -1 for neither): NC_NAT
+// without -type. Empty when they make sense, else why not.
+std::string stored_type_choice(const char *type_name, int sign, nc_type *type,
+                               BOOLEAN *signed_flag);
+
 // The history line a written volume carries: the date, then the command.
 std::string history_line(const std::string &command);
 

@@ -46,7 +46,9 @@ bool value_of(int cdfid, const std::string &variable, const std::string &name, s
 
 bool read_attribute_value(const std::string &path, const std::string &variable,
                           const std::string &name, std::string *value) {
-    const int cdfid = vropen(path.c_str(), NC_NOWRITE);
+    STRING expanded = expand_filename(path.c_str());
+    const int cdfid = open_volume_file(expanded != nullptr ? expanded : path.c_str());
+    delete_string(expanded);
     if (cdfid < 0) return false;
     const bool found = value_of(cdfid, variable, name, value);
     vrclose(cdfid);

@@ -1,5 +1,7 @@
 #include "vorninfo_facts.h"
 
+#include <cstring>
+
 #include <hdf5.h>
 
 #include <dezava_vo.h>
@@ -79,6 +81,34 @@ void read_storage(const std::string &path, volume_file_facts *facts) {
     H5Eset_auto2(H5E_DEFAULT, function, data);
 }
 
+// The attributes of the variable a NIfTI file (or a VORN file written from
+// one) keeps its header's codes in.
+void read_nifti_header(int cdfid, volume_file_facts *facts) {
+    const int saved = ncopts;
+    ncopts = 0;
+    int var = VR2varid(cdfid, NIFTI_HEADER_VARIABLE);
+    int value = 0;
+    char text[64] = "";
+    if (var >= 0 && vrattget1(cdfid, var, "sform_code", NC_INT, &value) >= 0) {
+        facts->has_nifti_codes = true;
+        facts->nifti.sform_code = value;
+        vrattget1(cdfid, var, "qform_code", NC_INT, &facts->nifti.qform_code);
+        vrattget1(cdfid, var, "intent_code", NC_INT, &facts->nifti.intent_code);
+        int n = 0;
+        vrattget(cdfid, var, "intent_params", NC_DOUBLE, 3, facts->nifti.intent_params, &n);
+        if (vrattgetstr(cdfid, var, "intent_name", sizeof(text), text) != nullptr)
+            facts->nifti.intent_name = text;
+    }
+    if (facts->is_nifti && var >= 0) {
+        if (vrattgetstr(cdfid, var, "datatype", sizeof(text), text) != nullptr)
+            facts->nifti_datatype = text;
+        if (vrattget1(cdfid, var, "compressed", NC_INT, &value) >= 0)
+            facts->gzip_compressed = value != 0;
+        if (vrattget1(cdfid, var, "nifti_version", NC_INT, &value) >= 0) facts->version = value;
+    }
+    ncopts = saved;
+}
+
 void read_dimensions(Volume volume, Vorn_file file, volume_file_facts *facts) {
     for (int d = 0; d < file->n_file_dimensions; ++d) {
         dimension_facts dim{};
@@ -110,6 +140,8 @@ bool read_volume_file_facts(const std::string &path, volume_file_facts *facts) {
     bool ok = file != nullptr;
     if (ok) {
         facts->version = hdf_is_open(file->cdfid) ? 2 : 1;
+        facts->is_nifti = strcmp(vr_backend_name(file->cdfid), "NIfTI") == 0;
+        read_nifti_header(file->cdfid, facts);
         read_dimensions(volume, file, facts);
         nc_type type = NC_NAT;
         int is_signed = 0;
@@ -127,7 +159,8 @@ bool read_volume_file_facts(const std::string &path, volume_file_facts *facts) {
     }
     delete_volume_input(&input);
     delete_volume(volume);
-    if (ok && facts->version == 2) read_storage(path, facts);
-    if (ok && facts->version == 1) facts->storage_known = true; // netCDF-3: contiguous, plain
+    if (ok && !facts->is_nifti && facts->version == 2) read_storage(path, facts);
+    // netCDF-3 and NIfTI: one piece, stored plain (or the whole file gzip-compressed).
+    if (ok && (facts->is_nifti || facts->version == 1)) facts->storage_known = true;
     return ok;
 }

@@ -16,9 +16,18 @@ struct dimension_facts {
     double cosines[3]; // spatial dimensions only
 };
 
+// What a NIfTI header says besides the image and its geometry.
+struct nifti_header_facts {
+    int sform_code, qform_code;
+    int intent_code;
+    double intent_params[3];
+    std::string intent_name;
+};
+
 struct volume_file_facts {
     std::string path;
-    int version;                             // 1 (netCDF) or 2 (HDF5)
+    bool is_nifti;                           // a NIfTI file, not a VORN file
+    int version;                             // 1 (netCDF, NIfTI-1) or 2 (HDF5, NIfTI-2)
     std::vector<dimension_facts> dimensions; // file order, slowest first
     std::string type;                        // byte, short, int, float, double
     bool is_signed;
@@ -32,6 +41,13 @@ struct volume_file_facts {
     bool storage_known;
     std::vector<long long> chunks;
     int deflate_level;
+    // A NIfTI file's stored datatype and whether it is gzip-compressed.
+    std::string nifti_datatype;
+    bool gzip_compressed;
+    // The NIfTI header's codes: a NIfTI file's own, or those a VORN file
+    // keeps from the NIfTI file its volume came from.
+    bool has_nifti_codes;
+    nifti_header_facts nifti;
 };
 
 // false after the library's messages when path is not a readable volume file.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <dezava_vo.h>
+
 #include "Prog_utils/json_document.h"
 
 namespace {
@@ -24,8 +26,22 @@ json_document json_numbers(const double *values, int n) {
     return list;
 }
 
+std::string version_text(const volume_file_facts &f) {
+    if (f.is_nifti)
+        return std::to_string(f.version) + " (NIfTI-" + std::to_string(f.version) +
+               (f.gzip_compressed ? ", gzip-compressed)" : ")");
+    return std::to_string(f.version) + (f.version == 2 ? " (HDF5)" : " (netCDF)");
+}
+
+std::string code_text(int code, const char *name) {
+    return std::to_string(code) + (name[0] != '\0' ? std::string(" (") + name + ")" : "");
+}
+
 std::string storage_text(const volume_file_facts &facts) {
     if (!facts.storage_known) return "unknown";
+    if (facts.is_nifti)
+        return "contiguous, datatype " + facts.nifti_datatype +
+               (facts.gzip_compressed ? ", the whole file gzip-compressed" : ", not compressed");
     std::string text;
     if (facts.chunks.empty()) {
         text = "contiguous";
@@ -53,13 +69,22 @@ std::string number_text(double value) {
 
 std::string facts_as_text(const volume_file_facts &f) {
     std::string t = f.path + "\n";
-    t += "  version:      " + std::to_string(f.version) +
-         (f.version == 2 ? " (HDF5)\n" : " (netCDF)\n");
+    t += "  format:       " + std::string(f.is_nifti ? "NIfTI" : "VORN") + "\n";
+    t += "  version:      " + version_text(f) + "\n";
     t += "  image:        " + f.type + (f.is_signed ? ", signed\n" : ", unsigned\n");
     t += "  valid range:  " + numbers_text(f.valid_range, 2, " to ") + "\n";
     t += "  real range:   " + numbers_text(f.real_range, 2, " to ") + "\n";
     t += "  space type:   " + f.space_type + "\n";
     t += "  storage:      " + storage_text(f) + "\n";
+    if (f.has_nifti_codes) {
+        const nifti_header_facts &n = f.nifti;
+        t += "  forms:        sform " + code_text(n.sform_code, nifti_form_name(n.sform_code)) +
+             ", qform " + code_text(n.qform_code, nifti_form_name(n.qform_code)) + "\n";
+        t += "  intent:       " + code_text(n.intent_code, nifti_intent_name(n.intent_code)) +
+             ", parameters " + numbers_text(n.intent_params, 3, " ");
+        if (!n.intent_name.empty()) t += ", name \"" + n.intent_name + "\"";
+        t += "\n";
+    }
     t += "  dimensions (slowest first):\n";
     for (const dimension_facts &d : f.dimensions) {
         t += "    " + d.name + "  size " + std::to_string(d.size);
@@ -82,6 +107,7 @@ std::string facts_as_text(const volume_file_facts &f) {
 std::string facts_as_json(const volume_file_facts &f) {
     json_document j;
     j["file"] = json_text(f.path);
+    j["format"] = f.is_nifti ? "nifti" : "vorn";
     j["version"] = f.version;
     j["type"] = json_text(f.type);
     j["signed"] = f.is_signed;
@@ -102,11 +128,27 @@ std::string facts_as_json(const volume_file_facts &f) {
     }
     if (!f.storage_known) {
         j["storage"] = nullptr;
+    } else if (f.is_nifti) {
+        json_document &storage = j["storage"];
+        storage["datatype"] = json_text(f.nifti_datatype);
+        storage["gzip"] = f.gzip_compressed;
     } else {
         json_document &storage = j["storage"];
         storage["chunks"] = f.chunks.empty() ? json_document(nullptr) : json_document(f.chunks);
         storage["deflate_level"] =
             f.deflate_level >= 0 ? json_document(f.deflate_level) : json_document(nullptr);
+    }
+    if (f.has_nifti_codes) {
+        const nifti_header_facts &n = f.nifti;
+        json_document &nifti = j["nifti"];
+        nifti["sform_code"] = n.sform_code;
+        nifti["sform"] = json_text(nifti_form_name(n.sform_code));
+        nifti["qform_code"] = n.qform_code;
+        nifti["qform"] = json_text(nifti_form_name(n.qform_code));
+        nifti["intent_code"] = n.intent_code;
+        nifti["intent"] = json_text(nifti_intent_name(n.intent_code));
+        nifti["intent_params"] = json_numbers(n.intent_params, 3);
+        nifti["intent_name"] = json_text(n.intent_name);
     }
     j["history"] = json_text(f.history);
     return json_line(j);

@@ -134,17 +134,9 @@ int take_values(resample_command *command) {
         return refuse(std::string("-interp must be nearest, linear, quadratic, cubic, bspline or "
                                   "bspline2, not \"") +
                       interpolation + "\"");
-    command->type = NC_NAT;
-    command->signed_flag = FALSE;
-    if (type_name != nullptr) {
-        BOOLEAN default_sign;
-        if (!volume_type_of_name(type_name, &command->type, &default_sign))
-            return refuse(std::string("-type must be byte, short, int, float or double, not \"") +
-                          type_name + "\"");
-        command->signed_flag = sign < 0 ? default_sign : sign ? TRUE : FALSE;
-    } else if (sign >= 0) {
-        return refuse("-signed and -unsigned go with -type");
-    }
+    const std::string type_refusal =
+        stored_type_choice(type_name, sign, &command->type, &command->signed_flag);
+    if (!type_refusal.empty()) return refuse(type_refusal);
     if (version != 0 && version != 1 && version != 2)
         return refuse("-version must be 1 or 2, not " + std::to_string(version));
     if (threads < 0 || lattice < 0) return refuse("-threads and -lattice take 0 or more");
