@@ -43,5 +43,6 @@
 #include "Volumes/free_format.h"
 #include "Volumes/resample_volume.h"
 #include "Volumes/volume_file_order.h"
+#include "Registration/register_volumes.h"
 
 #endif

@@ -160,27 +160,13 @@ int take_values(resample_command *command) {
 } // namespace
 
 int parse_resample_command(int argc, char *argv[], resample_command *command) {
-    command->history.clear();
-    for (int i = 0; i < argc; ++i) {
-        if (i > 0) command->history += ' ';
-        command->history += i == 0 ? program : argv[i];
-    }
-    std::string said;
-    if (parse_arguments_quietly(&argc, argv, table, &said) != 0) {
-        if (said.rfind("Command-specific options:", 0) == 0) {
-            fprintf(stderr, "%s\n%s", usage_text, said.c_str());
-            return 0;
-        }
-        return refuse(one_line(said) + " (-help lists the options)");
-    }
-    for (int i = 1; i < argc; ++i)
-        if (argv[i][0] == '-' && argv[i][1] != '\0')
-            return refuse(std::string("unknown option \"") + argv[i] +
-                          "\" (-help lists the options)");
+    command->history = command_history(program, argc, argv);
+    const int status = parse_program_options(program, usage_text, table, &argc, argv);
+    if (status >= 0) return status;
     if (argc != 3) return refuse(usage_text);
     command->input = argv[1];
     command->output = argv[2];
-    int status = take_grid(command);
-    if (status < 0) status = take_values(command);
-    return status;
+    int taken = take_grid(command);
+    if (taken < 0) taken = take_values(command);
+    return taken;
 }

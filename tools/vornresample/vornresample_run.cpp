@@ -4,6 +4,7 @@
 
 #include <zavpl.h>
 
+#include "program_outputs.h"
 #include "tool_messages.h"
 
 namespace {
@@ -35,16 +36,6 @@ bool read_transform(const std::string &name, General_transform *transform) {
     const Status status = input_transform(file, name.c_str(), transform);
     close_file(file);
     return status == OK;
-}
-
-// The history line of the output: when, and the command.
-std::string history_line(const std::string &command) {
-    STRING date = get_date();
-    std::string line = date != nullptr ? date : "";
-    delete_string(date);
-    while (!line.empty() && line.back() == '\n')
-        line.pop_back();
-    return line + ": " + command + "\n";
 }
 
 Status write_result(const resample_command &command, Volume result) {
