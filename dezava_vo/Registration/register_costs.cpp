@@ -59,14 +59,20 @@ register_cost_function::register_cost_function(Register_cost kind, int n_bins,
     source_value_.assign((size_t)n, 0.0f);
     source_gradient_.assign((size_t)(3 * n), 0.0f);
 
-    // The target's classes: its values over the samples in n_bins equal bins.
-    target_bin_.assign((size_t)n, 0);
+    // The target's classes: n_bins values spread evenly over the samples'
+    // range. A sample belongs to the two classes about its value, in shares
+    // by how near it lies (partial volume), so that the costs do not jump
+    // as a value crosses from one class into the next.
+    target_class_.assign((size_t)n, 0);
+    target_share_.assign((size_t)n, 0.0f);
     if (n > 0 && kind != REGISTER_NORMALISED_CORRELATION) {
         const auto range = std::minmax_element(samples.values.begin(), samples.values.end());
         const Real low = *range.first, high = *range.second;
         for (int64_t s = 0; s < n && high > low; ++s) {
-            const int bin = (int)((samples.values[(size_t)s] - low) / (high - low) * n_bins);
-            target_bin_[(size_t)s] = std::min(bin, n_bins - 1);
+            const Real position = (samples.values[(size_t)s] - low) / (high - low) * (n_bins - 1);
+            const int lower = std::min((int)position, n_bins - 2);
+            target_class_[(size_t)s] = lower;
+            target_share_[(size_t)s] = (float)(position - lower);
         }
     }
     Real low, high;
@@ -103,21 +109,32 @@ void register_cost_function::add_sample_stats(Real *stats, int64_t s, Real g) co
         stats[5] += f * g;
         break;
     case REGISTER_CORRELATION_RATIO: {
-        Real *bin = stats + 3 * target_bin_[(size_t)s];
-        bin[0] += 1.0;
-        bin[1] += g;
-        bin[2] += g * g;
+        Real *lower = stats + 3 * target_class_[(size_t)s];
+        const Real share = target_share_[(size_t)s];
+        const Real weights[2] = {1.0 - share, share};
+        for (int c = 0; c < 2; ++c) {
+            lower[3 * c] += weights[c];
+            lower[3 * c + 1] += weights[c] * g;
+            lower[3 * c + 2] += weights[c] * g * g;
+        }
         break;
     }
     default: {
         stats[0] += 1.0;
+        const int width = n_bins_ + 2 * bin_margin;
         const Real position = (g - source_low_) / bin_width_ + bin_margin;
         const int top = n_bins_ - 1 + bin_margin;
         const Real x = std::clamp(position, (Real)bin_margin, (Real)top);
-        Real *row = stats + 1 + (size_t)target_bin_[(size_t)s] * (n_bins_ + 2 * bin_margin);
         const int j0 = (int)x;
-        for (int j = j0 - 1; j <= j0 + 2; ++j)
-            row[j] += cubic_bspline(j - x);
+        Real window[4];
+        for (int j = 0; j < 4; ++j)
+            window[j] = cubic_bspline(j0 - 1 + j - x);
+        const Real share = target_share_[(size_t)s];
+        Real *row = stats + 1 + (size_t)target_class_[(size_t)s] * width + (j0 - 1);
+        for (int j = 0; j < 4; ++j) {
+            row[j] += (1.0 - share) * window[j];
+            row[width + j] += share * window[j];
+        }
         break;
     }
     }
@@ -271,9 +288,10 @@ Real register_cost_function::cost_of(const Real *stats, bool prepare_weights) {
         const Real nmi = (h_target + h_source) / joint;
         if (prepare_weights) {
             // d(-NMI)/dg of a sample in class i at bin position x is
-            // sum over j of table(i, j) B'(j - x), from dH/dg =
-            // sum log p B'(j - x) / (n width) for the joint and source
-            // entropies (the target's does not move).
+            // sum over j of table(i, j) B'(j - x) (shared between its two
+            // classes as its counts are), from dH/dg = sum log p B'(j - x)
+            // / (n width) for the joint and source entropies (the target's
+            // does not move).
             weights_.assign((size_t)n_bins_ * width, 0.0);
             const Real scale = 1.0 / (n * bin_width_ * joint * joint);
             for (int i = 0; i < n_bins_; ++i)
@@ -298,7 +316,10 @@ Real register_cost_function::weight_of(int64_t s) const {
         return -((f - weights_[0]) * weights_[2] - weights_[3] * (g - weights_[1]));
     }
     case REGISTER_CORRELATION_RATIO: {
-        const Real class_mean = weights_[(size_t)target_bin_[(size_t)s]];
+        const int lower = target_class_[(size_t)s];
+        const Real share = target_share_[(size_t)s];
+        const Real class_mean =
+            (1.0 - share) * weights_[(size_t)lower] + share * weights_[(size_t)lower + 1];
         const Real mean = weights_[(size_t)n_bins_], cost = weights_[(size_t)n_bins_ + 1];
         return 2.0 * ((g - class_mean) - cost * (g - mean)) * weights_[(size_t)n_bins_ + 2];
     }
@@ -308,11 +329,13 @@ Real register_cost_function::weight_of(int64_t s) const {
         const int top = n_bins_ - 1 + bin_margin;
         // Clamped values do not move their bins.
         if (position < bin_margin || position > top) return 0.0;
-        const Real *row = weights_.data() + (size_t)target_bin_[(size_t)s] * width;
+        const Real share = target_share_[(size_t)s];
+        const Real *row = weights_.data() + (size_t)target_class_[(size_t)s] * width;
         const int j0 = (int)position;
         Real w = 0.0;
         for (int j = j0 - 1; j <= j0 + 2; ++j)
-            w += row[j] * cubic_bspline_derivative(j - position);
+            w += ((1.0 - share) * row[j] + share * row[width + j]) *
+                 cubic_bspline_derivative(j - position);
         return w;
     }
     }

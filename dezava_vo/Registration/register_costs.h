@@ -63,9 +63,11 @@ class register_cost_function {
     int64_t n_chunks_ = 0;
     int64_t n_evaluations_ = 0;
 
-    // Per sample: its target class, and, while a step runs, whether it is
-    // inside, its source value and gradient.
-    std::vector<int> target_bin_;
+    // Per sample: the lower of its two target classes and its share in the
+    // upper one, and, while a step runs, whether it is inside, its source
+    // value and gradient.
+    std::vector<int> target_class_;
+    std::vector<float> target_share_;
     std::vector<unsigned char> inside_;
     std::vector<float> source_value_;
     std::vector<float> source_gradient_;

@@ -3,6 +3,7 @@
 #include "Registration/register_search.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -48,12 +49,26 @@ level_outcome search_rotations(const register_level &level, const affine_map &st
         return a.cost < b.cost || (a.cost == b.cost && a.index < b.index);
     });
 
-    const Register_model refine_model = model == REGISTER_RIGID ? REGISTER_RIGID : REGISTER_SIMILARITY;
+    // The unturned start is always refined: volumes that need no turn are
+    // the common case, and a coarse grid of costs can rank it low.
+    const int unturned = (angles_per_axis * angles_per_axis * angles_per_axis) / 2;
+    std::vector<const candidate *> refined;
+    for (const candidate &c : candidates)
+        if ((int)refined.size() < SEARCH_REFINED_STARTS || c.index == unturned)
+            refined.push_back(&c);
+    const Register_model first_model =
+        model == REGISTER_RIGID ? REGISTER_RIGID : REGISTER_SIMILARITY;
     level_outcome best{start, HUGE_VAL, 0};
-    for (int k = 0; k < SEARCH_REFINED_STARTS && k < (int)candidates.size(); ++k) {
-        const register_model refine =
-            make_register_model(refine_model, candidates[(size_t)k].map, level.samples->radius);
-        const level_outcome outcome = optimise_level(level, refine, max_iterations);
+    for (const candidate *c : refined) {
+        level_outcome outcome = optimise_level(
+            level, make_register_model(first_model, c->map, level.samples->radius), max_iterations);
+        if (model != first_model && std::isfinite(outcome.cost)) {
+            const int steps = outcome.n_iterations;
+            outcome = optimise_level(
+                level, make_register_model(model, outcome.map, level.samples->radius),
+                max_iterations);
+            outcome.n_iterations += steps;
+        }
         best.n_iterations += outcome.n_iterations;
         if (outcome.cost < best.cost) {
             best.map = outcome.map;

@@ -5,9 +5,11 @@
 // so that volumes turned well apart still find each other. The start is
 // turned by every rotation of a grid (five angles from -degrees to +degrees
 // about each axis, about the point the start carries the target's centre
-// to), the cost taken at each, and the best few starts refined with the
-// rigid model (the similarity model when the wanted model scales). The best
-// refined map wins.
+// to) and the cost taken at each. The best few, and the start itself
+// unturned, are refined: first with the rigid model (the similarity model
+// when the wanted model scales), then with the wanted model, so that a turn
+// that only looks best until the scales are free does not win. The start
+// whose refined cost is lowest wins.
 
 #include "Registration/register_level.h"
 

@@ -20,8 +20,11 @@
 #include "Geometry/general_transform.h"
 #include "Volumes/volume.h"
 
+// The enums hold ints, so that a value from elsewhere (Python, a file) that
+// is none of theirs can be refused rather than be undefined.
+
 // What the transform may do: its number of parameters is in brackets.
-typedef enum {
+typedef enum : int {
     REGISTER_TRANSLATION = 0, // a shift (3)
     REGISTER_RIGID = 1,       // rotation and shift (6)
     REGISTER_SIMILARITY = 2,  // rigid with one scale (7)
@@ -29,7 +32,7 @@ typedef enum {
 } Register_model;
 
 // How the match is measured; lower is better.
-typedef enum {
+typedef enum : int {
     // Normalised correlation, for the same contrast: minus the correlation
     // coefficient of the two volumes' values (-1 at best).
     REGISTER_NORMALISED_CORRELATION = 0,
@@ -39,13 +42,14 @@ typedef enum {
     REGISTER_CORRELATION_RATIO = 1,
     // Normalised mutual information, for another contrast: minus (H(target)
     // + H(source)) / H(target, source), from a joint histogram of n_bins by
-    // n_bins whose source side is smoothed by cubic B-spline windows (-2 at
-    // best).
+    // n_bins (-2 at best). The histogram is smooth in the source's values
+    // (cubic B-spline windows), and each target value is shared between
+    // the two classes about it, as the correlation ratio's is.
     REGISTER_NORMALISED_MUTUAL_INFORMATION = 2
 } Register_cost;
 
 // Where the first level starts.
-typedef enum {
+typedef enum : int {
     REGISTER_INIT_NONE = 0,      // the identity: the volumes as they lie
     REGISTER_INIT_CENTRES = 1,   // their centres of mass on each other
     REGISTER_INIT_TRANSFORM = 2  // the options' initial transform

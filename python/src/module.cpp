@@ -19,5 +19,6 @@ PYBIND11_MODULE(_tarvex, module) {
     tarvex_python::register_scan(module);
     tarvex_python::register_meshes(module);
     tarvex_python::register_resample(module);
+    tarvex_python::register_registration(module);
     tarvex_python::register_surfaces(module);
 }
