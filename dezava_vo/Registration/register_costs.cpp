@@ -8,25 +8,16 @@
 
 #include "Prog_utils/shared_runs.h"
 
-Real cubic_bspline(Real u) {
-    const Real a = std::fabs(u);
-    if (a < 1.0) return 2.0 / 3.0 - a * a + 0.5 * a * a * a;
-    if (a < 2.0) return (2.0 - a) * (2.0 - a) * (2.0 - a) / 6.0;
-    return 0.0;
-}
-
-Real cubic_bspline_derivative(Real u) {
-    const Real a = std::fabs(u);
-    if (a < 1.0) return -2.0 * u + 1.5 * u * a;
-    if (a < 2.0) return (u < 0 ? 0.5 : -0.5) * (2.0 - a) * (2.0 - a);
-    return 0.0;
-}
-
 namespace {
 
-// The source side of the joint histogram has two bins of margin at each
-// end, so that the windows of values at the ends of the range fit.
-const int bin_margin = 2;
+// A value's place among n_bins bins whose centres run from low to low +
+// (n_bins - 1) width: the lower of the two bins about it and its share in
+// the upper one (values beyond the ends are held at them).
+void bin_place(Real value, Real low, Real width, int n_bins, int *lower, Real *share) {
+    const Real position = std::clamp((value - low) / width, 0.0, (Real)(n_bins - 1));
+    *lower = std::min((int)position, n_bins - 2);
+    *share = position - *lower;
+}
 
 // Most numbers of statistics the chunks hold together, and most chunks.
 const int64_t chunk_stats_budget = 4000000;
@@ -69,12 +60,15 @@ register_cost_function::register_cost_function(Register_cost kind, int n_bins,
         const auto range = std::minmax_element(samples.values.begin(), samples.values.end());
         const Real low = *range.first, high = *range.second;
         for (int64_t s = 0; s < n && high > low; ++s) {
-            const Real position = (samples.values[(size_t)s] - low) / (high - low) * (n_bins - 1);
-            const int lower = std::min((int)position, n_bins - 2);
+            int lower;
+            Real share;
+            bin_place(samples.values[(size_t)s], low, (high - low) / (n_bins - 1), n_bins, &lower,
+                      &share);
             target_class_[(size_t)s] = lower;
-            target_share_[(size_t)s] = (float)(position - lower);
+            target_share_[(size_t)s] = (float)share;
         }
     }
+    // The source's bins, alike over its level's range.
     Real low, high;
     if (get_image_range(source, &low, &high) && high > low) {
         source_low_ = low;
@@ -93,7 +87,7 @@ int register_cost_function::stats_size() const {
     case REGISTER_CORRELATION_RATIO:
         return 3 * n_bins_;
     default:
-        return 1 + n_bins_ * (n_bins_ + 2 * bin_margin);
+        return 1 + n_bins_ * n_bins_;
     }
 }
 
@@ -120,21 +114,17 @@ void register_cost_function::add_sample_stats(Real *stats, int64_t s, Real g) co
         break;
     }
     default: {
+        // Partial volume on both sides: four cells share the count.
         stats[0] += 1.0;
-        const int width = n_bins_ + 2 * bin_margin;
-        const Real position = (g - source_low_) / bin_width_ + bin_margin;
-        const int top = n_bins_ - 1 + bin_margin;
-        const Real x = std::clamp(position, (Real)bin_margin, (Real)top);
-        const int j0 = (int)x;
-        Real window[4];
-        for (int j = 0; j < 4; ++j)
-            window[j] = cubic_bspline(j0 - 1 + j - x);
-        const Real share = target_share_[(size_t)s];
-        Real *row = stats + 1 + (size_t)target_class_[(size_t)s] * width + (j0 - 1);
-        for (int j = 0; j < 4; ++j) {
-            row[j] += (1.0 - share) * window[j];
-            row[width + j] += share * window[j];
-        }
+        int j;
+        Real b;
+        bin_place(g, source_low_, bin_width_, n_bins_, &j, &b);
+        const Real a = target_share_[(size_t)s];
+        Real *cell = stats + 1 + (size_t)target_class_[(size_t)s] * n_bins_ + j;
+        cell[0] += (1.0 - a) * (1.0 - b);
+        cell[1] += (1.0 - a) * b;
+        cell[n_bins_] += a * (1.0 - b);
+        cell[n_bins_ + 1] += a * b;
         break;
     }
     }
@@ -264,7 +254,7 @@ Real register_cost_function::cost_of(const Real *stats, bool prepare_weights) {
         return cost;
     }
     default: {
-        const int width = n_bins_ + 2 * bin_margin;
+        const int width = n_bins_;
         const Real n = stats[0];
         const Real *h = stats + 1;
         std::vector<Real> target((size_t)n_bins_, 0.0), source((size_t)width, 0.0);
@@ -287,20 +277,22 @@ Real register_cost_function::cost_of(const Real *stats, bool prepare_weights) {
         }
         const Real nmi = (h_target + h_source) / joint;
         if (prepare_weights) {
-            // d(-NMI)/dg of a sample in class i at bin position x is
-            // sum over j of table(i, j) B'(j - x) (shared between its two
-            // classes as its counts are), from dH/dg = sum log p B'(j - x)
-            // / (n width) for the joint and source entropies (the target's
-            // does not move).
+            // With a sample's count shared as (1 - b, b) between source bins
+            // j and j + 1 (b growing with its value g), dH/dg = -sum over
+            // its cells of log p (dshare/dg) / n for the joint and source
+            // entropies (the target's does not move). So d(-NMI)/dg is the
+            // table below at (i, j + 1) less at (i, j), shared between the
+            // sample's two classes.
             weights_.assign((size_t)n_bins_ * width, 0.0);
             const Real scale = 1.0 / (n * bin_width_ * joint * joint);
             for (int i = 0; i < n_bins_; ++i)
                 for (int j = 0; j < width; ++j) {
                     const Real p = h[i * width + j] / n;
                     const Real log_joint = p > 0.0 ? std::log(p) : 0.0;
-                    const Real log_source = source[(size_t)j] > 0.0 ? std::log(source[(size_t)j]) : 0.0;
+                    const Real log_source =
+                        source[(size_t)j] > 0.0 ? std::log(source[(size_t)j]) : 0.0;
                     weights_[(size_t)(i * width + j)] =
-                        -(log_source * joint - (h_target + h_source) * log_joint) * scale;
+                        (log_source * joint - (h_target + h_source) * log_joint) * scale;
                 }
         }
         return -nmi;
@@ -324,19 +316,15 @@ Real register_cost_function::weight_of(int64_t s) const {
         return 2.0 * ((g - class_mean) - cost * (g - mean)) * weights_[(size_t)n_bins_ + 2];
     }
     default: {
-        const int width = n_bins_ + 2 * bin_margin;
-        const Real position = (g - source_low_) / bin_width_ + bin_margin;
-        const int top = n_bins_ - 1 + bin_margin;
-        // Clamped values do not move their bins.
-        if (position < bin_margin || position > top) return 0.0;
-        const Real share = target_share_[(size_t)s];
-        const Real *row = weights_.data() + (size_t)target_class_[(size_t)s] * width;
-        const int j0 = (int)position;
-        Real w = 0.0;
-        for (int j = j0 - 1; j <= j0 + 2; ++j)
-            w += ((1.0 - share) * row[j] + share * row[width + j]) *
-                 cubic_bspline_derivative(j - position);
-        return w;
+        const Real position = (g - source_low_) / bin_width_;
+        // Values held at the ends of the range do not move their bins.
+        if (position < 0.0 || position > n_bins_ - 1) return 0.0;
+        int j;
+        Real b;
+        bin_place(g, source_low_, bin_width_, n_bins_, &j, &b);
+        const Real a = target_share_[(size_t)s];
+        const Real *row = weights_.data() + (size_t)target_class_[(size_t)s] * n_bins_ + j;
+        return (1.0 - a) * (row[1] - row[0]) + a * (row[n_bins_ + 1] - row[n_bins_]);
     }
     }
 }

@@ -73,7 +73,8 @@ class register_cost_function {
     std::vector<float> source_gradient_;
     std::vector<Real> chunk_stats_;
 
-    // Bins of the source's values (the mutual information's).
+    // Bins of the source's values (the mutual information's): centres from
+    // source_low_, bin_width_ apart.
     Real source_low_ = 0.0, bin_width_ = 1.0;
     // The weights of the derivative, from cost_of: for normalised
     // correlation {mean f, mean g, 1 / sqrt(Sff Sgg), rho / Sgg}, for the
@@ -81,9 +82,5 @@ class register_cost_function {
     // mutual information a table over the joint histogram's cells.
     std::vector<Real> weights_;
 };
-
-// The cubic B-spline window and its derivative at u.
-Real cubic_bspline(Real u);
-Real cubic_bspline_derivative(Real u);
 
 #endif

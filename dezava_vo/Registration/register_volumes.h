@@ -42,9 +42,9 @@ typedef enum : int {
     REGISTER_CORRELATION_RATIO = 1,
     // Normalised mutual information, for another contrast: minus (H(target)
     // + H(source)) / H(target, source), from a joint histogram of n_bins by
-    // n_bins (-2 at best). The histogram is smooth in the source's values
-    // (cubic B-spline windows), and each target value is shared between
-    // the two classes about it, as the correlation ratio's is.
+    // n_bins (-2 at best). Each sample's count is shared between the two
+    // bins about its value on either side (partial volume), so the
+    // histogram moves smoothly with the source's values.
     REGISTER_NORMALISED_MUTUAL_INFORMATION = 2
 } Register_cost;
 

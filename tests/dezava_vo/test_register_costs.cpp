@@ -221,25 +221,4 @@ TEST(RegisterCostValues, DifferentContrastsScoreBestWhenAligned) {
     EXPECT_GE(aligned, -2.0);
 }
 
-// The cubic B-spline window: a partition of unity, and its derivative by
-// differences.
-TEST(RegisterCostValues, CubicWindow) {
-    for (Real x = 0.0; x < 1.0; x += 0.125) {
-        Real sum = 0.0, slope = 0.0;
-        for (int j = -2; j <= 2; ++j) {
-            sum += cubic_bspline(j - x);
-            slope += cubic_bspline_derivative(j - x);
-        }
-        EXPECT_NEAR(sum, 1.0, 1e-12);
-        EXPECT_NEAR(slope, 0.0, 1e-12);
-    }
-    for (Real u = -2.25; u <= 2.25; u += 0.3) {
-        const Real h = 1e-6;
-        EXPECT_NEAR(cubic_bspline_derivative(u),
-                    (cubic_bspline(u + h) - cubic_bspline(u - h)) / (2 * h), 1e-6);
-    }
-    EXPECT_EQ(cubic_bspline(2.0), 0.0);
-    EXPECT_NEAR(cubic_bspline(0.0), 2.0 / 3.0, 1e-15);
-}
-
 } // namespace

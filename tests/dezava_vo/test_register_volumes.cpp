@@ -31,8 +31,8 @@ Real same_contrast(Real v) {
     return v;
 }
 
-// T2-like: the brain brighter than the scalp, the ventricles brightest;
-// not monotone in the T1-like value.
+// T2-like: the scalp brightest, the brain darker and the bright blob
+// darkest of all; not monotone in the T1-like value.
 Real other_contrast(Real v) {
     return 400.0 - 0.006 * (v - 250.0) * (v - 250.0) + 0.1 * v;
 }

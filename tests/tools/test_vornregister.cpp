@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -23,11 +22,6 @@ using namespace tarvex_test;
 namespace {
 
 const int sizes[3] = {30, 36, 30};
-
-bool exists(const std::string &path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0;
-}
 
 int lines(const std::string &text) {
     return (int)std::count(text.begin(), text.end(), '\n');
