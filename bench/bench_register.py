@@ -26,6 +26,7 @@ PYTHONPATH=build/release/python /usr/bin/python3 bench/bench_register.py build/r
 """
 
 import os
+import resource
 import subprocess
 import sys
 import tempfile
@@ -106,6 +107,15 @@ def run_program(program, args):
     return time.perf_counter() - began
 
 
+def cpu_seconds(work):
+    """The processor seconds (user and system) of the child processes work
+    runs: on a busy machine a fairer measure of the work than the clock."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    work()
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+
+
 def against_elastix(build, folder, head):
     program = os.path.join(build, "bin", "vornregister")
     truth = turn([1, 1, 0.5], 15.0)
@@ -118,22 +128,33 @@ def against_elastix(build, folder, head):
         args = [files["source"], files["target"], out, "-model", model, "-cost", cost,
                 "-overwrite"]
         ours = best_seconds(lambda: run_program(program, args), repeats=2)
+        ours_cpu = cpu_seconds(lambda: run_program(program, args))
         ours_error = mean_error(target, tarvex.read_transform(out).matrix, truth)
-        theirs, their_error = float("inf"), float("nan")
+        theirs, theirs_cpu, their_error = float("inf"), float("inf"), float("nan")
         for attempt in range(2):
-            found, seconds = run_elastix(os.path.join(folder, "target.nii"),
-                                         os.path.join(folder, "source.nii"),
-                                         os.path.join(folder, "elastix-%s" % kind), kind)
-            theirs = min(theirs, seconds)
-            their_error = mean_error(target, np.linalg.inv(found), truth)
-        print("%s %s: vornregister %.2f s, error %.3f mm; elastix %.2f s, error %.3f mm; "
-              "ratio %.3f (target <= 0.3), %s"
-              % (model, cost, ours, ours_error, theirs, their_error, ours / theirs, load()))
+            box = {}
+
+            def elastix():
+                box["found"], box["seconds"] = run_elastix(
+                    os.path.join(folder, "target.nii"), os.path.join(folder, "source.nii"),
+                    os.path.join(folder, "elastix-%s" % kind), kind)
+            theirs_cpu = min(theirs_cpu, cpu_seconds(elastix))
+            theirs = min(theirs, box["seconds"])
+            their_error = mean_error(target, np.linalg.inv(box["found"]), truth)
+        print("%s %s: vornregister %.2f s (%.2f s of processor), error %.3f mm; elastix %.2f s "
+              "(%.2f s of processor), error %.3f mm; ratio %.3f, of processor time %.3f "
+              "(target <= 0.3), %s"
+              % (model, cost, ours, ours_cpu, ours_error, theirs, theirs_cpu, their_error,
+                 ours / theirs, ours_cpu / theirs_cpu, load()))
     args = [files["source"], files["target"], out, "-overwrite"]
-    one = best_seconds(lambda: run_program(program, args + ["-threads", "1"]), repeats=2)
-    two = best_seconds(lambda: run_program(program, args + ["-threads", "2"]), repeats=2)
-    print("affine nmi threads: one %.2f s, two %.2f s, speed-up %.2f (target >= 1.7), %s"
-          % (one, two, one / two, load()))
+    one = best_seconds(lambda: run_program(program, args + ["-threads", "1"]), repeats=3)
+    two = best_seconds(lambda: run_program(program, args + ["-threads", "2"]), repeats=3)
+    print("affine nmi, vornregister from the files: one thread %.2f s, two %.2f s, speed-up "
+          "%.2f (target >= 1.7), %s" % (one, two, one / two, load()))
+    one = best_seconds(lambda: tarvex.register(source, target, threads=1), repeats=3)
+    two = best_seconds(lambda: tarvex.register(source, target, threads=2), repeats=3)
+    print("affine nmi, tarvex.register of volumes in memory: one thread %.2f s, two %.2f s, "
+          "speed-up %.2f (target >= 1.7), %s" % (one, two, one / two, load()))
 
 
 def small_pair(build, folder, head):

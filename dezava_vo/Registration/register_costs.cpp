@@ -69,10 +69,9 @@ register_cost_function::register_cost_function(Register_cost kind, int n_bins,
         }
     }
     // The source's bins, alike over its level's range.
-    Real low, high;
-    if (get_image_range(source, &low, &high) && high > low) {
-        source_low_ = low;
-        bin_width_ = (high - low) / (n_bins - 1);
+    if (source.high > source.low) {
+        source_low_ = source.low;
+        bin_width_ = (source.high - source.low) / (n_bins - 1);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Registration/register_image.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Geometry/general_transform.h"
@@ -26,9 +27,35 @@ bool spatial_dimensions(Volume volume, int dims[3]) {
     return true;
 }
 
+// The least and largest value of each slice (of the voxels inside the mask
+// when there is one; NaN for none), then of them all, in slice order.
+struct slice_ranges {
+    std::vector<Real> low, high;
+    explicit slice_ranges(int n_slices) : low((size_t)n_slices, NAN), high((size_t)n_slices, NAN) {}
+    void take(int k, float value) {
+        Real &lo = low[(size_t)k], &hi = high[(size_t)k];
+        if (std::isnan(lo))
+            lo = hi = value;
+        else if (value < lo)
+            lo = value;
+        else if (value > hi)
+            hi = value;
+    }
+    void store(register_image *image) const {
+        bool any = false;
+        for (size_t k = 0; k < low.size(); ++k) {
+            if (std::isnan(low[k])) continue;
+            image->low = any ? std::min(image->low, low[k]) : low[k];
+            image->high = any ? std::max(image->high, high[k]) : high[k];
+            any = true;
+        }
+        if (!any) image->low = image->high = 0.0;
+    }
+};
+
 } // namespace
 
-Status image_of_volume(Volume volume, register_image *image) {
+Status image_of_volume(Volume volume, int n_threads, register_image *image) {
     int dims[3];
     if (!spatial_dimensions(volume, dims)) return ERROR;
     int sizes[MAX_DIMENSIONS];
@@ -49,25 +76,32 @@ Status image_of_volume(Volume volume, register_image *image) {
             image->to_voxel[r][c] = to_voxel.m[r][c];
         }
 
-    image->values.assign((size_t)image->n_voxels(), 0.0f);
+    image->values.resize((size_t)image->n_voxels());
     image->mask.clear();
-    int v[MAX_DIMENSIONS] = {0, 0, 0, 0, 0};
-    float *out = image->values.data();
-    for (int k = 0; k < image->n[2]; ++k) {
-        v[dims[2]] = k;
-        for (int j = 0; j < image->n[1]; ++j) {
-            v[dims[1]] = j;
-            for (int i = 0; i < image->n[0]; ++i) {
-                v[dims[0]] = i;
-                const Real value = get_volume_real_value(volume, v[0], v[1], v[2], v[3], v[4]);
-                *out++ = std::isfinite(value) ? (float)value : 0.0f;
+    slice_ranges ranges(image->n[2]);
+    auto copy_slices = [&](int64_t first, int64_t end) {
+        int v[MAX_DIMENSIONS] = {0, 0, 0, 0, 0};
+        for (int k = (int)first; k < (int)end; ++k) {
+            v[dims[2]] = k;
+            float *out = image->values.data() + image->index(0, 0, k);
+            for (int j = 0; j < image->n[1]; ++j) {
+                v[dims[1]] = j;
+                for (int i = 0; i < image->n[0]; ++i) {
+                    v[dims[0]] = i;
+                    const Real value = get_volume_real_value(volume, v[0], v[1], v[2], v[3], v[4]);
+                    *out = std::isfinite(value) ? (float)value : 0.0f;
+                    ranges.take(k, *out++);
+                }
             }
         }
-    }
+    };
+    // The cache is not for concurrent use.
+    share_runs(image->n[2], 1, volume->is_cached_volume ? 1 : n_threads, copy_slices);
+    ranges.store(image);
     return OK;
 }
 
-int64_t set_image_mask(register_image *image, Volume mask) {
+int64_t set_image_mask(register_image *image, Volume mask, int n_threads) {
     int dims[3], sizes[MAX_DIMENSIONS];
     image->mask.assign((size_t)image->n_voxels(), 0);
     if (!spatial_dimensions(mask, dims)) return 0;
@@ -83,45 +117,34 @@ int64_t set_image_mask(register_image *image, Volume mask) {
             image_to_world.m[r][c] = image->to_world[r][c];
     const affine_map to = compose_affine(to_mask, image_to_world);
 
+    std::vector<int64_t> inside((size_t)image->n[2], 0);
+    slice_ranges ranges(image->n[2]);
+    auto mask_slices = [&](int64_t first, int64_t end) {
+        int v[MAX_DIMENSIONS] = {0, 0, 0, 0, 0};
+        for (int k = (int)first; k < (int)end; ++k)
+            for (int j = 0; j < image->n[1]; ++j)
+                for (int i = 0; i < image->n[0]; ++i) {
+                    const Real p[3] = {(Real)i, (Real)j, (Real)k};
+                    Real q[3];
+                    apply_affine(to, p, q);
+                    bool in = true;
+                    for (int c = 0; c < 3 && in; ++c) {
+                        const Real nearest = std::floor(q[c] + 0.5);
+                        in = nearest >= 0 && nearest < sizes[dims[c]];
+                        if (in) v[dims[c]] = (int)nearest;
+                    }
+                    if (in && get_volume_real_value(mask, v[0], v[1], v[2], v[3], v[4]) >= 0.5) {
+                        const int64_t voxel = image->index(i, j, k);
+                        image->mask[(size_t)voxel] = 1;
+                        ranges.take(k, image->values[(size_t)voxel]);
+                        ++inside[(size_t)k];
+                    }
+                }
+    };
+    share_runs(image->n[2], 1, mask->is_cached_volume ? 1 : n_threads, mask_slices);
+    ranges.store(image);
     int64_t n_inside = 0;
-    int v[MAX_DIMENSIONS] = {0, 0, 0, 0, 0};
-    for (int k = 0; k < image->n[2]; ++k)
-        for (int j = 0; j < image->n[1]; ++j)
-            for (int i = 0; i < image->n[0]; ++i) {
-                const Real p[3] = {(Real)i, (Real)j, (Real)k};
-                Real q[3];
-                apply_affine(to, p, q);
-                bool inside = true;
-                for (int c = 0; c < 3 && inside; ++c) {
-                    const Real nearest = std::floor(q[c] + 0.5);
-                    inside = nearest >= 0 && nearest < sizes[dims[c]];
-                    if (inside) v[dims[c]] = (int)nearest;
-                }
-                if (inside && get_volume_real_value(mask, v[0], v[1], v[2], v[3], v[4]) >= 0.5) {
-                    image->mask[(size_t)image->index(i, j, k)] = 1;
-                    ++n_inside;
-                }
-            }
+    for (int64_t count : inside)
+        n_inside += count;
     return n_inside;
-}
-
-BOOLEAN get_image_range(const register_image &image, Real *low, Real *high) {
-    bool any = false;
-    float lo = 0.0f, hi = 0.0f;
-    const bool masked = !image.mask.empty();
-    for (size_t v = 0; v < image.values.size(); ++v) {
-        if (masked && image.mask[v] == 0) continue;
-        const float value = image.values[v];
-        if (!any) {
-            lo = hi = value;
-            any = true;
-        } else if (value < lo) {
-            lo = value;
-        } else if (value > hi) {
-            hi = value;
-        }
-    }
-    *low = lo;
-    *high = hi;
-    return any ? TRUE : FALSE;
 }

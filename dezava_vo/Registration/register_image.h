@@ -6,18 +6,40 @@
 // level of the pyramid is one of these.
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "Prog_utils/basic.h"
+#include "Prog_utils/shared_runs.h"
 #include "Volumes/volume.h"
+
+// A vector whose new elements are left unset rather than zeroed: images are
+// filled by threads right after, and zeroing first would leave the first
+// touch of every page (the kernel's clearing of it) to one thread.
+template <typename T> struct unset_allocator : std::allocator<T> {
+    template <typename U> struct rebind {
+        using other = unset_allocator<U>;
+    };
+    unset_allocator() = default;
+    template <typename U> unset_allocator(const unset_allocator<U> &) {}
+    template <typename U> void construct(U *place) { ::new ((void *)place) U; }
+    template <typename U, typename... A> void construct(U *place, A &&...arguments) {
+        ::new ((void *)place) U(std::forward<A>(arguments)...);
+    }
+};
+using image_values = std::vector<float, unset_allocator<float>>;
 
 struct register_image {
     int n[3] = {0, 0, 0};   // voxels along the dimensions of x, y and z
     Real to_world[3][4]{};  // voxel (i, j, k, 1) to world
     Real to_voxel[3][4]{};  // and back
-    std::vector<float> values; // i fastest, then j, then k
+    image_values values; // i fastest, then j, then k
     // Empty, or one byte a voxel: 1 where the image's mask holds.
     std::vector<unsigned char> mask;
+    // The least and largest value (inside the mask when there is one), kept
+    // by whatever fills the values; a level keeps its image's.
+    Real low = 0.0, high = 0.0;
 
     int64_t index(int i, int j, int k) const { return ((int64_t)k * n[1] + j) * n[0] + i; }
     int64_t n_voxels() const { return (int64_t)n[0] * n[1] * n[2]; }
@@ -30,18 +52,25 @@ struct register_image {
     void steps(Real step[3]) const;
 };
 
-// The real values of a 3-D volume (in memory or cached) on its grid;
-// values that are not finite become 0. The volume must have x, y and z.
-Status image_of_volume(Volume volume, register_image *image);
+// work(first, end) on runs of [0, n) shared among n_threads threads (see
+// run_shared_runs), for work that writes disjoint parts of its results.
+template <typename F> void share_runs(int64_t n, int64_t per_run, int n_threads, F &work) {
+    run_shared_runs(
+        n, per_run, n_threads, nullptr,
+        [](void *data, int64_t first, int64_t end, int) { (*static_cast<F *>(data))(first, end); },
+        &work);
+}
+
+// The real values of a 3-D volume (in memory or cached) on its grid, and
+// their range; values that are not finite become 0. The volume must have x,
+// y and z. Threads share the slices of a volume in memory.
+Status image_of_volume(Volume volume, int n_threads, register_image *image);
 
 // image.mask from a mask volume on any grid: each voxel's centre looked up
 // at the mask's nearest voxel, inside where that holds 0.5 or more (outside
-// the mask's grid counts as outside). The number of voxels inside.
-int64_t set_image_mask(register_image *image, Volume mask);
-
-// The smallest and largest value of the image (inside its mask when it has
-// one); FALSE when no voxel counts.
-BOOLEAN get_image_range(const register_image &image, Real *low, Real *high);
+// the mask's grid counts as outside); the image's range becomes that of the
+// voxels inside. The number of voxels inside.
+int64_t set_image_mask(register_image *image, Volume mask, int n_threads);
 
 // Trilinear interpolation at voxel position (x, y, z), with the gradient in
 // voxel units when gradient is not null. FALSE outside the box of voxel

@@ -101,6 +101,27 @@ void get_level_factors(const register_image &image, Real step, int factors[3]) {
     }
 }
 
+namespace {
+
+// The Gaussian's standard deviation in voxels along an axis of voxels of
+// `voxel` mm, for a level of step mm.
+Real level_sigma(Real step, Real voxel) {
+    const Real ratio = step / voxel;
+    return ratio > 1.0 ? 0.5 * std::sqrt(ratio * ratio - 1.0) : 0.0;
+}
+
+} // namespace
+
+BOOLEAN level_is_image(const register_image &image, Real step) {
+    int factors[3];
+    get_level_factors(image, step, factors);
+    Real steps[3];
+    image.steps(steps);
+    for (int a = 0; a < 3; ++a)
+        if (factors[a] != 1 || level_sigma(step, steps[a]) >= 0.05) return FALSE;
+    return TRUE;
+}
+
 void make_level_image(const register_image &image, Real step, int n_threads,
                       register_image *level) {
     int factors[3];
@@ -108,17 +129,20 @@ void make_level_image(const register_image &image, Real step, int n_threads,
     Real steps[3];
     image.steps(steps);
 
-    std::vector<float> current = image.values, next;
+    // Each pass reads the one before (the image itself first) and writes the
+    // other of two buffers.
+    const float *current = image.values.data();
+    image_values buffers[2];
+    int next = 0;
     int n[3] = {image.n[0], image.n[1], image.n[2]};
     int offsets[3];
     for (int a = 0; a < 3; ++a) {
         offsets[a] = first_kept(image.n[a], factors[a]);
-        const Real ratio = step / steps[a];
-        const Real sigma = ratio > 1.0 ? 0.5 * std::sqrt(ratio * ratio - 1.0) : 0.0;
+        const Real sigma = level_sigma(step, steps[a]);
         if (sigma < 0.05 && factors[a] == 1) continue; // nothing to do along this axis
 
         axis_pass pass;
-        pass.in = current.data();
+        pass.in = current;
         std::copy(n, n + 3, pass.in_n);
         std::copy(n, n + 3, pass.out_n);
         pass.out_n[a] = kept_count(n[a], factors[a]);
@@ -127,19 +151,28 @@ void make_level_image(const register_image &image, Real step, int n_threads,
         pass.offset = offsets[a];
         pass.radius = sigma < 0.05 ? 0 : (int)std::ceil(3.0 * sigma);
         for (int t = -pass.radius; t <= pass.radius; ++t)
-            pass.weights.push_back(pass.radius == 0 ? 1.0 : std::exp(-0.5 * t * t / (sigma * sigma)));
-        next.assign((size_t)pass.out_n[0] * pass.out_n[1] * pass.out_n[2], 0.0f);
-        pass.out = next.data();
+            pass.weights.push_back(pass.radius == 0 ? 1.0
+                                                    : std::exp(-0.5 * t * t / (sigma * sigma)));
+        image_values &out = buffers[next];
+        out.resize((size_t)pass.out_n[0] * pass.out_n[1] * pass.out_n[2]);
+        pass.out = out.data();
         const int64_t n_rows = (int64_t)pass.out_n[1] * pass.out_n[2];
         const int64_t per_run = std::max<int64_t>(1, 4096 / std::max(pass.out_n[0], 1));
         run_shared_runs(n_rows, per_run, n_threads, nullptr, a == 0 ? run_x_rows : run_yz_rows,
                         &pass);
-        current.swap(next);
+        current = out.data();
+        next = 1 - next;
         n[a] = pass.out_n[a];
     }
 
-    level->values = std::move(current);
+    if (current == image.values.data())
+        level->values = image.values;
+    else
+        level->values = std::move(buffers[1 - next]);
     std::copy(n, n + 3, level->n);
+    // A blur stays within the image's range.
+    level->low = image.low;
+    level->high = image.high;
     // Level voxel v is image voxel factor * v + offset.
     for (int r = 0; r < 3; ++r) {
         level->to_world[r][3] = image.to_world[r][3];

@@ -13,6 +13,9 @@
 // large that fewer than 4 voxels would be left.
 void get_level_factors(const register_image &image, Real step, int factors[3]);
 
+// TRUE when the level of step mm is the image as it is.
+BOOLEAN level_is_image(const register_image &image, Real step);
+
 // The level of step mm of image (its mask, if any, taken at the voxels
 // kept), threads sharing its rows; the same whatever their number.
 void make_level_image(const register_image &image, Real step, int n_threads,

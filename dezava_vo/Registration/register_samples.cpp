@@ -37,32 +37,36 @@ void choose_samples(const register_image &target, const Real centre[3], int64_t 
                     uint64_t seed, register_samples *samples) {
     *samples = register_samples{};
     const int64_t n_voxels = target.n_voxels();
-    int64_t n_candidates = 0;
-    for (int64_t v = 0; v < n_voxels; ++v)
+    int64_t n_candidates = target.mask.empty() ? n_voxels : 0;
+    for (int64_t v = 0; v < n_voxels && !target.mask.empty(); ++v)
         n_candidates += is_candidate(target, v);
     const bool all = max_samples <= 0 || max_samples >= n_candidates;
     const int64_t wanted = all ? n_candidates : max_samples;
     samples->points.reserve((size_t)wanted * 3);
     samples->values.reserve((size_t)wanted);
 
-    // Stratum s holds the candidates numbered [s C / n, (s + 1) C / n).
+    // Stratum s holds the candidates numbered [s C / n, (s + 1) C / n); one
+    // number of the sequence, drawn in stratum order, picks its sample.
     uint64_t state = seed;
-    auto stratum_start = [&](int64_t s) {
-        return (int64_t)((unsigned __int128)s * (uint64_t)n_candidates / (uint64_t)wanted);
+    auto pick = [&](int64_t stratum) {
+        const auto start = [&](int64_t s) {
+            return (int64_t)((unsigned __int128)s * (uint64_t)n_candidates / (uint64_t)wanted);
+        };
+        const int64_t lo = start(stratum), hi = start(stratum + 1);
+        return all ? stratum : lo + (int64_t)(next_random(&state) % (uint64_t)(hi - lo));
     };
-    int64_t stratum = 0, pick = -1, ordinal = 0;
-    for (int64_t v = 0; v < n_voxels && stratum < wanted; ++v) {
-        if (!is_candidate(target, v)) continue;
-        if (!all) {
-            if (pick < 0) {
-                const int64_t lo = stratum_start(stratum), hi = stratum_start(stratum + 1);
-                pick = lo + (int64_t)(next_random(&state) % (uint64_t)(hi - lo));
-            }
-            if (ordinal++ != pick) continue;
-            pick = -1;
-            ++stratum;
+    if (target.mask.empty()) {
+        // Every voxel is a candidate: its number is its index.
+        for (int64_t stratum = 0; stratum < wanted; ++stratum)
+            add_sample(target, pick(stratum), centre, samples);
+    } else {
+        int64_t stratum = 0, chosen = wanted > 0 ? pick(0) : -1, ordinal = 0;
+        for (int64_t v = 0; v < n_voxels && stratum < wanted; ++v) {
+            if (!is_candidate(target, v)) continue;
+            if (ordinal++ != chosen) continue;
+            add_sample(target, v, centre, samples);
+            if (++stratum < wanted) chosen = pick(stratum);
         }
-        add_sample(target, v, centre, samples);
     }
     samples->n = (int64_t)samples->values.size();
 

@@ -168,27 +168,35 @@ Real finest_step(const register_image &image) {
 }
 
 // The intensity-weighted centre of an image inside its mask, the weights
-// the values above the image's least.
-void centre_of_mass(const register_image &image, Real centre[3]) {
-    Real low, high;
-    get_image_range(image, &low, &high);
-    Real sum[3] = {0, 0, 0}, weight = 0.0;
-    for (int k = 0; k < image.n[2]; ++k)
-        for (int j = 0; j < image.n[1]; ++j) {
-            Real row_weight = 0.0, row_i = 0.0;
-            for (int i = 0; i < image.n[0]; ++i) {
-                const int64_t v = image.index(i, j, k);
-                if (!image.mask.empty() && image.mask[(size_t)v] == 0) continue;
-                const Real w = image.values[(size_t)v] - low;
-                row_weight += w;
-                row_i += w * i;
+// the values above the image's least; slices summed apart (threads share
+// them) and then in their order.
+void centre_of_mass(const register_image &image, int n_threads, Real centre[3]) {
+    std::vector<Real> sums((size_t)image.n[2] * 4, 0.0);
+    auto add_slices = [&](int64_t first, int64_t end) {
+        for (int k = (int)first; k < (int)end; ++k) {
+            Real *sum = sums.data() + 4 * k;
+            for (int j = 0; j < image.n[1]; ++j) {
+                Real row_weight = 0.0, row_i = 0.0;
+                for (int i = 0; i < image.n[0]; ++i) {
+                    const int64_t v = image.index(i, j, k);
+                    if (!image.mask.empty() && image.mask[(size_t)v] == 0) continue;
+                    const Real w = image.values[(size_t)v] - image.low;
+                    row_weight += w;
+                    row_i += w * i;
+                }
+                sum[0] += row_i;
+                sum[1] += row_weight * j;
+                sum[2] += row_weight * k;
+                sum[3] += row_weight;
             }
-            sum[0] += row_i;
-            sum[1] += row_weight * j;
-            sum[2] += row_weight * k;
-            weight += row_weight;
         }
-    image.world_of(sum[0] / weight, sum[1] / weight, sum[2] / weight, centre);
+    };
+    share_runs(image.n[2], 1, n_threads, add_slices);
+    Real total[4] = {0, 0, 0, 0};
+    for (int k = 0; k < image.n[2]; ++k)
+        for (int c = 0; c < 4; ++c)
+            total[c] += sums[(size_t)(4 * k + c)];
+    image.world_of(total[0] / total[3], total[1] / total[3], total[2] / total[3], centre);
 }
 
 void field_centre(const register_image &image, Real centre[3]) {
@@ -215,9 +223,24 @@ affine_map starting_map(const register_options &o, const Real centre[3],
     return shift;
 }
 
+// A level's images: the prepared ones themselves where the level keeps them
+// as they are, else blurred and subsampled copies.
 struct level_images {
-    register_image source, target;
+    register_image source_copy, target_copy;
+    const register_image *source = nullptr, *target = nullptr;
     register_samples samples;
+
+    level_images(const register_image &full_source, const register_image &full_target, Real step,
+                 int n_threads) {
+        source = level_of(full_source, step, n_threads, &source_copy);
+        target = level_of(full_target, step, n_threads, &target_copy);
+    }
+    static const register_image *level_of(const register_image &image, Real step, int n_threads,
+                                          register_image *copy) {
+        if (level_is_image(image, step)) return &image;
+        make_level_image(image, step, n_threads, copy);
+        return copy;
+    }
 };
 
 // What register_volumes reads and works out before the levels.
@@ -229,21 +252,23 @@ struct prepared {
     Real steps[REGISTER_MAX_LEVELS];
 };
 
-Status prepare(Volume source, Volume target, const register_options &o, prepared *p) {
+Status prepare(Volume source, Volume target, const register_options &o, int n_threads,
+               prepared *p) {
     if (check_options(o) != OK || check_volume(source, "source", false) != OK ||
         check_volume(target, "target", false) != OK ||
         (o.source_mask != nullptr && check_volume(o.source_mask, "source mask", true) != OK) ||
         (o.target_mask != nullptr && check_volume(o.target_mask, "target mask", true) != OK))
         return ERROR;
-    if (image_of_volume(source, &p->source) != OK || image_of_volume(target, &p->target) != OK) {
+    if (image_of_volume(source, n_threads, &p->source) != OK ||
+        image_of_volume(target, n_threads, &p->target) != OK) {
         print_error("%s: the volumes' grids are singular.\n", caller);
         return ERROR;
     }
-    if (o.target_mask != nullptr && set_image_mask(&p->target, o.target_mask) == 0) {
+    if (o.target_mask != nullptr && set_image_mask(&p->target, o.target_mask, n_threads) == 0) {
         print_error("%s: the target mask holds no voxel of the target.\n", caller);
         return ERROR;
     }
-    if (o.source_mask != nullptr && set_image_mask(&p->source, o.source_mask) == 0) {
+    if (o.source_mask != nullptr && set_image_mask(&p->source, o.source_mask, n_threads) == 0) {
         print_error("%s: the source mask holds no voxel of the source.\n", caller);
         return ERROR;
     }
@@ -251,18 +276,16 @@ Status prepare(Volume source, Volume target, const register_options &o, prepared
         const register_image &image;
         const char *name;
     } images[2] = {{p->source, "source"}, {p->target, "target"}};
-    for (const auto &im : images) {
-        Real low, high;
-        get_image_range(im.image, &low, &high);
-        if (!(high > low)) {
+    for (const auto &im : images)
+        if (!(im.image.high > im.image.low)) {
             print_error("%s: the %s is constant (every voxel%s holds %g); there is nothing to "
                         "align.\n",
-                        caller, im.name, im.image.mask.empty() ? "" : " in its mask", low);
+                        caller, im.name, im.image.mask.empty() ? "" : " in its mask",
+                        im.image.low);
             return ERROR;
         }
-    }
-    centre_of_mass(p->target, p->centre);
-    centre_of_mass(p->source, p->source_centre);
+    centre_of_mass(p->target, n_threads, p->centre);
+    centre_of_mass(p->source, n_threads, p->source_centre);
     if (o.n_levels > 0) {
         p->n_levels = o.n_levels;
         std::copy(o.level_steps, o.level_steps + o.n_levels, p->steps);
@@ -286,12 +309,11 @@ Status register_volumes(Volume source, Volume target, const register_options *op
     register_options defaults;
     set_default_register_options(&defaults);
     const register_options &o = options != nullptr ? *options : defaults;
-    auto p = std::make_unique<prepared>();
-    if (prepare(source, target, o, p.get()) != OK) return ERROR;
-
     register_report r{};
-    r.n_levels = p->n_levels;
     r.n_threads = o.n_threads > 0 ? o.n_threads : get_usable_n_cores();
+    auto p = std::make_unique<prepared>();
+    if (prepare(source, target, o, r.n_threads, p.get()) != OK) return ERROR;
+    r.n_levels = p->n_levels;
     const Real finest = p->steps[p->n_levels - 1];
     affine_map map = starting_map(o, p->centre, p->source_centre);
     bool searched = o.search_degrees <= 0.0 || o.model == REGISTER_TRANSLATION;
@@ -300,10 +322,8 @@ Status register_volumes(Volume source, Volume target, const register_options *op
     for (int l = 0; l < p->n_levels; ++l) {
         const Real step = p->steps[l];
         r.level_steps[l] = step;
-        level_images images;
-        make_level_image(p->source, step, r.n_threads, &images.source);
-        make_level_image(p->target, step, r.n_threads, &images.target);
-        choose_samples(images.target, p->centre, o.max_samples, o.seed, &images.samples);
+        level_images images(p->source, p->target, step, r.n_threads);
+        choose_samples(*images.target, p->centre, o.max_samples, o.seed, &images.samples);
         r.n_samples[l] = images.samples.n;
         // A coarse level whose mask kept too few voxels is passed over.
         if (images.samples.n < fewest_samples && l < p->n_levels - 1) continue;
@@ -313,15 +333,15 @@ Status register_volumes(Volume source, Volume target, const register_options *op
                         caller, (long long)images.samples.n);
             return ERROR;
         }
-        register_cost_function cost(o.cost, o.n_bins, images.samples, images.source, r.n_threads);
-        const register_level level{&images.source, &images.samples, &cost,
+        register_cost_function cost(o.cost, o.n_bins, images.samples, *images.source, r.n_threads);
+        const register_level level{images.source, &images.samples, &cost,
                                    std::max(step, finest),
                                    o.tolerance * std::max(1.0, step / finest)};
         if (!started) {
             affine_map to_voxel;
             for (int row = 0; row < 3; ++row)
                 for (int c = 0; c < 4; ++c)
-                    to_voxel.m[row][c] = images.source.to_voxel[row][c];
+                    to_voxel.m[row][c] = images.source->to_voxel[row][c];
             int64_t inside = 0;
             cost.evaluate(compose_affine(to_voxel, map), nullptr, &inside);
             if (inside < cost.minimum_inside()) {

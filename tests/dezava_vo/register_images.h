@@ -5,6 +5,7 @@
 // a smooth field on a small grid of 1 mm voxels (2 mm along z) whose first
 // voxel lies at origin.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -37,6 +38,9 @@ inline register_image field_image(int nx, int ny, int nz, const WorldField &fiel
                 image.world_of(i, j, k, w);
                 image.values[(size_t)image.index(i, j, k)] = (float)field(w[0], w[1], w[2]);
             }
+    const auto range = std::minmax_element(image.values.begin(), image.values.end());
+    image.low = *range.first;
+    image.high = *range.second;
     return image;
 }
 
