@@ -19,6 +19,13 @@ void bin_place(Real value, Real low, Real width, int n_bins, int *lower, Real *s
     *share = position - *lower;
 }
 
+// Bins for n samples: at most n_bins, and few enough that the joint
+// histogram's cells hold about 8 samples each on average, so that a
+// coarse level's few samples still give a steady estimate.
+int bins_for(int n_bins, int64_t n) {
+    return std::clamp((int)std::sqrt(n / 8.0), 4, std::max(n_bins, 4));
+}
+
 // Most numbers of statistics the chunks hold together, and most chunks.
 const int64_t chunk_stats_budget = 4000000;
 const int64_t most_chunks = 256;
@@ -39,7 +46,8 @@ struct register_cost_function::chunk_job {
 register_cost_function::register_cost_function(Register_cost kind, int n_bins,
                                                const register_samples &samples,
                                                const register_image &source, int n_threads)
-    : kind_(kind), n_bins_(n_bins), samples_(samples), source_(source), n_threads_(n_threads) {
+    : kind_(kind), n_bins_(bins_for(n_bins, samples.n)), samples_(samples), source_(source),
+      n_threads_(n_threads) {
     const int64_t n = samples.n;
     const int64_t chunks_allowed =
         std::clamp<int64_t>(chunk_stats_budget / stats_size(), 8, most_chunks);
@@ -50,7 +58,7 @@ register_cost_function::register_cost_function(Register_cost kind, int n_bins,
     source_value_.assign((size_t)n, 0.0f);
     source_gradient_.assign((size_t)(3 * n), 0.0f);
 
-    // The target's classes: n_bins values spread evenly over the samples'
+    // The target's classes: n_bins_ values spread evenly over the samples'
     // range. A sample belongs to the two classes about its value, in shares
     // by how near it lies (partial volume), so that the costs do not jump
     // as a value crosses from one class into the next.
@@ -62,7 +70,7 @@ register_cost_function::register_cost_function(Register_cost kind, int n_bins,
         for (int64_t s = 0; s < n && high > low; ++s) {
             int lower;
             Real share;
-            bin_place(samples.values[(size_t)s], low, (high - low) / (n_bins - 1), n_bins, &lower,
+            bin_place(samples.values[(size_t)s], low, (high - low) / (n_bins_ - 1), n_bins_, &lower,
                       &share);
             target_class_[(size_t)s] = lower;
             target_share_[(size_t)s] = (float)share;
@@ -71,7 +79,7 @@ register_cost_function::register_cost_function(Register_cost kind, int n_bins,
     // The source's bins, alike over its level's range.
     if (source.high > source.low) {
         source_low_ = source.low;
-        bin_width_ = (source.high - source.low) / (n_bins - 1);
+        bin_width_ = (source.high - source.low) / (n_bins_ - 1);
     }
 }
 

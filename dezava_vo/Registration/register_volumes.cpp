@@ -151,14 +151,23 @@ Status check_volume(Volume volume, const char *what, bool is_mask) {
 }
 
 // The default levels: 8 mm halved while above the finest step, then the
-// finest step itself.
-int default_levels(Real finest, Real steps[REGISTER_MAX_LEVELS]) {
+// finest step itself; but no level so coarse that the smaller field of view
+// spans fewer than 12 of its steps along an axis (its few samples would
+// make the search a lottery).
+int default_levels(Real finest, Real smallest_extent, Real steps[REGISTER_MAX_LEVELS]) {
     int n = 0;
     for (Real step = coarsest_default_step; step > finest * 1.5 && n < REGISTER_MAX_LEVELS - 1;
          step /= 2.0)
-        steps[n++] = step;
+        if (step * 12.0 <= smallest_extent) steps[n++] = step;
     steps[n++] = finest;
     return n;
+}
+
+// The smallest extent of an image's field of view along its axes, in mm.
+Real smallest_extent(const register_image &image) {
+    Real steps[3];
+    image.steps(steps);
+    return std::min({steps[0] * image.n[0], steps[1] * image.n[1], steps[2] * image.n[2]});
 }
 
 Real finest_step(const register_image &image) {
@@ -290,8 +299,9 @@ Status prepare(Volume source, Volume target, const register_options &o, int n_th
         p->n_levels = o.n_levels;
         std::copy(o.level_steps, o.level_steps + o.n_levels, p->steps);
     } else {
-        p->n_levels = default_levels(std::max(finest_step(p->source), finest_step(p->target)),
-                                     p->steps);
+        p->n_levels = default_levels(
+            std::max(finest_step(p->source), finest_step(p->target)),
+            std::min(smallest_extent(p->source), smallest_extent(p->target)), p->steps);
     }
     return OK;
 }

@@ -62,8 +62,9 @@ struct register_options {
     Register_cost cost;
     // Steps of the pyramid's levels in mm, coarsest first; n_levels 0 (the
     // default) for 8 mm halved down to the volumes' own resolution (the
-    // coarser of the two volumes' finest voxel steps). A level finer than a
-    // volume's voxels uses that volume as it is.
+    // coarser of the two volumes' finest voxel steps), leaving out levels
+    // so coarse that the smaller field of view spans fewer than 12 steps. A
+    // level finer than a volume's voxels uses that volume as it is.
     int n_levels;
     Real level_steps[REGISTER_MAX_LEVELS];
     Register_init init;
@@ -73,7 +74,9 @@ struct register_options {
     // source mask holds 0.5 or more count. Null for none.
     Volume target_mask;
     Volume source_mask;
-    int n_bins;          // histogram bins of the correlation ratio and NMI (4 to 256)
+    // Histogram bins of the correlation ratio and NMI (4 to 256); a level
+    // with few samples uses fewer, about sqrt(samples / 8).
+    int n_bins;
     int64_t max_samples; // target voxels sampled per level, at most; 0 for every one
     uint64_t seed;       // of the samples' choice
     // The coarsest level first tries rotations of up to search_degrees about
