@@ -3,7 +3,7 @@
 # converting the project's own sample object file to an Inventor scene,
 # ivsnap rendering that scene to a picture, and ivsnap drawing slices of the
 # project's sample volume with its sphere's surface, its label volume and a
-# statistics map (the pictures the README shows, as in docs/).
+# statistics map (the pictures docs/ivsnap.md shows).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,7 +36,7 @@ else
 fi
 
 # The sample volume, its sphere's surface, label volume and statistics map,
-# written by the project's own writers, and the pictures of them the README
+# written by the project's own writers, and the pictures of them docs/ivsnap.md
 # shows, checked against docs/ byte for byte.
 scripts/sample_pictures.sh build/bin build --check docs ||
   echo "(drawn here with other versions of the font or compression libraries than docs/ was)"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Writes the project's sample volume data with make_sample_volume and draws
-# the volume pictures the README shows with ivsnap, both from BIN_DIR, into
+# the volume pictures docs/ivsnap.md shows with ivsnap, both from BIN_DIR, into
 # OUT_DIR (the data in OUT_DIR/sample). With --check DOCS_DIR it then says
 # whether each picture is, byte for byte, the one in DOCS_DIR, and ends with
 # status 1 when one is not.

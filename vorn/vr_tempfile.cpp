@@ -4,12 +4,15 @@
 #include <cstring>
 #include <unistd.h>
 
+const char *vrtempfile_directory(void) {
+    const char *directory = getenv("TMPDIR");
+    return directory != nullptr ? directory : "/var/tmp/";
+}
+
 char *vrcreate_tempfile(void) {
-    static const char default_directory[] = "/var/tmp/";
     static const char name_template[] = "/vorn-XXXXXX";
 
-    const char *directory = getenv("TMPDIR");
-    if (directory == nullptr) directory = default_directory;
+    const char *directory = vrtempfile_directory();
 
     size_t directory_length = strlen(directory);
     size_t template_length = sizeof(name_template) - 1;

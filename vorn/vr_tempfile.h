@@ -7,4 +7,7 @@
 // file), or null when memory or the file cannot be had. Logs nothing.
 char *vrcreate_tempfile(void);
 
+// The folder vrcreate_tempfile makes its files in (TMPDIR or "/var/tmp/").
+const char *vrtempfile_directory(void);
+
 #endif

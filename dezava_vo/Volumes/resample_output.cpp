@@ -8,6 +8,7 @@
 #include "Prog_utils/string_funcs.h"
 #include "Volumes/resample_internal.h"
 #include "Volumes/resample_output.h"
+#include "Volumes/volume_fits.h"
 #include "Volumes/voxel_to_world.h"
 
 namespace {
@@ -42,6 +43,17 @@ void file_type_of(Data_types type, nc_type *nc, BOOLEAN *is_signed) {
 
 bool is_real_type(nc_type type) {
     return type == NC_FLOAT || type == NC_DOUBLE;
+}
+
+// Whether the source's integer voxels are their own real values and value,
+// a whole number, is one of them too.
+bool identity_holds(Volume source, Real value) {
+    Real voxel_min, voxel_max, real_min, real_max, type_min, type_max;
+    get_volume_voxel_range(source, &voxel_min, &voxel_max);
+    get_volume_real_range(source, &real_min, &real_max);
+    get_type_range(get_volume_data_type(source), &type_min, &type_max);
+    return voxel_min == real_min && voxel_max == real_max && value == std::floor(value) &&
+           value >= type_min && value <= type_max;
 }
 
 // Dimension to of the result takes the step and start of dimension from
@@ -142,6 +154,7 @@ Status choose_resample_type(Volume source, Real fill_value, const resample_optio
     Real low, high;
     get_volume_real_range(source, &low, &high);
     choice->keep_source_mapping = false;
+    choice->keep_identity = false;
     if (explicit_range) {
         low = options->real_min, high = options->real_max;
     } else if (!real_valued && fill_value >= low && fill_value <= high) {
@@ -149,6 +162,10 @@ Status choose_resample_type(Volume source, Real fill_value, const resample_optio
     } else if (std::isfinite(fill_value)) {
         low = std::fmin(low, fill_value);
         high = std::fmax(high, fill_value);
+        // Labels and other integers that are their own values stay so: a
+        // fill beyond them widens the voxel range with the real range.
+        choice->keep_identity =
+            !real_valued && choice->same_type && identity_holds(source, fill_value);
     }
     choice->real_min = low;
     choice->real_max = high;
@@ -158,7 +175,7 @@ Status choose_resample_type(Volume source, Real fill_value, const resample_optio
 
 Volume create_resample_output(Volume source, const resample_axes &source_axes, Volume grid,
                               const resample_axes &grid_axes, BOOLEAN has_transform,
-                              const resample_type_choice &choice) {
+                              const resample_type_choice &choice, const char *output_filename) {
     const int n = get_volume_n_dimensions(source);
     // The source's dimensions, its spatial places filled with the grid's
     // spatial dimensions in the grid's order.
@@ -177,6 +194,7 @@ Volume create_resample_output(Volume source, const resample_axes &source_axes, V
     Real voxel_min = 0.0, voxel_max = 0.0;
     if (choice.same_type && !is_real_type(choice.nc_data_type))
         get_volume_voxel_range(source, &voxel_min, &voxel_max);
+    if (choice.keep_identity) voxel_min = choice.real_min, voxel_max = choice.real_max;
     Volume output =
         create_volume(n, names, choice.nc_data_type, choice.signed_flag, voxel_min, voxel_max);
     if (output == nullptr) return nullptr;
@@ -215,6 +233,10 @@ Volume create_resample_output(Volume source, const resample_axes &source_axes, V
         set_volume_real_range(output, choice.real_min, choice.real_max);
     }
     if (is_an_rgb_volume(source)) set_rgb_volume_flag(output, TRUE);
+    if (check_volume_fits(output, "the resampled volume", output_filename) != OK) {
+        delete_volume(output);
+        return nullptr;
+    }
     if (alloc_volume_data(output) != OK || !volume_is_alloced(output)) {
         print_error("resample_volume(): no memory for the result.\n");
         delete_volume(output);

@@ -18,6 +18,7 @@ struct resample_type_choice {
     BOOLEAN signed_flag;
     bool same_type;           // the source's type and sign
     bool keep_source_mapping; // the source's voxel range and mapping, unchanged
+    bool keep_identity;       // voxels are real values, as the source's: both ranges widened
     bool explicit_range;      // the caller's real range
     Real real_min, real_max;
 };
@@ -30,9 +31,11 @@ Status choose_resample_type(Volume source, Real fill_value, const resample_optio
 // The result, allocated (in memory or in the cache): the source's dimensions
 // and frames, the grid's spatial dimensions (in the grid's order, in the
 // source's spatial places) with its geometry, the space type of the target
-// world. Null after a message when it cannot be had.
+// world. Null after a message when it cannot be had, or does not fit in
+// memory, the cache's temporary file or output_filename's file system (not
+// null: the file the caller will write it to).
 Volume create_resample_output(Volume source, const resample_axes &source_axes, Volume grid,
                               const resample_axes &grid_axes, BOOLEAN has_transform,
-                              const resample_type_choice &choice);
+                              const resample_type_choice &choice, const char *output_filename);
 
 #endif

@@ -30,6 +30,7 @@ void set_default_resample_options(resample_options *options) {
     options->lattice_step = 0;
     options->show_progress = FALSE;
     options->statistics = nullptr;
+    options->output_filename = nullptr;
 }
 
 namespace {
@@ -336,7 +337,7 @@ Volume resample_volume(Volume source, General_transform *transform, Volume targe
     plan.carry_back_through_inverse = !options->use_transform_as_given;
     plan.lattice_step = options->lattice_step;
     plan.output = create_resample_output(source, plan.source_axes, target_grid, grid_axes,
-                                         transform != nullptr, choice);
+                                         transform != nullptr, choice, options->output_filename);
     if (plan.output == nullptr) return nullptr;
     get_resample_axes(plan.output, &plan.output_axes);
     plan_frames(&plan);

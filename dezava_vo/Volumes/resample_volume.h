@@ -34,9 +34,12 @@ struct resample_options {
     BOOLEAN signed_flag;
     // Real range of the result while real_min < real_max. Otherwise an
     // integer result keeps the source's mapping when the fill value lies in
-    // the source's real range, and maps the source's real range widened to
-    // the fill value onto its voxel range when not; a real-valued result gets
-    // the source's real range widened to the values written.
+    // the source's real range; when not, a result of the source's type whose
+    // voxels are their own real values (labels) stays so if the fill value is
+    // a whole number of that type (both ranges widened to it), and any other
+    // maps the source's real range widened to the fill value onto its voxel
+    // range; a real-valued result gets the source's real range widened to
+    // the values written.
     Real real_min;
     Real real_max;
     // Quadratic and cubic interpolation fall back to linear, and linear to
@@ -57,6 +60,10 @@ struct resample_options {
     BOOLEAN show_progress;
     // Filled in when not null.
     resample_statistics *statistics;
+    // The file the caller will write the result to, or null. Before any
+    // work the result is checked to fit (check_volume_fits): in memory or
+    // the cache's temporary file, and in this file's file system.
+    const char *output_filename;
 };
 
 // The defaults: the transform's inverse, the source's type, the real range
@@ -75,7 +82,7 @@ void set_default_resample_options(resample_options *options);
 // results). A linear transform is folded with both grids into one
 // voxel-to-voxel matrix. Null after a message for unusable arguments (a
 // singular transform, a grid with a zero size or step, a source without x,
-// y and z).
+// y and z), or a result that does not fit where it would be held.
 //
 // Each voxel of the result holds what evaluate_volume gives at the source
 // voxel of its carried-back point (with use_linear_at_edge as in the

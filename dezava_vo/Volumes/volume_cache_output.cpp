@@ -17,8 +17,10 @@
 #include "Prog_utils/filenames.h"
 #include "Prog_utils/messages.h"
 #include "Prog_utils/progress.h"
+#include "Prog_utils/size_limits.h"
 #include "Prog_utils/string_funcs.h"
 #include "Volumes/volume.h"
+#include "Volumes/volume_fits.h"
 #include "Volumes/vorn_input.h"
 #include "Volumes/vorn_input_internal.h"
 #include "Volumes/vorn_output.h"
@@ -120,7 +122,12 @@ void open_cache_output_file(volume_cache_struct *cache, Volume volume) {
         get_volume_voxel_range(volume, &voxel_min, &voxel_max);
         name = temporary;
     }
-    if (names == nullptr || name == nullptr) {
+    // The file will hold every voxel: refused at once when it cannot.
+    char described[256];
+    describe_volume_sizes(volume, described, sizeof(described));
+    const std::string what = std::string("the file of a cached volume (") + described + ")";
+    if (names == nullptr || name == nullptr ||
+        check_size_fits(what.c_str(), get_volume_n_bytes(volume), name) != OK) {
         print_error("Error: cannot set up the output file of a cached volume; its modified "
                     "voxels cannot be written.\n");
         if (names != nullptr) delete_dimension_names(volume, names);

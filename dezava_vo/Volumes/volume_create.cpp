@@ -3,11 +3,14 @@
 #include "Volumes/volume.h"
 
 #include <cstring>
+#include <string>
 
 #include "Prog_utils/alloc.h"
 #include "Prog_utils/messages.h"
+#include "Prog_utils/size_limits.h"
 #include "Prog_utils/string_funcs.h"
 #include "Volumes/volume_access.h"
+#include "Volumes/volume_fits.h"
 #include "Volumes/voxel_to_world.h"
 
 Volume create_volume(int n_dimensions, const char *const dimension_names[], nc_type nc_data_type,
@@ -94,6 +97,10 @@ Status alloc_volume_data(Volume volume) {
         return ERROR;
     }
     volume->is_cached_volume = FALSE;
+    char sizes[256];
+    describe_volume_sizes(volume, sizes, sizeof(sizes));
+    const std::string what = std::string("a volume of ") + sizes;
+    if (check_size_fits(what.c_str(), n_bytes, nullptr) != OK) return ERROR;
     return alloc_multidim_array(&volume->array);
 }
 

@@ -10,9 +10,12 @@ py::array native_array(const py::handle &values, const char *what) {
     if (kind != 'b' && kind != 'i' && kind != 'u' && kind != 'f')
         throw ArgumentError(std::string(what) + " must be an array of numbers");
     bool native = array.dtype().attr("isnative").cast<bool>();
-    if (native && (array.flags() & py::array::c_style)) return array;
+    // Arrays over pickled or received bytes may start at any address: their
+    // elements are read in place only when aligned.
+    const bool aligned = array.flags() & py::detail::npy_api::NPY_ARRAY_ALIGNED_;
+    if (native && aligned && (array.flags() & py::array::c_style)) return array;
     py::object type = array.dtype().attr("newbyteorder")("=");
-    return py::module_::import("numpy").attr("ascontiguousarray")(array, type);
+    return py::module_::import("numpy").attr("require")(array, type, "CA");
 }
 
 py::array_t<double, py::array::c_style> rows_of(const py::handle &values, py::ssize_t columns,

@@ -28,6 +28,7 @@ from ._resample import resample
 from ._register import RegistrationReport, register
 from ._surfaces import isosurface, label_surfaces, sample_volume
 from ._colour import colour_by
+from ._stats import calc, label_stats, smooth, threshold
 
 __all__ = [
     "Volume", "load_volume", "save_volume", "volume_info",
@@ -41,4 +42,5 @@ __all__ = [
     "to_gifti", "from_gifti", "write_mesh", "read_mesh", "view", "SurfaceView",
     "resample", "register", "RegistrationReport",
     "isosurface", "label_surfaces", "sample_volume", "colour_by",
+    "label_stats", "smooth", "calc", "threshold",
 ]

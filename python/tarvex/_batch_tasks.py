@@ -82,15 +82,19 @@ def _resampled_name(path, out_dir):
     return os.path.join(out_dir, os.path.basename(path))
 
 
+def _write_resampled(volume, out_path, history):
+    """A resampled volume in its own type and mapping (type 0), the whole
+    voxel range, as a version 2 file."""
+    _tarvex.write_volume(volume._handle, out_path, 0, False, None, None, 2, None, history)
+
+
 def _resample_one(path, transform, like, out_path, options):
     """One subject's resampling, in the worker: its row. A failure leaves no
     output behind."""
 
     def work():
         volume = resample(path, transform, like=like, **options)
-        # The volume's own type and mapping (type 0), the whole voxel range.
-        _tarvex.write_volume(volume._handle, out_path, 0, False, None, None, 2, None,
-                             "tarvex.dask.resample_many onto %s\n" % like)
+        _write_resampled(volume, out_path, "tarvex.dask.resample_many onto %s\n" % like)
         return {"output": out_path}
 
     return record_of(path, work, outputs=(out_path,), blank={"output": None})
@@ -128,8 +132,7 @@ def _register_one(path, target, out_dir, resampled, options):
                         % (path, target, report.model, report.cost, report.final_cost))
         if resampled:
             volume = resample(source, transform, like=reference)
-            _tarvex.write_volume(volume._handle, outputs[1], 0, False, None, None, 2, None,
-                                 "tarvex.dask.register_many onto %s\n" % target)
+            _write_resampled(volume, outputs[1], "tarvex.dask.register_many onto %s\n" % target)
         return {"transform": outputs[0], "resampled": outputs[1] if resampled else None,
                 "cost": report.final_cost}
 

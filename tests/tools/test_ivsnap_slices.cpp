@@ -2,7 +2,7 @@
 // volume output, with object files and label volumes over them, drawn by
 // ivsnap and read back pixel by pixel.
 //
-// Layout, as the README states it: at one pixel per step (no -size) the
+// Layout, as docs/ivsnap.md states it: at one pixel per step (no -size) the
 // three panels (sagittal, coronal, axial) sit side by side in cells as big
 // as the largest panel, each centred in its cell; a world point (h, v) of a
 // panel lands at x = left + (h - h_lo) / step, y = top + (v_hi - v) / step.
@@ -22,7 +22,7 @@
 namespace {
 
 // Where the three panels of a volume go at one pixel per step, from its
-// world box: the rule the README gives.
+// world box: the rule docs/ivsnap.md gives.
 struct ThreePanels {
     double lo[3], hi[3], step;
     int left[3], top[3];

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 
 #include "../dezava_vo/owned_volume.h"
 #include "../dezava_vo/resample_fixtures.h"
+#include "print_capture.h"
 #include "run_tarvex.h"
 
 using namespace tarvex_test;
@@ -258,11 +260,85 @@ TEST_F(VornResample, FailuresSayOneLineAndLeaveNoOutput) {
     EXPECT_NE(like_after.get(), nullptr);
 }
 
+// A version 2 file whose header claims side^3 voxels, none stored.
+void write_huge_header(const std::string &path, int side) {
+    vorn_output_options options;
+    set_default_vorn_output_options(&options);
+    set_vorn_output_file_version(&options, 2);
+    OwnedVolume shape(create_volume(3, nullptr, NC_SHORT, TRUE, 0.0, 0.0));
+    const int sizes[3] = {side, side, side};
+    set_volume_sizes(shape.get(), sizes);
+    Vorn_file file =
+        initialize_vorn_output(path.c_str(), 3, nullptr, sizes, NC_SHORT, TRUE, 0.0, 100.0,
+                               get_voxel_to_world_transform(shape.get()), shape.get(), &options);
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(end_file_def(file), OK);
+    CapturePrint quiet; // the warning that no voxel was written
+    ASSERT_EQ(close_vorn_output(file), OK);
+    delete_vorn_output_options(&options);
+}
+
+// Results that cannot fit are refused before any of them is made: one line
+// saying how large and what there is, no output, nothing in the temporary
+// folder.
+TEST_F(VornResample, SizesThatCannotFitAreRefusedBeforeAnyWork) {
+    const std::string temporary = dir.file("tmp");
+    ASSERT_EQ(mkdir(temporary.c_str(), 0700), 0);
+    ScopedEnv tmpdir("TMPDIR", temporary.c_str());
+    ScopedEnv unset("TARVEX_SIZE_LIMIT", nullptr);
+    write_huge_header(dir.file("huge.vrn"), 20000);
+    const std::string src = dir.file("source.vrn"), out = dir.file("out.vrn");
+    struct Case {
+        const char *name;
+        std::vector<std::string> args;
+        const char *limit; // TARVEX_SIZE_LIMIT, or null
+        const char *says;
+    } cases[] = {
+        {"sizes beyond any disk",
+         {src, out, "-sizes", "100000", "100000", "100000"},
+         nullptr,
+         "the resampled volume (100000 x 100000 x 100000 voxels of 2 bytes) and its temporary "
+         "copy would take 3.6 PiB on disk, and "},
+        {"a grid file's header",
+         {src, out, "-grid", dir.file("huge.vrn")},
+         nullptr,
+         "(20000 x 20000 x 20000 voxels of 2 bytes) and its temporary copy would take 29.1 TiB on "
+         "disk"},
+        {"in memory, beyond the limit set",
+         {src, out, "-sizes", "50", "50", "50"},
+         "100K",
+         "(50 x 50 x 50 voxels of 2 bytes) would take 244.1 KiB of memory, above the limit of "
+         "100.0 KiB set by TARVEX_SIZE_LIMIT=100K"},
+        {"beyond the option's limit",
+         {src, out, "-sizes", "50", "50", "50", "-size_limit", "10K"},
+         "none",
+         "above the limit of 10.0 KiB set by 10K (the size limit given)"},
+        {"an option that is not a size",
+         {src, out, "-sizes", "5", "5", "5", "-size_limit", "big"},
+         nullptr,
+         "-size_limit must be a number of bytes"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv limit("TARVEX_SIZE_LIMIT", c.limit);
+        RunResult r = run(c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(lines(r.err), 1) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_FALSE(exists(out));
+        EXPECT_TRUE(std::filesystem::is_empty(temporary));
+    }
+    // The option lets through what the environment's limit would refuse.
+    ScopedEnv limit("TARVEX_SIZE_LIMIT", "1K");
+    RunResult allowed = run({src, out, "-sizes", "5", "5", "5", "-size_limit", "1M"});
+    EXPECT_EQ(allowed.status, 0) << allowed.err;
+}
+
 TEST_F(VornResample, HelpListsTheOptions) {
     RunResult r = run({"-help"});
     EXPECT_EQ(r.status, 0);
     for (const char *option : {"-grid", "-sizes", "-transform", "-inverse", "-interp", "-fill",
-                               "-type", "-version", "-overwrite"})
+                               "-type", "-version", "-overwrite", "-size_limit"})
         EXPECT_NE(r.err.find(option), std::string::npos) << option;
 }
 

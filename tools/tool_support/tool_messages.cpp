@@ -70,35 +70,6 @@ int parse_arguments_quietly(int *argc, char *argv[], const ArgvInfo *table, std:
     return result;
 }
 
-int parse_program_options(const char *program, const char *usage_text, const ArgvInfo *table,
-                          int *argc, char *argv[]) {
-    std::string said;
-    if (parse_arguments_quietly(argc, argv, table, &said) != 0) {
-        if (said.rfind("Command-specific options:", 0) == 0) {
-            fprintf(stderr, "%s\n%s", usage_text, said.c_str());
-            return 0;
-        }
-        report_failure(program, one_line(said) + " (-help lists the options)", "");
-        return 1;
-    }
-    for (int i = 1; i < *argc; ++i)
-        if (argv[i][0] == '-' && argv[i][1] != '\0') {
-            report_failure(program,
-                           std::string("unknown option \"") + argv[i] +
-                               "\" (-help lists the options)",
-                           "");
-            return 1;
-        }
-    return -1;
-}
-
-std::string command_history(const char *program, int argc, char *argv[]) {
-    std::string history = program;
-    for (int i = 1; i < argc; ++i)
-        history += std::string(" ") + argv[i];
-    return history;
-}
-
 std::string one_line(const std::string &text) {
     std::string line;
     for (char c : text) {

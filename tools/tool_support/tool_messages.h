@@ -38,17 +38,6 @@ class StderrCatcher {
 // its result.
 int parse_arguments_quietly(int *argc, char *argv[], const ArgvInfo *table, std::string *said);
 
-// The options of a program's command line parsed by ParseArgv, leaving the
-// operands in argv. -1 when the program may go on; 0 after the option
-// summary of -help (usage_text first); 1 after one line saying what is
-// wrong with an option, or naming an option the table does not know.
-int parse_program_options(const char *program, const char *usage_text, const ArgvInfo *table,
-                          int *argc, char *argv[]);
-
-// The command as an output's history records it: the program's name and
-// its arguments, separated by blanks (before parsing takes them).
-std::string command_history(const char *program, int argc, char *argv[]);
-
 // Text on one line: line breaks and tabs become blanks, runs of blanks one,
 // the ends trimmed.
 std::string one_line(const std::string &text);

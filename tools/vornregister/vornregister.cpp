@@ -1,8 +1,8 @@
 // vornregister: the linear transform that carries one volume file onto
 // another, written as a transform file.
 
-#include "program_outputs.h"
 #include "tool_messages.h"
+#include "volume_outputs.h"
 #include "vornregister_options.h"
 #include "vornregister_run.h"
 

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "program_options.h"
 #include "tool_messages.h"
+#include "volume_outputs.h"
 
 namespace {
 
@@ -127,7 +129,7 @@ int take_options(register_command *command) {
 } // namespace
 
 int parse_register_command(int argc, char *argv[], register_command *command) {
-    command->history = command_history(program, argc, argv);
+    command->history = command_text(program, argc, argv);
     const int status = parse_program_options(program, usage_text, table, &argc, argv);
     if (status >= 0) return status;
     if (argc != 4) return refuse(usage_text);

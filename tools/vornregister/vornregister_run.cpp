@@ -5,8 +5,8 @@
 
 #include <zavpl.h>
 
-#include "program_outputs.h"
 #include "tool_messages.h"
+#include "volume_outputs.h"
 
 namespace {
 
@@ -85,16 +85,9 @@ std::string comments_of(const register_command &command, const register_report &
 Status write_resampled(const register_command &command, held *h) {
     h->resampled = resample_volume(h->source, &h->transform, h->target, 0, 0.0, nullptr);
     if (h->resampled == nullptr) return ERROR;
-    vorn_output_options options;
-    set_default_vorn_output_options(&options);
-    set_vorn_output_dimensions_order(&options, get_volume_n_dimensions(h->resampled),
-                                     h->resampled->dimension_names);
     h->temporary = temporary_name_for(command.resampled);
-    const Status status = output_modified_volume(
-        h->temporary.c_str(), NC_NAT, FALSE, 0.0, 0.0, h->resampled, command.source.c_str(),
-        history_line(command.history).c_str(), &options);
-    delete_vorn_output_options(&options);
-    return status;
+    return write_volume_file(h->temporary, h->resampled, command.source,
+                             history_line(command.history), 0);
 }
 
 } // namespace

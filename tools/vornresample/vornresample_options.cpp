@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "program_options.h"
 #include "tool_messages.h"
+#include "volume_outputs.h"
 
 namespace {
 
@@ -25,6 +27,7 @@ int version = 0;
 int overwrite = 0;
 int threads = 0;
 int lattice = 0;
+char *size_limit = nullptr;
 
 const ArgvInfo table[] = {
     {nullptr, OPT_HELP, nullptr, nullptr, "The target grid: a volume file's, or one in numbers."},
@@ -51,6 +54,9 @@ const ArgvInfo table[] = {
     {"-threads", OPT_INT, (void *)1, &threads, "threads to use (default: every core)"},
     {"-lattice", OPT_INT, (void *)1, &lattice,
      "carry a non-linear transform only every n voxels and interpolate between"},
+    {"-size_limit", OPT_STRING, (void *)1, &size_limit,
+     "largest result to make, e.g. 40G, or none (default: what memory and disk hold; "
+     "also TARVEX_SIZE_LIMIT)"},
     {nullptr, OPT_END, nullptr, nullptr, nullptr},
 };
 
@@ -67,25 +73,6 @@ int degrees_of(const char *name) {
     for (int d = 0; d < 4; ++d)
         if (strcmp(name, names[d]) == 0) return d - 1;
     return -2;
-}
-
-bool type_of(const char *name, nc_type *type, BOOLEAN *default_sign) {
-    const struct {
-        const char *name;
-        nc_type type;
-        BOOLEAN is_signed;
-    } types[] = {{"byte", NC_BYTE, FALSE},
-                 {"short", NC_SHORT, TRUE},
-                 {"int", NC_INT, TRUE},
-                 {"float", NC_FLOAT, TRUE},
-                 {"double", NC_DOUBLE, TRUE}};
-    for (const auto &t : types)
-        if (strcmp(name, t.name) == 0) {
-            *type = t.type;
-            *default_sign = t.is_signed;
-            return true;
-        }
-    return false;
 }
 
 bool grid_numbers_changed() {
@@ -137,7 +124,7 @@ int take_values(resample_command *command) {
     command->signed_flag = FALSE;
     if (type_name != nullptr) {
         BOOLEAN default_sign;
-        if (!type_of(type_name, &command->type, &default_sign))
+        if (!volume_type_of_name(type_name, &command->type, &default_sign))
             return refuse(std::string("-type must be byte, short, int, float or double, not \"") +
                           type_name + "\"");
         command->signed_flag = sign < 0 ? default_sign : sign ? TRUE : FALSE;
@@ -147,6 +134,12 @@ int take_values(resample_command *command) {
     if (version != 0 && version != 1 && version != 2)
         return refuse("-version must be 1 or 2, not " + std::to_string(version));
     if (threads < 0 || lattice < 0) return refuse("-threads and -lattice take 0 or more");
+    uint64_t n_bytes;
+    if (size_limit != nullptr && !parse_size_text(size_limit, &n_bytes))
+        return refuse(std::string("-size_limit must be a number of bytes, optionally with K, M, "
+                                  "G, T or P, or none, not \"") +
+                      size_limit + "\"");
+    command->size_limit = size_limit != nullptr ? size_limit : "";
     command->fill_value = fill;
     command->transform_file = transform_name != nullptr ? transform_name : "";
     command->inverse = inverse != 0;
@@ -160,13 +153,13 @@ int take_values(resample_command *command) {
 } // namespace
 
 int parse_resample_command(int argc, char *argv[], resample_command *command) {
-    command->history = command_history(program, argc, argv);
-    const int status = parse_program_options(program, usage_text, table, &argc, argv);
-    if (status >= 0) return status;
+    command->history = command_text(program, argc, argv);
+    const int parsed = parse_program_options(program, usage_text, table, &argc, argv);
+    if (parsed >= 0) return parsed;
     if (argc != 3) return refuse(usage_text);
     command->input = argv[1];
     command->output = argv[2];
-    int taken = take_grid(command);
-    if (taken < 0) taken = take_values(command);
-    return taken;
+    int status = take_grid(command);
+    if (status < 0) status = take_values(command);
+    return status;
 }

@@ -22,9 +22,10 @@ struct resample_command {
     BOOLEAN signed_flag;
     int file_version; // 0: the library's rule
     bool overwrite;
-    int n_threads;       // 0: every core
-    int lattice_step;    // 0: exact
-    std::string history; // the command line
+    int n_threads;          // 0: every core
+    int lattice_step;       // 0: exact
+    std::string size_limit; // empty: the environment's or the system's
+    std::string history;    // the command line
 };
 
 // Parses argv into command. Returns -1 when it may go on, otherwise the exit

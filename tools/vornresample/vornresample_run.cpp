@@ -4,8 +4,8 @@
 
 #include <zavpl.h>
 
-#include "program_outputs.h"
 #include "tool_messages.h"
+#include "volume_outputs.h"
 
 namespace {
 
@@ -39,20 +39,9 @@ bool read_transform(const std::string &name, General_transform *transform) {
 }
 
 Status write_result(const resample_command &command, Volume result) {
-    vorn_output_options options;
-    set_default_vorn_output_options(&options);
     // The file keeps the result's own order: the grid's spatial order.
-    set_vorn_output_dimensions_order(&options, get_volume_n_dimensions(result),
-                                     result->dimension_names);
-    Status status = command.file_version != 0
-                        ? set_vorn_output_file_version(&options, command.file_version)
-                        : OK;
-    if (status == OK)
-        status = output_modified_volume(command.output.c_str(), NC_NAT, FALSE, 0.0, 0.0, result,
-                                        command.input.c_str(),
-                                        history_line(command.history).c_str(), &options);
-    delete_vorn_output_options(&options);
-    return status;
+    return write_volume_file(command.output, result, command.input,
+                             history_line(command.history), command.file_version);
 }
 
 } // namespace
@@ -61,6 +50,7 @@ int run_resample_command(const resample_command &command) {
     const bool terminal = isatty(STDOUT_FILENO) != 0;
     StderrCatcher messages(!terminal);
     held h;
+    if (!command.size_limit.empty()) set_size_limit(command.size_limit.c_str());
     if (!command.transform_file.empty()) {
         if (!read_transform(command.transform_file, &h.transform))
             return fail(messages, "cannot read transform file \"" + command.transform_file + "\"");
@@ -85,6 +75,7 @@ int run_resample_command(const resample_command &command) {
     options.n_threads = command.n_threads;
     options.lattice_step = command.lattice_step;
     options.show_progress = terminal ? TRUE : FALSE;
+    options.output_filename = command.output.c_str();
     h.result = resample_volume(h.input, h.has_transform ? &h.transform : nullptr, h.grid,
                                command.degrees_continuity, command.fill_value, &options);
     if (h.result == nullptr) return fail(messages, "cannot resample \"" + command.input + "\"");

@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <new>
+#include <string>
 
 #include "Geometry/mesh_components.h"
 #include "Geometry/mesh_smoothing.h"
 #include "Geometry/polygon_normals_threads.h"
 #include "Prog_utils/messages.h"
+#include "Prog_utils/size_limits.h"
 #include "Volumes/hyperslab.h"
 #include "Volumes/voxel_to_world.h"
 
@@ -117,6 +119,12 @@ std::vector<Real> copy_real_values(const char *caller, Volume volume) {
     get_volume_sizes(volume, sizes);
     const size_t plane = (size_t)sizes[1] * (size_t)sizes[2];
     std::vector<Real> values;
+    const int64_t counts[3] = {sizes[0], sizes[1], sizes[2]};
+    const std::string what = std::string(caller) + ": a copy of the volume's " +
+                             std::to_string(sizes[0]) + " x " + std::to_string(sizes[1]) + " x " +
+                             std::to_string(sizes[2]) + " values as doubles";
+    if (check_size_fits(what.c_str(), size_product(3, counts, sizeof(Real)), nullptr) != OK)
+        return values;
     try {
         values.resize(plane * (size_t)sizes[0]);
     } catch (const std::bad_alloc &) {
