@@ -5,16 +5,14 @@ ways round, threads and repeats; elastix's answer on the same pairs as a
 second opinion; the report; refused input."""
 
 import os
-import shutil
 import subprocess
-import threading
-import time
 
 import nibabel
 import numpy as np
 import pytest
 
 import tarvex
+from conftest import ticks_while
 from elastix_runs import PROGRAM as ELASTIX, run_elastix, write_nifti
 
 ANATOMICAL = "/usr/lib/python3/dist-packages/nibabel/tests/data/anatomical.nii"
@@ -49,7 +47,6 @@ def coarser(volume, step):
 
 def turn(axis, degrees, about=(0, 0, 0)):
     a = np.radians(degrees)
-    k = np.zeros((3, 3))
     x, y, z = np.eye(3)[axis]
     k = np.array([[0, -z, y], [z, 0, -x], [-y, x, 0]])
     m = np.eye(4)
@@ -292,23 +289,10 @@ def test_report_and_transform():
 def test_the_interpreter_runs_on_while_it_registers():
     target = anatomical()
     source = moved(target, shift(2, 0, 0) @ turn(2, 5, centre_of(target)))
-    times = {}
-
-    def work():
-        times["start"] = time.perf_counter()
-        tarvex.register(source, target, samples=0, tolerance=1e-4, threads=1)
-        times["end"] = time.perf_counter()
-
-    worker = threading.Thread(target=work)
-    ticks = []
-    worker.start()
-    while worker.is_alive():
-        ticks.append(time.perf_counter())
-        time.sleep(0.001)
-    worker.join()
-    during = [t for t in ticks if times["start"] + 0.005 < t < times["end"] - 0.005]
-    assert times["end"] - times["start"] > 0.03
-    assert len(during) > 3
+    seconds, ticks = ticks_while(
+        lambda: tarvex.register(source, target, samples=0, tolerance=1e-4, threads=1))
+    assert seconds > 0.03
+    assert ticks > 3
 
 
 # ---- Refusals -----------------------------------------------------------------
