@@ -65,6 +65,7 @@ AREAS = (
     ("tools/tarvex/", "tarvex_cli", ("test_tarvex_cli",)),
     ("tools/ivsnap/", "ivsnap", ("test_ivsnap", "make_sample_volume")),
     ("tools/vornresample/", "vornresample", ("test_vornresample",)),
+    ("tools/vornregister/", "vornregister", ("test_vornregister",)),
     ("tools/vorninfo/", "vorninfo", ("test_vorninfo",)),
     ("tools/vornsurface/", "surface_programs", ("test_surface_programs",)),
     ("tools/vornsample/", "surface_programs", ("test_surface_programs",)),
