@@ -54,5 +54,6 @@
 #include "Volume_maths/voxel_arithmetic.h"
 #include "Volume_maths/voxel_components.h"
 #include "Volume_maths/threshold_mask.h"
+#include "Registration/register_volumes.h"
 
 #endif

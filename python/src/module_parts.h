@@ -16,6 +16,7 @@ void register_scan(pybind11::module_ &module);
 void register_meshes(pybind11::module_ &module);
 void register_gifti(pybind11::module_ &module);
 void register_resample(pybind11::module_ &module);
+void register_registration(pybind11::module_ &module);
 
 // The library record behind a TransformHandle object (it stays the
 // object's).

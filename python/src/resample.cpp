@@ -12,6 +12,7 @@
 
 #include <dezava_vo.h>
 
+#include "call_volume.h"
 #include "library_call.h"
 #include "memory_only.h"
 #include "module_parts.h"
@@ -22,24 +23,6 @@ namespace tarvex_python {
 namespace py = pybind11;
 
 namespace {
-
-// A volume the call made and deletes, or one borrowed from a handle.
-class CallVolume {
-  public:
-    CallVolume() = default;
-    ~CallVolume() {
-        if (owned_ && volume_ != nullptr) delete_volume(volume_);
-    }
-    CallVolume(const CallVolume &) = delete;
-    CallVolume &operator=(const CallVolume &) = delete;
-    void borrow(Volume v) { volume_ = v, owned_ = false; }
-    Volume *own() { return owned_ = true, &volume_; }
-    Volume get() const { return volume_; }
-
-  private:
-    Volume volume_ = nullptr;
-    bool owned_ = false;
-};
 
 using GridNumbers = std::tuple<std::array<int, 3>, std::array<double, 3>, std::array<double, 3>,
                                std::array<std::array<double, 3>, 3>>;

@@ -1,5 +1,5 @@
-"""The per-file work of convert_many, map_volumes and resample_many, as it runs in the
-worker processes: each gives the file's row (see _dask_batch.record_of).
+"""The per-file work of convert_many, map_volumes, resample_many and register_many, as it
+runs in the worker processes: each gives the file's row (see _dask_batch.record_of).
 Nothing here imports Dask, so local processes start quickly."""
 
 import os
@@ -11,8 +11,10 @@ import numpy as np
 from . import _tarvex
 from ._dask_batch import record_of
 from ._proxy import open_volume
+from ._register import register
 from ._resample import resample
 from ._scenes import convert, snapshot
+from ._transforms import write_transform
 from ._volumes import load_volume
 
 
@@ -80,15 +82,59 @@ def _resampled_name(path, out_dir):
     return os.path.join(out_dir, os.path.basename(path))
 
 
+def _write_resampled(volume, out_path, history):
+    """A resampled volume in its own type and mapping (type 0), the whole
+    voxel range, as a version 2 file."""
+    _tarvex.write_volume(volume._handle, out_path, 0, False, None, None, 2, None, history)
+
+
 def _resample_one(path, transform, like, out_path, options):
     """One subject's resampling, in the worker: its row. A failure leaves no
     output behind."""
 
     def work():
         volume = resample(path, transform, like=like, **options)
-        # The volume's own type and mapping (type 0), the whole voxel range.
-        _tarvex.write_volume(volume._handle, out_path, 0, False, None, None, 2, None,
-                             "tarvex.dask.resample_many onto %s\n" % like)
+        _write_resampled(volume, out_path, "tarvex.dask.resample_many onto %s\n" % like)
         return {"output": out_path}
 
     return record_of(path, work, outputs=(out_path,), blank={"output": None})
+
+
+def _transform_name(path, out_dir):
+    """out_dir/<name>.xfm for the volume file at path (its name without
+    the volume's ending, .gz included)."""
+    name = os.path.basename(path)
+    for ending in (".gz", ".bz2", ".z", ".Z"):
+        if name.endswith(ending):
+            name = name[:-len(ending)]
+            break
+    return os.path.join(out_dir, os.path.splitext(name)[0] + ".xfm")
+
+
+def _registered_outputs(path, out_dir, resampled):
+    transform = _transform_name(path, out_dir)
+    return (transform, _resampled_name(path, out_dir)) if resampled else (transform,)
+
+
+def _register_one(path, target, out_dir, resampled, options):
+    """One subject's registration onto target, in the worker: its row (the
+    transform file, the resampled volume when asked, the final cost). A
+    failure leaves no output behind."""
+    outputs = _registered_outputs(path, out_dir, resampled)
+
+    def work():
+        source = load_volume(path)
+        reference = load_volume(target)
+        transform = register(source, reference, **options)
+        report = transform.report
+        write_transform(outputs[0], transform,
+                        "tarvex.dask.register_many: %s onto %s\n%s model, %s cost %.6g"
+                        % (path, target, report.model, report.cost, report.final_cost))
+        if resampled:
+            volume = resample(source, transform, like=reference)
+            _write_resampled(volume, outputs[1], "tarvex.dask.register_many onto %s\n" % target)
+        return {"transform": outputs[0], "resampled": outputs[1] if resampled else None,
+                "cost": report.final_cost}
+
+    return record_of(path, work, outputs=outputs,
+                     blank={"transform": None, "resampled": None, "cost": None})

@@ -36,7 +36,8 @@ from ._dask_chunks import (MEMORY_SHARE, STACK_TASK_BYTES, TASK_BYTES, _grown_ch
 from ._dask_batch import (ConversionTable, ResultsTable, _remove_quietly, message_of,
                           record_of, run_each)
 from ._batch_tasks import (_convert_one, _map_one, _output_names, _outputs_of,
-                           _resample_one, _resampled_name)
+                           _register_one, _registered_outputs, _resample_one, _resampled_name)
+from ._register import check_register_options
 from ._dask_moments import _Moments, mean_std
 # Statistics over a study's subjects: label tables and group maps.
 from ._group_maps import group_map, label_stats_many
@@ -313,3 +314,56 @@ def resample_many(paths, transforms, like, out_dir, order=1, fill=0.0, invert=Fa
                                      for p, t, o in zip(paths, transforms, outputs)],
                     client=client, progress=progress, outputs=lambda item: (item[3],),
                     blank={"output": None})
+
+
+# ---- Registering many subjects ---------------------------------------------
+
+def register_many(paths, target, out_dir, resampled=False, client=None, progress=True,
+                  **options):
+    """Registers every volume file onto the volume file target (see
+    tarvex.register, whose keyword options it takes: model, cost, masks as
+    volume files, levels, init, ...), one task per subject on the client's
+    cluster or, without one, in local processes, each task on one thread
+    unless threads= says otherwise. Each subject's transform goes to
+    out_dir/<name>.xfm and, with resampled=True, the subject carried onto
+    the target's grid to a file of its own name in out_dir.
+
+    Subjects that fail, or whose worker dies, leave no output and do not
+    stop the others: the result is a table (ResultsTable) of path, status,
+    message, seconds, transform, resampled and cost (the final cost).
+    Relative paths are taken from the current folder here, not the
+    workers'. A missing out_dir raises FileNotFoundError
+    (NotADirectoryError for a file); options register would refuse, two
+    inputs of the same name, or an output that would replace an input,
+    raise ValueError (TypeError for an unknown option) before anything
+    runs."""
+    paths = [_resolved(p) for p in paths]
+    target = _resolved(target)
+    out_dir = _resolved(out_dir)
+    for mask in ("source_mask", "target_mask"):
+        if options.get(mask) is not None:
+            if not isinstance(options[mask], (str, os.PathLike)):
+                raise ValueError("register_many takes %s as a volume file" % mask)
+            options[mask] = _resolved(options[mask])
+    if hasattr(options.get("init"), "matrix"):  # a Transform travels as its matrix
+        options["init"] = options["init"].matrix
+    if isinstance(options.get("init"), os.PathLike) or (
+            isinstance(options.get("init"), str) and options["init"] not in ("none", "centres")):
+        options["init"] = _resolved(options["init"])
+    options.setdefault("threads", 1)
+    check_register_options(**options)
+    _checked_out_dir(out_dir)
+    outputs = [_registered_outputs(p, out_dir, resampled) for p in paths]
+    written = [o for per_path in outputs for o in per_path]
+    if len(set(written)) != len(written):
+        twice = sorted(o for o in set(written) if written.count(o) > 1)
+        raise ValueError("files of the same name would write the same output: %s"
+                         % ", ".join(twice))
+    inputs = paths + [target] + [options[m] for m in ("source_mask", "target_mask")
+                                 if options.get(m) is not None]
+    _refuse_replacing_inputs(inputs, written)
+    return run_each(_register_one, [(p, target, out_dir, bool(resampled), options)
+                                     for p in paths],
+                    client=client, progress=progress,
+                    outputs=lambda item: _registered_outputs(item[0], item[2], item[3]),
+                    blank={"transform": None, "resampled": None, "cost": None})

@@ -1,6 +1,9 @@
 """Shared fixtures of the package's tests: every test works in its own
 temporary directory with HOME and TMPDIR pointing into it."""
 
+import threading
+import time
+
 import numpy as np
 import pytest
 
@@ -34,3 +37,25 @@ def oblique_affine():
 def small_array():
     """A 4x5x6 ramp with a negative part, distinct values everywhere."""
     return (np.arange(4 * 5 * 6, dtype=np.float64).reshape(4, 5, 6) - 30.0) * 0.5
+
+
+def ticks_while(work):
+    """Runs work() in another thread while this one ticks every millisecond;
+    gives the seconds work took and how many ticks fell while it ran (5 ms
+    from its ends), which stays near 0 if work holds the interpreter lock."""
+    times = {}
+
+    def timed():
+        times["start"] = time.perf_counter()
+        work()
+        times["end"] = time.perf_counter()
+
+    worker = threading.Thread(target=timed)
+    ticks = []
+    worker.start()
+    while worker.is_alive():
+        ticks.append(time.perf_counter())
+        time.sleep(0.001)
+    worker.join()
+    during = [t for t in ticks if times["start"] + 0.005 < t < times["end"] - 0.005]
+    return times["end"] - times["start"], len(during)

@@ -4,14 +4,12 @@ resample_from_to by value at world points, the library's own evaluation at
 the carried-back points, and a thin-plate spline fitted to tags checked by
 pushing points forward. Then the grid choices, the GIL, and the refusals."""
 
-import threading
-import time
 
 import numpy as np
 import pytest
 
 import tarvex
-from conftest import oblique_affine
+from conftest import oblique_affine, ticks_while
 
 ndimage = pytest.importorskip("scipy.ndimage")
 
@@ -232,23 +230,10 @@ def test_grid_choices_and_types(tmp_path):
 
 def test_the_interpreter_runs_on_while_it_resamples():
     source = source_volume(shape=(60, 60, 60), dtype="float")
-    times = {}
-
-    def work():
-        times["start"] = time.perf_counter()
-        tarvex.resample(source, turned(0.3), order=3, threads=1)
-        times["end"] = time.perf_counter()
-
-    worker = threading.Thread(target=work)
-    ticks = []
-    worker.start()
-    while worker.is_alive():
-        ticks.append(time.perf_counter())
-        time.sleep(0.001)
-    worker.join()
-    during = [t for t in ticks if times["start"] + 0.005 < t < times["end"] - 0.005]
-    assert times["end"] - times["start"] > 0.02
-    assert len(during) > 3
+    seconds, ticks = ticks_while(
+        lambda: tarvex.resample(source, turned(0.3), order=3, threads=1))
+    assert seconds > 0.02
+    assert ticks > 3
 
 
 def test_refusals_raise_with_the_library_message(tmp_path):

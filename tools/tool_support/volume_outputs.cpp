@@ -5,17 +5,10 @@
 
 namespace {
 
-std::string expanded(const std::string &name) {
-    STRING text = expand_filename(name.c_str());
-    std::string result = text != nullptr ? text : name;
-    delete_string(text);
-    return result;
-}
-
 // The files a reader may open for name: the name itself, compressed forms,
 // and the default suffix when one is given.
 std::vector<std::string> candidates(const std::string &name, const char *suffix) {
-    const std::string base = expanded(name);
+    const std::string base = expanded_name(name);
     std::vector<std::string> names = {base};
     for (const char *ending : {".gz", ".bz2", ".z", ".Z"})
         names.push_back(base + ending);
@@ -28,6 +21,13 @@ bool same_file(const struct stat &a, const struct stat &b) {
 }
 
 } // namespace
+
+std::string expanded_name(const std::string &name) {
+    STRING text = expand_filename(name.c_str());
+    std::string result = text != nullptr ? text : name;
+    delete_string(text);
+    return result;
+}
 
 bool volume_type_of_name(const char *name, nc_type *type, BOOLEAN *default_signed) {
     const struct {
@@ -80,7 +80,7 @@ std::string command_text(const char *program, int argc, char *argv[]) {
 
 std::string output_refusal(const std::string &output_name,
                            const std::vector<program_input> &inputs, bool overwrite) {
-    const std::string output = expanded(output_name);
+    const std::string output = expanded_name(output_name);
     struct stat out;
     if (stat(output.c_str(), &out) != 0) return "";
     if (S_ISDIR(out.st_mode)) return "the output \"" + output_name + "\" is a directory";

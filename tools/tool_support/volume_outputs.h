@@ -24,6 +24,9 @@ std::string stored_type_choice(const char *type_name, int sign, nc_type *type,
 // The history line a written volume carries: the date, then the command.
 std::string history_line(const std::string &command);
 
+// The name expanded as the libraries expand names (~, $VAR).
+std::string expanded_name(const std::string &name);
+
 // The command line as one text: the program's name, then its arguments.
 std::string command_text(const char *program, int argc, char *argv[]);
 
