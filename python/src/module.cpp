@@ -20,4 +20,5 @@ PYBIND11_MODULE(_tarvex, module) {
     tarvex_python::register_meshes(module);
     tarvex_python::register_resample(module);
     tarvex_python::register_surfaces(module);
+    tarvex_python::register_pictures(module);
 }

@@ -20,6 +20,7 @@ void register_resample(pybind11::module_ &module);
 // object's).
 General_transform *general_transform_of(pybind11::handle transform_handle);
 void register_surfaces(pybind11::module_ &module);
+void register_pictures(pybind11::module_ &module);
 
 } // namespace tarvex_python
 

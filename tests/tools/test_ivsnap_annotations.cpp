@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "ivsnap_font.h"
-#include "ivsnap_text_draw.h"
+#include "Text/font.h"
+#include "Text/text_draw.h"
 #include "ivsnap_volume_snap.h"
 
 namespace {

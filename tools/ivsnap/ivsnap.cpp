@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include <zavpicture.h>
+
 #include "ivsnap_inputs.h"
 #include "ivsnap_options.h"
-#include "ivsnap_png.h"
 #include "ivsnap_render.h"
 #include "ivsnap_scene_framed.h"
-#include "ivsnap_slices.h"
+#include "ivsnap_volume.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ int snap(int argc, char *argv[]) {
     RgbImage image;
     std::string why;
     // Volume pictures, flat colours mostly, often fit in a byte a pixel.
-    bool scene = sniff_input(options.input_filename.c_str()) == SnapInputKind::SCENE;
+    bool scene = volume_file_kind(options.input_filename.c_str()) == VolumeFileKind::OTHER;
     bool drawn = scene ? render_framed_scene(options, &image, &why)
                        : render_volume_slices(options, &image, &why);
     if (!drawn) return fail(why);

@@ -10,7 +10,7 @@
 #include <zavpl.h>
 
 #include "ParseArgv.h"
-#include "ivsnap_capture.h"
+#include "tool_messages.h"
 
 namespace {
 

@@ -4,12 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include <zavpl.h>
+#include <zavpicture.h>
 
-#include "ivsnap_colour_scales.h"
-#include "ivsnap_frame.h"
 #include "ivsnap_scene_picture.h"
-#include "ivsnap_text_draw.h"
 
 namespace {
 

@@ -1,0 +1,24 @@
+#include "Inputs/object_files.h"
+
+#include "Inputs/caught_messages.h"
+
+PictureObjectFiles::~PictureObjectFiles() {
+    for (PictureObjects &list : lists_)
+        delete_object_list(list.n_objects, list.objects);
+}
+
+bool PictureObjectFiles::add_file(const std::string &path, std::string *why) {
+    CaughtMessages quiet;
+    File_formats format;
+    int n_objects = 0;
+    object_struct **list = nullptr;
+    Status status = input_graphics_file(path.c_str(), &format, &n_objects, &list);
+    std::string said = first_line(quiet.finish());
+    if (status != OK) {
+        if (n_objects > 0) delete_object_list(n_objects, list);
+        *why = "cannot read overlay " + path + (said.empty() ? "" : ": " + said);
+        return false;
+    }
+    if (n_objects > 0) lists_.push_back({n_objects, list});
+    return true;
+}
