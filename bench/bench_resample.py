@@ -10,6 +10,10 @@ and tarvex.dask.resample_many against a loop, in one run:
   on the real values as float64 with the boundary mode that matches
   ("grid-constant"), and the linear and nearest results are checked against
   scipy's before any figure is trusted;
+- the whole path from a NumPy array at 32^3 to 256^3 (float32, linear):
+  Volume.from_array, resample and its data against affine_transform on the
+  same array, its ratio at each size (the fixed cost of a call: under 1 ms,
+  measured in bench_surfaces.py);
 - resample_many of 16 subjects (128^3 16-bit volumes, linear, onto a
   template) with 2 worker processes against a loop of tarvex.resample and
   saving in this process, with the loop's resample on every core and on one
@@ -33,16 +37,16 @@ from bench_dask import seconds as best_seconds  # the best of a few runs
 SIDE = 256
 
 
-def oblique_world():
+def oblique_world(middle=128.0):
     """The turn, scale and shift from source world to target world, about the
-    middle of the volume (the same as bench_resample.cpp's)."""
+    middle of the volume (the same as bench_resample.cpp's at 256^3)."""
     a = 0.3
     k = np.ones(3) / np.sqrt(3.0)
     skew = np.array([[0, -k[2], k[1]], [k[2], 0, -k[0]], [-k[1], k[0], 0]])
     turn = np.eye(3) + np.sin(a) * skew + (1 - np.cos(a)) * skew @ skew
     m = np.eye(4)
     m[:3, :3] = turn @ np.diag([1.02, 0.98, 1.01])
-    m[:3, 3] = 128.0 - m[:3, :3] @ np.full(3, 128.0) + 1.5
+    m[:3, 3] = middle - m[:3, :3] @ np.full(3, middle) + 1.5
     return m
 
 
@@ -88,6 +92,33 @@ def against_scipy():
               % (order, t_ours, t_theirs, t_ours / t_theirs, target, load()))
 
 
+def from_numpy():
+    """The whole path from a NumPy array, as a loop over small volumes calls
+    it: from_array, resample and .data against scipy on the same array."""
+    grid = np.eye(4)[[2, 1, 0, 3]].T
+    for side in (32, 64, 128, 256):
+        values = source_volume(side).real_values().astype(np.float32)
+        world = oblique_world(side / 2.0)
+        source = tarvex.Volume.from_array(values)
+        voxel_map = np.linalg.inv(source.affine) @ np.linalg.inv(world) @ grid
+
+        def ours():
+            return tarvex.resample(tarvex.Volume.from_array(values), world, affine=grid,
+                                   shape=values.shape).data
+
+        def theirs():
+            return ndimage.affine_transform(values, voxel_map[:3, :3], voxel_map[:3, 3],
+                                            order=1, mode="grid-constant", cval=0.0)
+
+        span = float(values.max() - values.min())
+        assert float(np.max(np.abs(ours() - theirs()))) < 1e-4 * span
+        repeats = max(2, int(3e6 / values.size))
+        t_ours = best_seconds(ours, repeats=repeats)
+        t_theirs = best_seconds(theirs, repeats=repeats)
+        print("from a NumPy array, %d^3 linear: tarvex %.3f ms, scipy %.3f ms, ratio %.3f, %s"
+              % (side, 1000 * t_ours, 1000 * t_theirs, t_ours / t_theirs, load()))
+
+
 def resample_many_against_loop():
     from dask.distributed import Client, LocalCluster
 
@@ -127,5 +158,6 @@ def resample_many_against_loop():
 
 
 if __name__ == "__main__":
+    from_numpy()
     against_scipy()
     resample_many_against_loop()

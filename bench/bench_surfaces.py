@@ -5,7 +5,14 @@ run so that the ratios compare work under the same machine load:
   measure.marching_cubes (Lewiner) on the same array and level;
 - tarvex.sample_volume (vertex, linear) at the 163,842 points of a sphere
   against scipy.ndimage.map_coordinates(order=1) at the same points (their
-  voxel coordinates worked out beforehand, which favours SciPy).
+  voxel coordinates worked out beforehand, which favours SciPy);
+- the whole path from a NumPy array, at small sizes as well as large, as
+  users call it in loops: Volume.from_array against numpy.copy (target: at
+  most a copy and one pass for the range), isosurface including from_array
+  against marching_cubes from 32^3 to 256^3, sample_volume including the
+  Polygons of the points against map_coordinates including the world to
+  voxel conversion from 1,000 to 1,000,000 points, and each call's fixed
+  cost on the smallest input (target: under 1 ms).
 
 Run with PYTHONPATH=build/python /usr/bin/python3 bench/bench_surfaces.py
 (a Release build). Each figure is the best of a few repeats.
@@ -36,12 +43,14 @@ def best_of(repeats, work):
 
 
 def blob(size=256):
-    """A rippled blob of radius about 90 voxels, high inside; level 0."""
+    """A rippled blob of radius about 0.35 of the side (90 voxels at 256),
+    high inside; level 0."""
+    scale = size / 256.0
     i, j, k = np.ogrid[0:size, 0:size, 0:size]
-    dx, dy, dz = k - 127.3, j - 128.6, i - 126.9
+    dx, dy, dz = k - 127.3 * scale, j - 128.6 * scale, i - 126.9 * scale
     r = np.sqrt(dx * dx + dy * dy + dz * dz)
-    return (90.0 + 6.0 * np.sin(dx / 17.0) * np.cos(dy / 23.0) + 4.0 * np.sin(dz / 13.0)
-            - r).astype(np.float32)
+    return (scale * (90.0 + 6.0 * np.sin(dx / (17.0 * scale)) * np.cos(dy / (23.0 * scale))
+                     + 4.0 * np.sin(dz / (13.0 * scale))) - r).astype(np.float32)
 
 
 def icosphere(subdivisions, radius, centre):
@@ -75,8 +84,64 @@ def line(name, ours, theirs_name, theirs, target):
              ours[1] / theirs[1]))
 
 
+def small_line(name, ours, theirs_name, theirs, target):
+    print("  %-36s %9.3f ms  %-30s %9.3f ms  ratio %6.2f (target %s)"
+          % (name, 1000 * ours, theirs_name, 1000 * theirs, ours / theirs, target))
+
+
+def from_numpy():
+    """The whole path from a NumPy array at sizes users loop over."""
+    print("The whole path from a NumPy array (load %.2f):" % os.getloadavg()[0])
+    for side in (32, 64, 128, 256):
+        array = blob(side)
+        repeats = max(3, int(2e7 / array.size))
+        copy = best_of(repeats, lambda: np.copy(array))[0]
+        made = best_of(repeats, lambda: tarvex.Volume.from_array(array))[0]
+        small_line("from_array %d^3 float32" % side, made, "numpy.copy", copy,
+                   "<= copy + a range pass")
+        ours = best_of(repeats, lambda: tarvex.isosurface(tarvex.Volume.from_array(array), 0.0))
+        theirs = best_of(repeats, lambda: measure.marching_cubes(array, 0.0))
+        small_line("isosurface(from_array) %d^3" % side, ours[0], "marching_cubes", theirs[0],
+                   "<= 1")
+    array = blob(128)
+    volume = tarvex.Volume.from_array(array)
+    affine = volume.affine
+    inverse = np.linalg.inv(affine)
+    rng = np.random.default_rng(0)
+    for n in (1000, 10000, 100000, 1000000):
+        points = rng.uniform(2, 125, (n, 3))
+        none = np.zeros(0, np.int32)
+
+        def ours():
+            return tarvex.sample_volume(volume, tarvex.Polygons(points, end_indices=none,
+                                                                indices=none))
+
+        def theirs():
+            voxels = points @ inverse[:3, :3].T + inverse[:3, 3]
+            return ndimage.map_coordinates(array, voxels.T, order=1)
+
+        assert np.allclose(ours(), theirs(), atol=1e-4)
+        repeats = max(3, int(3e6 / n))
+        small_line("sample_volume %d points" % n, best_of(repeats, ours)[0],
+                   "map_coordinates", best_of(repeats, theirs)[0], "<= 1")
+    # Each call's fixed cost: the smallest input, where the work is nothing.
+    tiny = blob(4)
+    tiny_volume = tarvex.Volume.from_array(tiny)
+    few = tarvex.Polygons(rng.uniform(0, 3, (10, 3)), end_indices=[], indices=[])
+    grid = np.eye(4)[[2, 1, 0, 3]].T
+    for name, call in (("Volume.from_array", lambda: tarvex.Volume.from_array(tiny)),
+                       ("isosurface", lambda: tarvex.isosurface(tiny_volume, 0.0)),
+                       ("sample_volume", lambda: tarvex.sample_volume(tiny_volume, few)),
+                       ("resample", lambda: tarvex.resample(tiny_volume, affine=grid,
+                                                            shape=(4, 4, 4))),
+                       ("evaluate", lambda: tiny_volume.evaluate(few.points))):
+        print("  fixed cost of %-22s %7.3f ms (target < 1 ms)"
+              % (name, 1000 * best_of(200, call)[0]))
+
+
 def main():
     print("cores:", os.cpu_count(), " load:", " ".join("%.2f" % x for x in os.getloadavg()))
+    from_numpy()
     array = blob()
     volume = tarvex.Volume.from_array(array)
     mesh = tarvex.isosurface(volume, 0.0)

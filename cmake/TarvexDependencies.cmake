@@ -37,6 +37,25 @@ if(NOT TARGET HDF5::HDF5)
   set_target_properties(HDF5::HDF5 PROPERTIES INTERFACE_LINK_LIBRARIES PkgConfig::TARVEX_HDF5)
 endif()
 
+# Voxel arithmetic's expressions (Debian's libmuparser-dev), through its
+# pkg-config file.
+if(NOT TARGET tarvex_muparser)
+  tarvex_dependency(PkgConfig)
+  pkg_check_modules(TARVEX_MUPARSER QUIET IMPORTED_TARGET muparser)
+  if(NOT TARVEX_MUPARSER_FOUND)
+    if(NOT CMAKE_FIND_PACKAGE_NAME)
+      message(FATAL_ERROR "muparser was not found through pkg-config (muparser.pc)")
+    endif()
+    set(${CMAKE_FIND_PACKAGE_NAME}_NOT_FOUND_MESSAGE
+        "muparser was not found through pkg-config (muparser.pc)")
+    set(${CMAKE_FIND_PACKAGE_NAME}_FOUND FALSE)
+    return()
+  endif()
+  add_library(tarvex_muparser INTERFACE IMPORTED)
+  set_target_properties(tarvex_muparser PROPERTIES INTERFACE_LINK_LIBRARIES
+                                                   PkgConfig::TARVEX_MUPARSER)
+endif()
+
 if(NOT TARGET netCDF::netcdf)
   tarvex_dependency(netCDF CONFIG)
 endif()

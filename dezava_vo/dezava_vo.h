@@ -27,6 +27,7 @@
 #include "Volumes/multidim_array.h"
 #include "KEL_formats/kel_tokens.h"
 #include "KEL_formats/tag_points.h"
+#include "KEL_formats/label_names.h"
 #include "Geometry/general_transform.h"
 #include "Geometry/thin_plate_spline.h"
 #include "Geometry/grid_transform.h"
@@ -45,5 +46,11 @@
 #include "Volumes/free_format.h"
 #include "Volumes/resample_volume.h"
 #include "Volumes/volume_file_order.h"
+#include "Volume_maths/volume_grids.h"
+#include "Volume_maths/label_statistics.h"
+#include "Volume_maths/gaussian_smoothing.h"
+#include "Volume_maths/voxel_arithmetic.h"
+#include "Volume_maths/voxel_components.h"
+#include "Volume_maths/threshold_mask.h"
 
 #endif

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Prog_utils/json_document.h"
 #include "text_escapes.h"
 
 namespace {
@@ -68,49 +69,48 @@ class Layout {
         const size_t size = values.size() * sizeof(values[0]);
         add_values(buffer_, std::forward<Values>(values));
         buffer_->pad_to_four();
-        separate(&views_);
-        views_ += "{\"buffer\":0,\"byteOffset\":" + std::to_string(offset) +
-                  ",\"byteLength\":" + std::to_string(size) +
-                  ",\"target\":" + std::to_string(target) + "}";
-        return n_views_++;
+        json_document view;
+        view["buffer"] = 0;
+        view["byteOffset"] = offset;
+        view["byteLength"] = size;
+        view["target"] = target;
+        views_.push_back(std::move(view));
+        return int(views_.size()) - 1;
     }
 
-    // bounds: the "min" and "max" members, or empty.
+    // bounds: an object with the "min" and "max" members, or null.
     int add_accessor(int view, int component_type, size_t count, const char *type, bool normalized,
-                     const std::string &bounds = "") {
-        separate(&accessors_);
-        accessors_ += "{\"bufferView\":" + std::to_string(view) +
-                      ",\"componentType\":" + std::to_string(component_type) +
-                      ",\"count\":" + std::to_string(count) + ",\"type\":\"" + type + "\"";
-        if (normalized) accessors_ += ",\"normalized\":true";
-        accessors_ += bounds + "}";
-        return n_accessors_++;
+                     const json_document &bounds = nullptr) {
+        json_document accessor;
+        accessor["bufferView"] = view;
+        accessor["componentType"] = component_type;
+        accessor["count"] = count;
+        accessor["type"] = type;
+        if (normalized) accessor["normalized"] = true;
+        if (bounds.is_object()) accessor.update(bounds);
+        accessors_.push_back(std::move(accessor));
+        return int(accessors_.size()) - 1;
     }
 
-    const std::string &views() const { return views_; }
-    const std::string &accessors() const { return accessors_; }
+    const json_document &views() const { return views_; }
+    const json_document &accessors() const { return accessors_; }
 
   private:
-    static void separate(std::string *list) {
-        if (!list->empty()) list->push_back(',');
-    }
     FileContents *buffer_;
-    std::string views_, accessors_;
-    int n_views_ = 0, n_accessors_ = 0;
+    json_document views_ = json_document::array(), accessors_ = json_document::array();
 };
 
-void append_number_list(std::string *out, const double *values, int n) {
-    out->push_back('[');
-    for (int k = 0; k < n; ++k) {
-        if (k > 0) out->push_back(',');
-        append_json_number(out, values[k]);
-    }
-    out->push_back(']');
+// glTF numbers must be finite: a value that is not is written as 0.
+json_document number_list(const double *values, int n) {
+    json_document list = json_document::array();
+    for (int k = 0; k < n; ++k)
+        list.push_back(std::isfinite(values[k]) ? values[k] : 0.0);
+    return list;
 }
 
 // The "min" and "max" members a POSITION accessor must have: the float
 // values themselves, written so that they read back exactly.
-std::string position_bounds(const std::vector<float> &positions) {
+json_document position_bounds(const std::vector<float> &positions) {
     double low[3], high[3];
     for (int k = 0; k < 3; ++k)
         low[k] = high[k] = positions[k];
@@ -120,10 +120,9 @@ std::string position_bounds(const std::vector<float> &positions) {
             high[k] = std::max(high[k], double(positions[i + k]));
         }
     }
-    std::string bounds = ",\"min\":";
-    append_number_list(&bounds, low, 3);
-    bounds += ",\"max\":";
-    append_number_list(&bounds, high, 3);
+    json_document bounds;
+    bounds["min"] = number_list(low, 3);
+    bounds["max"] = number_list(high, 3);
     return bounds;
 }
 
@@ -141,7 +140,7 @@ std::vector<uint16_t> linear_colours(const std::vector<Colour> &colours, bool *t
     return values;
 }
 
-std::string material(const mesh_part_struct &part, bool translucent) {
+json_document material(const mesh_part_struct &part, bool translucent) {
     double factor[4] = {1, 1, 1, 1};
     if (part.colouring == PART_ONE_COLOUR) {
         factor[0] = linear_of_byte((part.colour >> 24) & 0xFF);
@@ -150,13 +149,15 @@ std::string material(const mesh_part_struct &part, bool translucent) {
         factor[3] = (part.colour & 0xFF) / 255.0;
         translucent = (part.colour & 0xFF) != 0xFF;
     }
-    std::string json = "{\"name\":";
-    append_json_string(&json, part.name.c_str());
-    json += ",\"pbrMetallicRoughness\":{\"baseColorFactor\":";
-    append_number_list(&json, factor, 4);
-    json += ",\"metallicFactor\":0,\"roughnessFactor\":1},\"doubleSided\":true";
-    if (translucent) json += ",\"alphaMode\":\"BLEND\"";
-    return json + "}";
+    json_document json;
+    json["name"] = json_text(part.name);
+    json_document &pbr = json["pbrMetallicRoughness"];
+    pbr["baseColorFactor"] = number_list(factor, 4);
+    pbr["metallicFactor"] = 0;
+    pbr["roughnessFactor"] = 1;
+    json["doubleSided"] = true;
+    if (translucent) json["alphaMode"] = "BLEND";
+    return json;
 }
 
 const char *kind_name(Object_types type) {
@@ -178,7 +179,9 @@ namespace {
 
 // The parts as JSON items, their data laid out in the buffer.
 struct gltf_items_struct {
-    std::string nodes, meshes, materials, node_list, views, accessors;
+    json_document nodes = json_document::array(), meshes = json_document::array(),
+                  materials = json_document::array(), node_list = json_document::array(), views,
+                  accessors;
 };
 
 void lay_out(std::vector<mesh_part_struct> *parts, FileContents *buffer, gltf_items_struct *items) {
@@ -188,22 +191,18 @@ void lay_out(std::vector<mesh_part_struct> *parts, FileContents *buffer, gltf_it
         split_item_colours(&part);
         const size_t n_vertices = part.n_vertices();
 
-        std::string attributes =
-            "\"POSITION\":" + std::to_string(layout.add_accessor(
-                                  layout.add_view(part.positions, ARRAY_BUFFER), GL_FLOAT,
-                                  n_vertices, "VEC3", false, position_bounds(part.positions)));
+        json_document attributes;
+        attributes["POSITION"] =
+            layout.add_accessor(layout.add_view(part.positions, ARRAY_BUFFER), GL_FLOAT, n_vertices,
+                                "VEC3", false, position_bounds(part.positions));
         if (!part.normals.empty())
-            attributes +=
-                ",\"NORMAL\":" +
-                std::to_string(layout.add_accessor(layout.add_view(part.normals, ARRAY_BUFFER),
-                                                   GL_FLOAT, n_vertices, "VEC3", false));
+            attributes["NORMAL"] = layout.add_accessor(layout.add_view(part.normals, ARRAY_BUFFER),
+                                                       GL_FLOAT, n_vertices, "VEC3", false);
         bool translucent = false;
         if (part.colouring == PART_VERTEX_COLOURS)
-            attributes +=
-                ",\"COLOR_0\":" +
-                std::to_string(layout.add_accessor(
-                    layout.add_view(linear_colours(part.colours, &translucent), ARRAY_BUFFER),
-                    GL_UNSIGNED_SHORT, n_vertices, "VEC4", true));
+            attributes["COLOR_0"] = layout.add_accessor(
+                layout.add_view(linear_colours(part.colours, &translucent), ARRAY_BUFFER),
+                GL_UNSIGNED_SHORT, n_vertices, "VEC4", true);
 
         // 65535 is kept for restarting strips, which glTF forbids in indices.
         int indices;
@@ -216,42 +215,52 @@ void lay_out(std::vector<mesh_part_struct> *parts, FileContents *buffer, gltf_it
                                           GL_UNSIGNED_INT, part.indices.size(), "SCALAR", false);
         }
 
-        const std::string index = std::to_string(p);
-        if (p > 0)
-            items->nodes += ",", items->meshes += ",", items->materials += ",",
-                items->node_list += ",";
-        items->node_list += index;
-        items->materials += material(part, translucent);
-        items->meshes += "{\"name\":";
-        append_json_string(&items->meshes, part.name.c_str());
-        items->meshes +=
-            ",\"primitives\":[{\"attributes\":{" + attributes +
-            "},\"indices\":" + std::to_string(indices) + ",\"material\":" + index +
-            ",\"mode\":" + std::to_string(part.segments ? MODE_LINES : MODE_TRIANGLES) + "}]}";
-        items->nodes += "{\"name\":";
-        append_json_string(&items->nodes, part.name.c_str());
-        items->nodes += ",\"mesh\":" + index +
-                        ",\"extras\":{\"object_index\":" + std::to_string(part.object_index) +
-                        ",\"object_type\":\"" + kind_name(part.object_type) + "\"}}";
+        items->node_list.push_back(p);
+        items->materials.push_back(material(part, translucent));
+
+        json_document primitive;
+        primitive["attributes"] = std::move(attributes);
+        primitive["indices"] = indices;
+        primitive["material"] = p;
+        primitive["mode"] = part.segments ? MODE_LINES : MODE_TRIANGLES;
+        json_document mesh;
+        mesh["name"] = json_text(part.name);
+        mesh["primitives"] = json_document::array({std::move(primitive)});
+        items->meshes.push_back(std::move(mesh));
+
+        json_document node;
+        node["name"] = json_text(part.name);
+        node["mesh"] = p;
+        node["extras"]["object_index"] = part.object_index;
+        node["extras"]["object_type"] = kind_name(part.object_type);
+        items->nodes.push_back(std::move(node));
     }
     items->views = layout.views();
     items->accessors = layout.accessors();
 }
 
-// The document; buffer_members are the buffer's members after "byteLength".
-std::string gltf_document(const gltf_items_struct &items, const char *source_name,
-                          size_t buffer_size, const std::string &buffer_members) {
-    std::string json = "{\"asset\":{\"version\":\"2.0\",\"generator\":\"tarvex\","
-                       "\"extras\":{\"units\":\"millimetres\"";
-    if (source_name != nullptr) {
-        json += ",\"source\":";
-        append_json_string(&json, source_name);
-    }
-    json += "}},\"scene\":0,\"scenes\":[{\"nodes\":[" + items.node_list + "]}],\"nodes\":[" +
-            items.nodes + "],\"meshes\":[" + items.meshes + "],\"materials\":[" + items.materials +
-            "],\"buffers\":[{\"byteLength\":" + std::to_string(buffer_size) + buffer_members +
-            "}],\"bufferViews\":[" + items.views + "],\"accessors\":[" + items.accessors + "]}";
-    return json;
+// The document; uri, when not empty, is the buffer's data URI.
+std::string gltf_document(gltf_items_struct *items, const char *source_name, size_t buffer_size,
+                          std::string uri) {
+    json_document json;
+    json["asset"]["version"] = "2.0";
+    json["asset"]["generator"] = "tarvex";
+    json["asset"]["extras"]["units"] = "millimetres";
+    if (source_name != nullptr) json["asset"]["extras"]["source"] = json_text(source_name);
+    json["scene"] = 0;
+    json_document scene;
+    scene["nodes"] = std::move(items->node_list);
+    json["scenes"] = json_document::array({std::move(scene)});
+    json["nodes"] = std::move(items->nodes);
+    json["meshes"] = std::move(items->meshes);
+    json["materials"] = std::move(items->materials);
+    json_document buffer;
+    buffer["byteLength"] = buffer_size;
+    if (!uri.empty()) buffer["uri"] = std::move(uri);
+    json["buffers"] = json_document::array({std::move(buffer)});
+    json["bufferViews"] = std::move(items->views);
+    json["accessors"] = std::move(items->accessors);
+    return json_line(json);
 }
 
 template <typename T> void append_little_endian_value(std::string *out, T value) {
@@ -273,9 +282,9 @@ bool gltf_file_contents(std::vector<mesh_part_struct> *parts, const char *source
         FileContents buffer;
         lay_out(parts, &buffer, &items);
         const std::string bytes = buffer.joined();
-        std::string uri = ",\"uri\":\"data:application/octet-stream;base64,";
+        std::string uri = "data:application/octet-stream;base64,";
         append_base64(&uri, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());
-        contents->own(gltf_document(items, source_name, bytes.size(), uri + "\""));
+        contents->own(gltf_document(&items, source_name, bytes.size(), std::move(uri)));
         return true;
     }
     // The header and the JSON chunk come first but depend on the layout:
@@ -284,7 +293,7 @@ bool gltf_file_contents(std::vector<mesh_part_struct> *parts, const char *source
     const size_t head_run = contents->own("");
     lay_out(parts, contents, &items);
     const size_t buffer_size = contents->size();
-    std::string json = gltf_document(items, source_name, buffer_size, "");
+    std::string json = gltf_document(&items, source_name, buffer_size, "");
     json.resize((json.size() + 3) / 4 * 4, ' '); // the JSON chunk is padded with blanks
     const uint64_t total = 12 + 8 + uint64_t(json.size()) + 8 + buffer_size;
     if (total > UINT32_MAX) return false;

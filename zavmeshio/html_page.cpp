@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "Prog_utils/json_document.h"
 #include "gltf_scene.h"
 #include "file_writers.h"
 #include "text_escapes.h"
@@ -66,6 +67,8 @@ Status html_page_contents(std::vector<mesh_part_struct> *parts, const char *titl
     }
     const char *name = title != nullptr && title[0] != '\0' ? title : "surface";
     const std::string colour = css_colour(background);
+    json_document settings;
+    settings["background"] = colour;
 
     const std::string glb = scene.joined();
     std::string page;
@@ -79,9 +82,9 @@ Status html_page_contents(std::vector<mesh_part_struct> *parts, const char *titl
             "<div class=\"tarvex-title\">";
     append_html_text(&page, name);
     page += "</div><div class=\"tarvex-counts\">" + counts +
-            "</div></div>\n<script type=\"application/json\" id=\"tarvex-settings\">"
-            "{\"background\":\"" +
-            colour + "\"}</script>\n<script type=\"application/octet-stream\" id=\"tarvex-scene\">";
+            "</div></div>\n<script type=\"application/json\" id=\"tarvex-settings\">" +
+            json_line(settings) +
+            "</script>\n<script type=\"application/octet-stream\" id=\"tarvex-scene\">";
     append_base64(&page, reinterpret_cast<const unsigned char *>(glb.data()), glb.size());
     page += "</script>\n<script>";
     contents->own(std::move(page));

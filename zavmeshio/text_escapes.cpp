@@ -1,76 +1,39 @@
 #include "text_escapes.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "Prog_utils/utf8_text.h"
 
-namespace {
-
-const char REPLACEMENT[] = "\xEF\xBF\xBD";
-
-// Calls escape for each ASCII character and copies well-formed multi-byte
-// characters; a byte that starts no well-formed character becomes U+FFFD.
-template <typename Escape> void append_utf8(std::string *out, const char *text, Escape escape) {
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(text != nullptr ? text : "");
-    const unsigned char *end = p + strlen(reinterpret_cast<const char *>(p));
-    while (p < end) {
-        size_t length = utf8_character(p, size_t(end - p), nullptr);
-        if (length == 0) {
-            out->append(REPLACEMENT);
-            ++p;
-        } else if (length == 1) {
-            escape(out, char(*p++));
-        } else {
-            out->append(reinterpret_cast<const char *>(p), length);
-            p += length;
-        }
-    }
-}
-
-} // namespace
-
-void append_json_string(std::string *out, const char *text) {
-    if (text == nullptr) text = "";
-    ::append_json_string(out, text, strlen(text), REPLACEMENT);
-}
-
-void append_json_number(std::string *out, double value) {
-    if (!std::isfinite(value)) value = 0;
-    char text[32];
-    std::to_chars_result result = std::to_chars(text, text + sizeof text, value);
-    out->append(text, result.ptr);
-}
-
 void append_html_text(std::string *out, const char *text) {
-    append_utf8(out, text, [](std::string *o, char c) {
+    const std::string valid =
+        valid_utf8(text != nullptr ? text : "", text != nullptr ? strlen(text) : 0);
+    for (const char c : valid) {
         switch (c) {
         case '&':
-            o->append("&amp;");
+            out->append("&amp;");
             break;
         case '<':
-            o->append("&lt;");
+            out->append("&lt;");
             break;
         case '>':
-            o->append("&gt;");
+            out->append("&gt;");
             break;
         case '"':
-            o->append("&quot;");
+            out->append("&quot;");
             break;
         case '\'':
-            o->append("&#39;");
+            out->append("&#39;");
             break;
         default:
             // Control characters other than white space are not allowed in HTML text.
             if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t')
-                o->append(REPLACEMENT);
+                out->append("\xEF\xBF\xBD");
             else
-                o->push_back(c);
+                out->push_back(c);
         }
-    });
+    }
 }
 
 void append_base64(std::string *out, const unsigned char *data, size_t size) {

@@ -174,6 +174,19 @@ char *format_general(char *first, double value, int precision, int min_exponent_
     return widen_exponent(first, end, min_exponent_digits);
 }
 
+char *format_shortest(char *first, double value) {
+    const char *special = std::isnan(value)  ? "nan"
+                          : !std::isinf(value) ? nullptr
+                          : value > 0          ? "inf"
+                                               : "-inf";
+    if (special != nullptr) {
+        for (; *special != '\0'; ++special)
+            *first++ = *special;
+        return first;
+    }
+    return std::to_chars(first, first + NUMBER_TEXT_MAX, value).ptr;
+}
+
 float float_from_text(const char *first, const char *last) {
     return value_from_text<float>(first, last);
 }

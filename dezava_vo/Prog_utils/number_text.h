@@ -16,6 +16,11 @@ constexpr size_t NUMBER_TEXT_MAX = 32;
 // room for NUMBER_TEXT_MAX characters; returns the end of the text.
 char *format_general(char *first, double value, int precision, int min_exponent_digits);
 
+// Writes the shortest text that reads back as value exactly ("0.1",
+// "1e+300"), or "nan", "inf" or "-inf"; first needs room for
+// NUMBER_TEXT_MAX characters; returns the end of the text.
+char *format_shortest(char *first, double value);
+
 // The value of number text that the readers' grammar has already accepted:
 // an optional sign, then digits with an optional point and exponent, or
 // "inf", "infinity" or "nan" in any case. Rounded to nearest as strtof and

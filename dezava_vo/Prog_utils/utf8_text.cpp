@@ -1,7 +1,5 @@
 #include "Prog_utils/utf8_text.h"
 
-#include <cstdio>
-
 size_t utf8_character(const unsigned char *text, size_t available, unsigned *point) {
     if (available == 0) return 0;
     const unsigned c = text[0];
@@ -23,31 +21,19 @@ size_t utf8_character(const unsigned char *text, size_t available, unsigned *poi
     return length;
 }
 
-void append_json_string(std::string *out, const char *text, size_t length, const char *malformed) {
+std::string valid_utf8(const char *text, size_t length) {
     const unsigned char *bytes = reinterpret_cast<const unsigned char *>(text);
-    out->push_back('"');
+    std::string out;
+    out.reserve(length);
     for (size_t i = 0; i < length;) {
         const size_t n = utf8_character(bytes + i, length - i, nullptr);
-        const unsigned char c = bytes[i];
         if (n == 0) {
-            out->append(malformed);
-        } else if (n > 1) {
-            out->append(text + i, n);
-        } else if (c == '"' || c == '\\') {
-            out->push_back('\\');
-            out->push_back((char)c);
-        } else if (c == '\n') {
-            out->append("\\n");
-        } else if (c == '\t') {
-            out->append("\\t");
-        } else if (c < 0x20 || c == 0x7f) {
-            char code[8];
-            snprintf(code, sizeof code, "\\u%04x", c);
-            out->append(code);
+            out.append("\xEF\xBF\xBD");
+            ++i;
         } else {
-            out->push_back((char)c);
+            out.append(text + i, n);
+            i += n;
         }
-        i += n > 0 ? n : 1;
     }
-    out->push_back('"');
+    return out;
 }

@@ -14,10 +14,8 @@
 // form, a surrogate or a value past U+10FFFF.
 size_t utf8_character(const unsigned char *text, size_t available, unsigned *point);
 
-// Appends text[0, length) as a JSON string literal: quotes, backslashes,
-// control characters and DEL escaped, well-formed characters as they are,
-// and malformed (the escape "\\ufffd", or U+FFFD itself) for each byte that
-// starts none.
-void append_json_string(std::string *out, const char *text, size_t length, const char *malformed);
+// text[0, length) as valid UTF-8: well-formed characters as they are, and
+// U+FFFD for each byte that starts none.
+std::string valid_utf8(const char *text, size_t length);
 
 #endif

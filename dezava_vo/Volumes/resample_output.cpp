@@ -45,6 +45,17 @@ bool is_real_type(nc_type type) {
     return type == NC_FLOAT || type == NC_DOUBLE;
 }
 
+// Whether the source's integer voxels are their own real values and value,
+// a whole number, is one of them too.
+bool identity_holds(Volume source, Real value) {
+    Real voxel_min, voxel_max, real_min, real_max, type_min, type_max;
+    get_volume_voxel_range(source, &voxel_min, &voxel_max);
+    get_volume_real_range(source, &real_min, &real_max);
+    get_type_range(get_volume_data_type(source), &type_min, &type_max);
+    return voxel_min == real_min && voxel_max == real_max && value == std::floor(value) &&
+           value >= type_min && value <= type_max;
+}
+
 // Dimension to of the result takes the step and start of dimension from
 // of another volume.
 void copy_step_and_start(Volume from, int from_dim, Volume output, int to) {
@@ -143,6 +154,7 @@ Status choose_resample_type(Volume source, Real fill_value, const resample_optio
     Real low, high;
     get_volume_real_range(source, &low, &high);
     choice->keep_source_mapping = false;
+    choice->keep_identity = false;
     if (explicit_range) {
         low = options->real_min, high = options->real_max;
     } else if (!real_valued && fill_value >= low && fill_value <= high) {
@@ -150,6 +162,10 @@ Status choose_resample_type(Volume source, Real fill_value, const resample_optio
     } else if (std::isfinite(fill_value)) {
         low = std::fmin(low, fill_value);
         high = std::fmax(high, fill_value);
+        // Labels and other integers that are their own values stay so: a
+        // fill beyond them widens the voxel range with the real range.
+        choice->keep_identity =
+            !real_valued && choice->same_type && identity_holds(source, fill_value);
     }
     choice->real_min = low;
     choice->real_max = high;
@@ -178,6 +194,7 @@ Volume create_resample_output(Volume source, const resample_axes &source_axes, V
     Real voxel_min = 0.0, voxel_max = 0.0;
     if (choice.same_type && !is_real_type(choice.nc_data_type))
         get_volume_voxel_range(source, &voxel_min, &voxel_max);
+    if (choice.keep_identity) voxel_min = choice.real_min, voxel_max = choice.real_max;
     Volume output =
         create_volume(n, names, choice.nc_data_type, choice.signed_flag, voxel_min, voxel_max);
     if (output == nullptr) return nullptr;

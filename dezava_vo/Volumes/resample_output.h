@@ -18,6 +18,7 @@ struct resample_type_choice {
     BOOLEAN signed_flag;
     bool same_type;           // the source's type and sign
     bool keep_source_mapping; // the source's voxel range and mapping, unchanged
+    bool keep_identity;       // voxels are real values, as the source's: both ranges widened
     bool explicit_range;      // the caller's real range
     Real real_min, real_max;
 };

@@ -34,9 +34,12 @@ struct resample_options {
     BOOLEAN signed_flag;
     // Real range of the result while real_min < real_max. Otherwise an
     // integer result keeps the source's mapping when the fill value lies in
-    // the source's real range, and maps the source's real range widened to
-    // the fill value onto its voxel range when not; a real-valued result gets
-    // the source's real range widened to the values written.
+    // the source's real range; when not, a result of the source's type whose
+    // voxels are their own real values (labels) stays so if the fill value is
+    // a whole number of that type (both ranges widened to it), and any other
+    // maps the source's real range widened to the fill value onto its voxel
+    // range; a real-valued result gets the source's real range widened to
+    // the values written.
     Real real_min;
     Real real_max;
     // Quadratic and cubic interpolation fall back to linear, and linear to

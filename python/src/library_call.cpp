@@ -106,16 +106,18 @@ int readable(const std::string &name) {
     return 0;
 }
 
+std::string folder_of(const std::string &name) {
+    size_t slash = name.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+}
+
 int writable_there(const std::string &name) {
     struct stat status;
     if (stat(name.c_str(), &status) == 0) {
         if (S_ISDIR(status.st_mode)) return EISDIR;
         if (access(name.c_str(), W_OK) != 0) return errno;
     }
-    size_t slash = name.find_last_of('/');
-    std::string folder = slash == std::string::npos ? "."
-                         : slash == 0               ? "/"
-                                                    : name.substr(0, slash);
+    std::string folder = folder_of(name);
     if (stat(folder.c_str(), &status) != 0) return errno;
     if (!S_ISDIR(status.st_mode)) return ENOTDIR;
     // New files are written beside their final name and renamed.
@@ -165,11 +167,15 @@ void LibraryCall::fail_reading(const std::string &path, const std::string &what,
     int error = file_access_error(path, false);
     if (error == ENOENT && suffix != nullptr) error = file_access_error(path + "." + suffix, false);
     if (error == 0) throw ArgumentError(with_messages(what, messages()));
-    throw FileError(with_messages(what, messages()), error, path);
+    throw FileError(with_messages(what + ": " + access_reason(path, error, false), messages()),
+                    error, path);
 }
 
 void LibraryCall::fail_writing(const std::string &path, const std::string &what) const {
-    throw FileError(with_messages(what, messages()), file_access_error(path, true), path);
+    int error = file_access_error(path, true);
+    if (error == 0) throw FileError(with_messages(what, messages()));
+    throw FileError(with_messages(what + ": " + access_reason(path, error, true), messages()),
+                    error, path);
 }
 
 std::string with_messages(const std::string &what, const std::string &messages) {
@@ -179,6 +185,15 @@ std::string with_messages(const std::string &what, const std::string &messages) 
 int file_access_error(const std::string &path, bool as_output) {
     std::string name = expanded_name(path);
     return as_output ? writable_there(name) : readable(name);
+}
+
+std::string access_reason(const std::string &path, int error, bool as_output) {
+    std::string reason = std::strerror(error);
+    if (!as_output || (error != ENOENT && error != ENOTDIR)) return reason;
+    // The name itself is new: what is missing is its folder.
+    std::string folder = folder_of(expanded_name(path));
+    return reason + (error == ENOENT ? " (no folder '" : " ('") + folder +
+           (error == ENOENT ? "')" : "' is not a folder)");
 }
 
 namespace {

@@ -20,6 +20,8 @@
 //       file is there but its content is not what was asked for;
 //   - a file that could not be written: call.fail_writing(path, what)
 //       the same OSError subclasses for the place of the file, else OSError;
+// The first two say why in the system's words ("No such file or directory")
+// before the library's lines.
 //   - arguments or data the library refused: call.fail_argument(what)
 //       ValueError;
 //   - any other failure about files:    call.fail_file(what)
@@ -99,6 +101,10 @@ std::string with_messages(const std::string &what, const std::string &messages);
 // value (ENOENT, EISDIR, EACCES, ...) or 0 when nothing about its place
 // stops it. The name is expanded as the libraries expand names (~, $VAR).
 int file_access_error(const std::string &path, bool as_output);
+
+// The system's words for error about path ("No such file or directory"),
+// naming the folder that is missing when an output cannot be made there.
+std::string access_reason(const std::string &path, int error, bool as_output);
 
 void register_errors(pybind11::module_ &module);
 

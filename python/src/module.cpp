@@ -13,6 +13,7 @@ PYBIND11_MODULE(_tarvex, module) {
     tarvex_python::register_volume_handle(module);
     tarvex_python::register_volume_reading(module);
     tarvex_python::register_volume_writing(module);
+    tarvex_python::register_volume_values(module);
     tarvex_python::register_object_files(module);
     tarvex_python::register_tags_and_transforms(module);
     tarvex_python::register_scenes(module);
@@ -21,4 +22,6 @@ PYBIND11_MODULE(_tarvex, module) {
     tarvex_python::register_resample(module);
     tarvex_python::register_surfaces(module);
     tarvex_python::register_pictures(module);
+    tarvex_python::register_label_statistics(module);
+    tarvex_python::register_voxel_maths(module);
 }

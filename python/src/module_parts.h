@@ -21,6 +21,8 @@ void register_resample(pybind11::module_ &module);
 General_transform *general_transform_of(pybind11::handle transform_handle);
 void register_surfaces(pybind11::module_ &module);
 void register_pictures(pybind11::module_ &module);
+void register_label_statistics(pybind11::module_ &module);
+void register_voxel_maths(pybind11::module_ &module);
 
 } // namespace tarvex_python
 

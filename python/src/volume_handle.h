@@ -43,6 +43,7 @@ void *volume_voxels(Volume volume);
 void register_volume_handle(pybind11::module_ &module);
 void register_volume_reading(pybind11::module_ &module);
 void register_volume_writing(pybind11::module_ &module);
+void register_volume_values(pybind11::module_ &module);
 
 } // namespace tarvex_python
 

@@ -27,6 +27,7 @@ from ._view import SurfaceView, view
 from ._resample import resample
 from ._surfaces import isosurface, label_surfaces, sample_volume
 from ._colour import colour_by
+from ._stats import calc, label_stats, smooth, threshold
 
 __all__ = [
     "Volume", "load_volume", "save_volume", "volume_info",
@@ -40,4 +41,5 @@ __all__ = [
     "to_gifti", "from_gifti", "write_mesh", "read_mesh", "view", "SurfaceView",
     "resample",
     "isosurface", "label_surfaces", "sample_volume", "colour_by",
+    "label_stats", "smooth", "calc", "threshold",
 ]

@@ -79,7 +79,17 @@ def record_of(path, work, outputs=(), blank=None):
     return row
 
 
-def run_each(task, items, client=None, progress=True, outputs=None, blank=None,
+def shows_progress(progress):
+    """Whether a batch shows its progress: as asked (True or False), or by
+    default (None) only when standard error is a terminal, so scripts and
+    logs get no progress lines."""
+    if progress is None:
+        isatty = getattr(sys.stderr, "isatty", None)
+        return bool(isatty and isatty())
+    return bool(progress)
+
+
+def run_each(task, items, client=None, progress=None, outputs=None, blank=None,
              shared=None):
     """Runs task(*item) for each item (a tuple of arguments, the file's path
     first) as one task per item: on client's cluster, or without one in
@@ -90,11 +100,13 @@ def run_each(task, items, client=None, progress=True, outputs=None, blank=None,
     with its message and the fields of blank, and outputs(item) (the files
     the item may have written) are removed. shared, when not None, is passed
     to every task as its last argument and sent to each process once.
+    progress: see shows_progress.
     Functions and arguments travel by cloudpickle: closures and lambdas go
     too, open files and locks do not."""
     items = [tuple(item) for item in items]
     if not items:
         return ResultsTable()
+    progress = shows_progress(progress)
     if client is None:
         raw = _run_locally(task, items, progress, shared)
     else:
@@ -122,8 +134,11 @@ def _run_on(client, task, items, progress, shared):
         columns.append([sent] * len(items))
     futures = client.map(task, *columns, pure=False)
     if progress:
-        from distributed import progress as show_progress
-        show_progress(futures)
+        from distributed import as_completed
+        shown = _Progress(len(futures))
+        for _ in as_completed(futures):
+            shown.step()
+        shown.end()
     results = []
     for future in futures:
         try:
@@ -231,7 +246,7 @@ def _run_locally(task, items, progress, shared):
 
 
 class _Progress:
-    """One line on standard output: files done of all, and the time."""
+    """One line on standard error: files done of all, and the time."""
 
     def __init__(self, total):
         self.total, self.done = total, 0
@@ -239,10 +254,10 @@ class _Progress:
 
     def step(self):
         self.done += 1
-        sys.stdout.write("\r%d of %d files done, %.1f s" % (
+        sys.stderr.write("\r%d of %d files done, %.1f s" % (
             self.done, self.total, time.perf_counter() - self.began))
-        sys.stdout.flush()
+        sys.stderr.flush()
 
     def end(self):
-        sys.stdout.write("\n")
-        sys.stdout.flush()
+        sys.stderr.write("\n")
+        sys.stderr.flush()

@@ -77,10 +77,21 @@ def checked_affine(affine, dim_names):
     if not np.allclose(affine[3], np.eye(n + 1)[n]):
         raise ValueError("the last row of the affine must be 0 ... 0 1")
     spatial = [d for d, name in enumerate(dim_names) if name in SPATIAL_NAMES]
-    columns = affine[:3, spatial]
-    if spatial and np.linalg.matrix_rank(columns) < len(spatial):
+    if spatial and not spans(affine[:3, spatial]):
         raise ValueError("the affine is singular")
     return np.ascontiguousarray(affine)
+
+
+def spans(columns):
+    """Whether the finite columns of a 3 by k matrix (k up to 3) point in k
+    independent directions: none of length 0, and their unit vectors
+    spanning a volume (area, for two) above 1e-9."""
+    columns = np.asarray(columns, dtype=float)
+    lengths = np.linalg.norm(columns, axis=0)
+    if not np.all(lengths > 0):
+        return False
+    units = columns / lengths
+    return float(np.linalg.det(units.T @ units)) > 1e-18
 
 
 class Sampling:

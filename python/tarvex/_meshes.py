@@ -10,6 +10,7 @@ import struct
 import numpy as np
 
 from . import _tarvex
+from ._files import write_whole
 from ._objects import GraphicsObject, Polygons, read_objects, write_objects, _rgba
 
 _WRITTEN = {".glb": "glb", ".gltf": "gltf", ".ply": "ply", ".stl": "stl", ".html": "html",
@@ -200,7 +201,7 @@ def write_mesh(path, mesh_or_objects, binary=True, title=None, background=(0, 0,
         return
     if suffix == ".gii":
         image = to_gifti(mesh_or_objects)
-        _write_whole(path, image.to_bytes())
+        write_whole(path, image.to_bytes())
         return
     format_name = _WRITTEN[suffix]
     if format_name == "ply" and not binary:
@@ -208,21 +209,6 @@ def write_mesh(path, mesh_or_objects, binary=True, title=None, background=(0, 0,
     _tarvex.write_mesh(path, _records(_objects_of(mesh_or_objects)), format_name,
                        os.path.basename(path) if title is None else str(title),
                        _background(background))
-
-
-def _write_whole(path, data):
-    """Writes data under a temporary name beside path, then renames it over
-    path: a failure leaves an older file as it was."""
-    directory = os.path.dirname(os.path.abspath(path))
-    temporary = os.path.join(directory, ".%s.%d.tmp" % (os.path.basename(path), os.getpid()))
-    try:
-        with open(temporary, "wb") as file:
-            file.write(data)
-        os.replace(temporary, path)
-    except BaseException:
-        if os.path.exists(temporary):
-            os.remove(temporary)
-        raise
 
 
 def read_mesh(path):

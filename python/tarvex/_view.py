@@ -6,7 +6,8 @@ import html
 import os
 
 from . import _tarvex
-from ._meshes import _background, _objects_of, _records, _write_whole
+from ._files import write_whole
+from ._meshes import _background, _objects_of, _records
 from ._objects import Polygons
 
 
@@ -26,7 +27,7 @@ class SurfaceView:
 
     def save_as_html(self, path):
         """Writes the page to path, whole or not at all."""
-        _write_whole(os.fspath(path), self._page.encode("utf-8"))
+        write_whole(os.fspath(path), self._page.encode("utf-8"))
 
     def _repr_html_(self):
         # The page is a document of its own: inside a frame its script and

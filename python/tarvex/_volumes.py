@@ -9,7 +9,6 @@ from . import _tarvex
 from . import _volume_values as volume_values
 from ._dimensions import (SPATIAL_NAMES, Sampling, checked_affine, checked_dim_names,
                           default_affine, time_sampling)
-from ._types import NC_FLOAT, NC_NAT, storage_of_dtype, storage_of_name_or_dtype
 
 
 def _path(path):
@@ -27,21 +26,37 @@ def _read_only(array):
 
 class Volume:
     """A volume in memory: `data` (a NumPy array in the file's or the asked
-    dimension order) with its geometry. `affine` maps array indices, in the
-    array's own axis order, to world millimetres: world = affine @ (i0, ...,
-    i(n-1), 1); for a 3-D volume it is 4 by 4. `steps` and `starts` hold
-    every dimension's sampling, the non-spatial ones too; a volume with a
-    "time" dimension has `time` (start, step) in seconds and `time_points`
-    (one position per sample; irregular ones as the file gives them, with
-    `time_widths` when it has them). Integer data maps `voxel_range` onto
-    `real_range`: identical ranges mean the voxels are the real values."""
+    dimension order) with its geometry.
 
-    def __init__(self, handle):
-        # Made by load_volume, from_array and from_nibabel: the handle owns
-        # the library's volume, and data views its voxels.
-        self._handle = handle
-        self.data = handle.voxels()
+    `data` holds the volume's real values (what nibabel's get_fdata() gives;
+    integers stay integers where they are their own real values), unless
+    stored integers were asked for (dtype="stored"): then integer data maps
+    `voxel_range` linearly onto `real_range`, and real_values() gives the
+    real values. `holds` says which: "real" or "stored".
+
+    `affine` maps array indices, in the array's own axis order, to world
+    millimetres: world = affine @ (i0, ..., i(n-1), 1); for a 3-D volume it
+    is 4 by 4. `steps` and `starts` hold every dimension's sampling, the
+    non-spatial ones too; a volume with a "time" dimension has `time`
+    (start, step) in seconds and `time_points` (one position per sample;
+    irregular ones as the file gives them, with `time_widths` when it has
+    them)."""
+
+    def __init__(self, handle, stored=False):
+        # Made by every call that gives a volume (load_volume, from_array,
+        # from_nibabel, resample, scan_objects, ...): the handle owns the
+        # library's volume, data views its voxels, and the values rule says
+        # whether they may stay stored integers.
+        data = handle.voxels()
         geometry = handle.geometry()
+        settled = volume_values.settled(handle, (data.dtype, geometry["voxel_range"],
+                                                 geometry["real_range"]), stored)
+        if settled is not handle:
+            handle, data, geometry = settled, settled.voxels(), settled.geometry()
+        self._handle = handle
+        self.data = data
+        # Where the NIfTI image it was made of lay (see _nibabel), if any.
+        self._placement = None
         self.dim_names = geometry["dim_names"]
         self.affine = _read_only(geometry["affine"])
         self.steps = _read_only(geometry["steps"])
@@ -69,9 +84,16 @@ class Volume:
                    other_dims=()):
         """A volume holding a copy of array (values as they are: integers
         stay integers) with the given geometry; the arguments mean what they
-        mean for save_volume."""
+        mean for save_volume. A Volume given as array keeps what it holds
+        (its stored integers with their scaling, too)."""
         prepared = _prepared(array, affine, dim_names, time, other_dims)
-        return cls(_handle_of(prepared, prepared.plan, space_type))
+        return cls(_handle_of(prepared, prepared.plan, space_type), stored=prepared.plan.stored)
+
+    @property
+    def holds(self):
+        """Which values data holds: "real" (the real values) or "stored"
+        (stored integers that voxel_range and real_range scale)."""
+        return volume_values.holds(self.dtype, self.voxel_range, self.real_range)
 
     # The volume reads as its array.
     shape = property(lambda self: self.data.shape)
@@ -79,16 +101,12 @@ class Volume:
     ndim = property(lambda self: self.data.ndim)
 
     def real_values(self):
-        """The real values of the voxels: data itself for real-valued
-        volumes and integers that are their real values, else the stored
-        values mapped from voxel_range onto real_range, as float64."""
-        if self.dtype.kind == "f" or self.voxel_range == self.real_range:
+        """The real values of the voxels: data itself when it holds them,
+        else the stored integers mapped from voxel_range onto real_range, as
+        float64."""
+        if self.holds == volume_values.REAL:
             return self.data
-        (voxel_min, voxel_max), (real_min, real_max) = self.voxel_range, self.real_range
-        if voxel_max == voxel_min:
-            return np.full(self.shape, real_min)
-        scale = (real_max - real_min) / (voxel_max - voxel_min)
-        return (self.data - voxel_min) * scale + real_min
+        return volume_values.real_array(self.data, self.voxel_range, self.real_range)
 
     def __array__(self, dtype=None):
         return self.data if dtype is None else self.data.astype(dtype)
@@ -125,29 +143,17 @@ class Volume:
         return to_nibabel(self)
 
 
-def _read_type(dtype):
-    """The volume input's (nc_type, signed) for load_volume's dtype."""
-    if dtype is None:
-        return NC_FLOAT, True
-    if isinstance(dtype, str) and dtype == "stored":
-        return NC_NAT, False
-    try:
-        return storage_of_dtype(dtype)
-    except TypeError:
-        raise ValueError("unknown dtype %r" % (dtype,)) from None
-
-
 def load_volume(path, dtype=None, dim_order=None):
     """Reads a volume file whole. dtype None gives real values as float32;
-    float64 real values as float64; 'stored' the file's stored type; another
-    integer type the voxels rescaled to that type's range (see
-    Volume.real_range). dim_order names the dimensions in the order wanted
-    (default: the file's). A file that cannot be opened raises FileNotFoundError,
-    IsADirectoryError or PermissionError (errno and filename set); one that
-    is not a volume file, or a damaged one, ValueError; either carries the
-    library's lines."""
+    float64 real values as float64; 'stored' the file's stored type and
+    values (see Volume.holds); another integer type the voxels rescaled to
+    that type's whole range, as stored integers. dim_order names the
+    dimensions in the order wanted (default: the file's). A file that
+    cannot be opened raises FileNotFoundError, IsADirectoryError or
+    PermissionError (errno and filename set); one that is not a volume file,
+    or a damaged one, ValueError; either carries the library's lines."""
     path = _path(path)
-    nc_type, is_signed = _read_type(dtype)
+    nc_type, is_signed, stored = volume_values.read_request(dtype)
     order = []
     if dim_order is not None:
         order = [str(name) for name in dim_order]
@@ -155,7 +161,7 @@ def load_volume(path, dtype=None, dim_order=None):
         if sorted(order) != sorted(names):
             raise ValueError("dim_order %s does not fit the file's dimensions %s"
                              % (tuple(order), tuple(names)))
-    return Volume(_tarvex.read_volume(path, order, nc_type, is_signed))
+    return Volume(_tarvex.read_volume(path, order, nc_type, is_signed), stored=stored)
 
 
 def volume_info(path):
@@ -184,29 +190,6 @@ class _Prepared:
         self.samplings, self.space_type = samplings, space_type
 
 
-def _array_plan(array):
-    """The value plan of a plain array: integers as they are (bool as uint8,
-    64-bit ones as int32 when their values fit), reals as real values."""
-    array = np.asarray(array)
-    if array.dtype.kind == "b":
-        array = array.astype(np.uint8)
-    if array.dtype.kind not in "iuf":
-        raise ValueError("volumes hold real or integer values, not %s" % array.dtype)
-    if not 1 <= array.ndim <= 5:
-        raise ValueError("a volume has 1 to 5 dimensions, the array %d" % array.ndim)
-    if array.size == 0:
-        raise ValueError("the array is empty")
-    try:
-        storage_of_dtype(array.dtype)
-    except ValueError:
-        fits = (array.dtype.kind in "iu" and -2**31 <= int(np.min(array))
-                and int(np.max(array)) < 2**31)
-        array = array.astype(np.int32 if fits else np.float64)
-    if array.dtype.kind in "iu":
-        return volume_values.identity(array)
-    return volume_values.real_values(array)
-
-
 def _prepared(array, affine, dim_names, time, other_dims):
     """The checked arguments of save_volume and from_array; ValueError for
     anything that does not fit. A Volume brings its values (integers with
@@ -224,15 +207,11 @@ def _prepared(array, affine, dim_names, time, other_dims):
                 positions, widths = source._irregular.get(d, (None, None))
                 samplings_by_name[name] = Sampling(source.starts[d], source.steps[d],
                                                    positions, widths)
-        if source.dtype.kind == "f":
-            plan = volume_values.real_values(source.data)
-        else:
-            plan = volume_values.ValuePlan(source.data, tuple(source.voxel_range),
-                                           tuple(source.real_range))
+        plan = volume_values.plan_of_volume(source)
         other_dims = tuple(other_dims) + tuple(
             name for name in source.dim_names if name not in SPATIAL_NAMES)
     else:
-        plan = _array_plan(array)
+        plan = volume_values.plan_of_array(array)
     names = checked_dim_names(dim_names, plan.array.ndim, other_dims)
     affine = default_affine(names) if affine is None else checked_affine(affine, names)
     if time is not None:
@@ -244,7 +223,6 @@ def _prepared(array, affine, dim_names, time, other_dims):
     for d, sampling in samplings.items():
         if sampling.positions is not None and names[d] != "time":
             sampling.positions = sampling.widths = None
-    plan.array = np.ascontiguousarray(plan.array)
     return _Prepared(plan, names, affine, samplings, space_type)
 
 
@@ -257,14 +235,6 @@ def _handle_of(prepared, plan, space_type=None):
         _tarvex.set_sampling(handle, d, sampling.start, sampling.step, sampling.positions,
                              sampling.widths)
     return handle
-
-
-def _default_storage(plan):
-    """save_volume's dtype None: the array's own type for integers, signed
-    short for real values."""
-    if plan.array.dtype.kind in "iu":
-        return storage_of_dtype(plan.array.dtype)
-    return storage_of_name_or_dtype("short", None)
 
 
 def save_volume(path, array, affine=None, dim_names=None, dtype=None, signed=None,
@@ -296,18 +266,6 @@ def save_volume(path, array, affine=None, dim_names=None, dtype=None, signed=Non
     (errno and filename set), another failure of the output OSError; nothing
     is left behind when the save fails."""
     path = _path(path)
-    prepared = _prepared(array, affine, dim_names, time, other_dims)
-    if dtype is None and signed is None:
-        nc_type, is_signed = _default_storage(prepared.plan)
-    else:
-        nc_type, is_signed = storage_of_name_or_dtype("short" if dtype is None else dtype,
-                                                      signed)
-    if real_range is not None:
-        real_range = tuple(float(value) for value in real_range)
-        if len(real_range) != 2 or not all(np.isfinite(real_range)):
-            raise ValueError("real_range must be two finite numbers")
-        if real_range[0] >= real_range[1]:
-            raise ValueError("real_range must be (minimum, maximum) with minimum below maximum")
     if version not in (1, 2):
         raise ValueError("version must be 1 or 2")
     if compress is not None:
@@ -318,11 +276,12 @@ def save_volume(path, array, affine=None, dim_names=None, dtype=None, signed=Non
         compress = int(compress)
     if history is not None and not isinstance(history, str):
         raise ValueError("history must be a string")
-    plan = volume_values.plan_for_storage(prepared.plan, nc_type, is_signed, real_range)
+    prepared = _prepared(array, affine, dim_names, time, other_dims)
+    plan = volume_values.plan_for_saving(prepared.plan, dtype, signed, real_range)
     existed = os.path.lexists(path)
     handle = _handle_of(prepared, plan)
     try:
-        _tarvex.write_volume(handle, path, nc_type, is_signed, plan.file_voxel_range,
+        _tarvex.write_volume(handle, path, plan.nc_type, plan.signed, plan.file_voxel_range,
                              plan.file_real_range, version, compress, history)
     except BaseException:
         if not existed and os.path.lexists(path):

@@ -27,7 +27,7 @@ import dask.array as da
 
 from . import _tarvex
 from ._proxy import open_volume as _open_proxy
-from ._volumes import _read_type
+from . import _volume_values as volume_values
 # The parts of this module: how arrays are cut into tasks, and the runner of
 # batches (one task per file, failures as rows) that batch calls share.
 from ._dask_chunks import (MEMORY_SHARE, STACK_TASK_BYTES, TASK_BYTES, _grown_chunks,
@@ -38,6 +38,8 @@ from ._dask_batch import (ConversionTable, ResultsTable, _remove_quietly, messag
 from ._batch_tasks import (_convert_one, _map_one, _output_names, _outputs_of,
                            _resample_one, _resampled_name)
 from ._dask_moments import _Moments, mean_std
+# Statistics over a study's subjects: label tables and group maps.
+from ._group_maps import group_map, label_stats_many
 
 # How far two grids' steps, starts and direction cosines may differ and still
 # count as the same grid.
@@ -172,7 +174,7 @@ def stack_volumes(paths, chunks=None, dtype=np.float32, client=None):
     return stack
 
 
-def map_volumes(function, paths, lazy=False, dtype=None, client=None, progress=True,
+def map_volumes(function, paths, lazy=False, dtype=None, client=None, progress=None,
                 **kwargs):
     """Runs function(volume, **kwargs) on each volume file, one task per
     file, on client's cluster or, without one, in local processes. volume is
@@ -192,11 +194,13 @@ def map_volumes(function, paths, lazy=False, dtype=None, client=None, progress=T
     failed). A file that cannot be read, a function that raises, a result
     that cannot be pickled or a worker that dies is a "failed" row with its
     message; the others go on. Relative paths are taken from the current
-    folder here, not the workers'."""
+    folder here, not the workers'. progress: a line on standard error
+    counting the files done; None (the default) only when standard error is
+    a terminal."""
     if not callable(function):
         raise TypeError("map_volumes needs a function, not %s" % type(function).__name__)
     if not lazy:
-        _read_type(dtype)  # ValueError for a type load_volume does not take
+        volume_values.read_request(dtype)  # ValueError for a type load_volume does not take
     elif dtype is not None and dtype not in (np.float32, np.float64, "float32", "float64"):
         raise ValueError("lazy volumes are read as float32 or float64, not %r" % (dtype,))
     paths = [_resolved(p) for p in paths]
@@ -241,7 +245,7 @@ def _refuse_replacing_inputs(inputs, outputs):
             raise ValueError("the output %s would be written over an input" % output)
 
 
-def convert_many(obj_paths, out_dir, pictures=False, client=None, progress=True,
+def convert_many(obj_paths, out_dir, pictures=False, client=None, progress=None,
                  _task=None):
     """Converts every object file to its scene in out_dir (and, with
     pictures=True, its picture), one task per file, on the client's cluster
@@ -252,7 +256,8 @@ def convert_many(obj_paths, out_dir, pictures=False, client=None, progress=True,
     are taken from the current folder here, not the workers'. A missing
     out_dir raises FileNotFoundError (NotADirectoryError for a file); two
     inputs that would write the same scene, or an output that would replace
-    an input, raise ValueError before anything runs."""
+    an input, raise ValueError before anything runs. progress as for
+    map_volumes."""
     obj_paths = [_resolved(p) for p in obj_paths]
     out_dir = _resolved(out_dir)
     _checked_out_dir(out_dir)
@@ -272,7 +277,7 @@ def convert_many(obj_paths, out_dir, pictures=False, client=None, progress=True,
 # ---- Resampling many subjects ----------------------------------------------
 
 def resample_many(paths, transforms, like, out_dir, order=1, fill=0.0, invert=False,
-                  dtype=None, client=None, progress=True):
+                  dtype=None, client=None, progress=None):
     """Resamples every volume file onto the grid of the volume file like
     (see tarvex.resample), each through its transform (a transform file, a
     4 by 4 matrix or None; one per path, or None for all), into a file of
@@ -283,7 +288,8 @@ def resample_many(paths, transforms, like, out_dir, order=1, fill=0.0, invert=Fa
     paths are taken from the current folder here, not the workers'. A
     missing out_dir raises FileNotFoundError (NotADirectoryError for a
     file); two inputs of the same name, or an output that would replace an
-    input, raise ValueError before anything runs."""
+    input, raise ValueError before anything runs. progress as for
+    map_volumes."""
     paths = [_resolved(p) for p in paths]
     out_dir = _resolved(out_dir)
     like = _resolved(like)

@@ -3,7 +3,7 @@ reading its image. Exit status 1 when any file could not be described."""
 
 import sys
 
-from ._types import storage_name
+from ._volume_values import storage_name
 from ._volumes import volume_info
 
 

@@ -112,6 +112,41 @@ def test_relative_paths_are_taken_from_the_client_s_folder(tmp_path, client):
     assert table[0]["result"] == (9, 10, 11), table[0]["message"]
 
 
+class _Terminal:
+    """A standard error that says it is a terminal, and keeps what is
+    written to it."""
+
+    def __init__(self):
+        self.text = ""
+
+    def write(self, text):
+        self.text += text
+
+    def flush(self):
+        pass
+
+    def isatty(self):
+        return True
+
+
+def test_progress_goes_to_stderr_on_a_terminal_or_when_asked(tmp_path, client, capfd,
+                                                           monkeypatch):
+    paths = [make_volume(tmp_path / "a.vrn", 1), make_volume(tmp_path / "b.vrn", 2)]
+    # pytest's standard error is no terminal: nothing by default.
+    tdask.map_volumes(shape_of, paths, client=client)
+    out, err = capfd.readouterr()
+    assert out == "" and "files done" not in err
+    tdask.map_volumes(shape_of, paths, client=client, progress=True)
+    out, err = capfd.readouterr()
+    assert out == "" and "2 of 2 files done" in err
+    terminal = _Terminal()
+    monkeypatch.setattr("sys.stderr", terminal)
+    tdask.map_volumes(shape_of, paths, client=client)
+    tdask.map_volumes(shape_of, paths, client=client, progress=False)
+    assert terminal.text.count("2 of 2 files done") == 1
+    assert capfd.readouterr().out == ""
+
+
 def test_stack_mean_and_std_are_numpy_s_one_task_a_block(tmp_path, client):
     paths = [make_volume(tmp_path / ("s%d.vrn" % i), i, 1 + i % 2) for i in range(4)]
     stack = tdask.stack_volumes(paths, client=client)

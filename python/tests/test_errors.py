@@ -47,6 +47,8 @@ def writers(tmp_path):
         "write_tags": lambda path: tarvex.write_tags(path, np.zeros((2, 3))),
         "write_transform": lambda path: tarvex.write_transform(path, np.eye(4)),
         "convert": lambda path: tarvex.convert(tmp_path / "square.obj", path),
+        "write_mesh gii": lambda path: tarvex.write_mesh(path + ".gii", square),
+        "write_mesh ply": lambda path: tarvex.write_mesh(path + ".ply", square),
     }
 
 
@@ -57,11 +59,13 @@ def test_missing_and_directory_inputs_raise_with_errno_and_filename(tmp_path, ca
     with pytest.raises(FileNotFoundError) as caught:
         read(missing)
     assert caught.value.errno == errno.ENOENT and caught.value.filename == missing
+    assert os.strerror(errno.ENOENT) in str(caught.value)
     (tmp_path / "folder").mkdir()
     with pytest.raises(IsADirectoryError) as caught:
         read(str(tmp_path / "folder"))
     assert caught.value.errno == errno.EISDIR
     assert caught.value.filename == str(tmp_path / "folder")
+    assert os.strerror(errno.EISDIR) in str(caught.value)
     assert capfd.readouterr().err == ""
 
 
@@ -130,21 +134,28 @@ def test_a_file_damaged_after_opening_fails_the_block_read(tmp_path):
 
 
 @pytest.mark.parametrize("name", ["save_volume", "write_objects", "write_tags",
-                                  "write_transform", "convert"])
+                                  "write_transform", "convert", "write_mesh gii",
+                                  "write_mesh ply"])
 def test_outputs_that_cannot_be_made_raise_and_leave_nothing(tmp_path, capfd, name):
     write = writers(tmp_path)[name]
     before = sorted(os.listdir(tmp_path))
+    suffix = "." + name.split()[-1] if name.startswith("write_mesh") else ""
     nowhere = str(tmp_path / "no" / "such" / "out.file")
     with pytest.raises(FileNotFoundError) as caught:
         write(nowhere)
-    assert caught.value.errno == errno.ENOENT and caught.value.filename == nowhere
+    # Why, in the system's words, and which folder: never a temporary name.
+    assert caught.value.errno == errno.ENOENT and caught.value.filename == nowhere + suffix
+    assert os.strerror(errno.ENOENT) in str(caught.value)
+    assert "no folder '%s'" % (tmp_path / "no" / "such") in str(caught.value)
+    assert ".tmp" not in str(caught.value)
     # With an extension, so no writer adds its default suffix.
-    (tmp_path / "taken.out").mkdir()
+    (tmp_path / ("taken.out" + suffix)).mkdir()
     with pytest.raises(IsADirectoryError) as caught:
         write(str(tmp_path / "taken.out"))
-    assert caught.value.filename == str(tmp_path / "taken.out")
-    assert sorted(os.listdir(tmp_path)) == sorted(before + ["taken.out"])
-    assert os.listdir(tmp_path / "taken.out") == []
+    assert caught.value.filename == str(tmp_path / "taken.out") + suffix
+    assert os.strerror(errno.EISDIR) in str(caught.value)
+    assert sorted(os.listdir(tmp_path)) == sorted(before + ["taken.out" + suffix])
+    assert os.listdir(tmp_path / ("taken.out" + suffix)) == []
     assert capfd.readouterr().err == ""
 
 

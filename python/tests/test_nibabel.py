@@ -55,7 +55,9 @@ def test_scaled_integers_keep_their_scaling_both_ways(tmp_path):
     stored = tarvex.load_volume(tmp_path / "v.vrn", dtype="stored")
     real = tarvex.load_volume(tmp_path / "v.vrn", dtype=np.float64).data
     image = stored.to_nibabel()
-    assert np.shares_memory(np.asanyarray(image.dataobj), stored.data)
+    assert image.get_data_dtype() == np.int16
+    # In memory as nibabel reads a file: the scaling applies.
+    np.testing.assert_allclose(image.get_fdata(), real.transpose(2, 1, 0), rtol=1e-6, atol=1e-3)
     nibabel.save(image, tmp_path / "v.nii")
     back = nibabel.load(tmp_path / "v.nii")
     assert back.get_data_dtype() == np.int16
@@ -63,8 +65,8 @@ def test_scaled_integers_keep_their_scaling_both_ways(tmp_path):
                                   stored.data.transpose(2, 1, 0))
     # Only the header's single precision separates the two.
     np.testing.assert_allclose(back.get_fdata(), real.transpose(2, 1, 0), rtol=1e-6, atol=1e-3)
-    again = tarvex.from_nibabel(back)
-    assert again.dtype == np.int16
+    again = tarvex.from_nibabel(back, dtype="stored")
+    assert again.dtype == np.int16 and again.holds == "stored"
     np.testing.assert_array_equal(again.data, stored.data)
     np.testing.assert_allclose(again.real_values(), real, rtol=1e-6, atol=1e-3)
 
@@ -75,7 +77,7 @@ def test_from_nibabel_keeps_stored_integers_and_their_exact_scaling(tmp_path):
     image.header.set_slope_inter(0.5, 10.0)
     nibabel.save(image, tmp_path / "scaled.nii")
     loaded = nibabel.load(tmp_path / "scaled.nii")
-    volume = tarvex.from_nibabel(loaded)
+    volume = tarvex.from_nibabel(loaded, dtype="stored")
     assert volume.dtype == np.int16
     np.testing.assert_array_equal(volume.real_values(), loaded.get_fdata().transpose(2, 1, 0))
     tarvex.save_volume(tmp_path / "scaled.vrn", volume)

@@ -23,3 +23,10 @@ def test_the_example_runs():
     runpy.run_path(EXAMPLE, run_name="__main__")
     for name in ("labels.vrn", "labels.nii", "bold.vrn", "bold.nii", "t.vrn", "t.nii"):
         assert os.path.isfile(name)
+
+
+def test_the_three_ways_example_runs():
+    pytest.importorskip("nibabel")
+    runpy.run_path(os.path.join(HERE, "..", "examples", "one_volume_three_ways.py"),
+                   run_name="__main__")
+    assert os.path.isfile("scaled.vrn")

@@ -245,7 +245,7 @@ def test_refusals_raise_with_the_library_message(tmp_path):
     with pytest.raises(ValueError, match="x, y and z"):
         tarvex.resample(flat)
     with pytest.raises(ValueError, match="float or double"):
-        tarvex.resample(source, fill=np.nan)
+        tarvex.resample(source, fill=np.nan, dtype="short")
     with pytest.raises(ValueError, match="order"):
         tarvex.resample(source, order=4)
     with pytest.raises(ValueError, match="not both"):

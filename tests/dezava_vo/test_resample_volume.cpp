@@ -257,6 +257,60 @@ TEST(ResampleVolume, LabelsThroughATurnKeepOnlyTheirOwnValues) {
     delete_general_transform(&linear);
 }
 
+// Labels whose voxels are their own real values stay so through a fill
+// beyond them that is a whole number of their type: every label and the fill
+// stored as themselves. A fill they cannot hold as such widens the real
+// range alone, as for any other integers.
+TEST(ResampleVolume, LabelsStayTheirOwnValuesWithAFillBeyondThem) {
+    const Real labels[4] = {0, 3, 7, 200};
+    auto field = [&](const int p[]) { return labels[(p[0] / 2 + p[1] / 3 + p[2]) % 4]; };
+    struct Case {
+        const char *name;
+        nc_type type;
+        BOOLEAN is_signed;
+        Real fill;
+        bool identity;
+    };
+    const Case cases[] = {
+        {"short, fill -999", NC_SHORT, TRUE, -999.0, true},
+        {"unsigned byte, fill 255", NC_BYTE, FALSE, 255.0, true},
+        {"short, fill 40000 beyond the type", NC_SHORT, TRUE, 40000.0, false},
+        {"short, fill 250.5", NC_SHORT, TRUE, 250.5, false},
+        {"unsigned byte, fill -1", NC_BYTE, FALSE, -1.0, false},
+    };
+    const Transform turn = oblique_matrix(0.5);
+    General_transform linear;
+    create_linear_transform(&linear, &turn);
+    OwnedVolume grid(wide_grid());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OwnedVolume source(field_volume(zyx, {9, 10, 11}, c.type, c.is_signed, plain_geometry(),
+                                        [](const int *) { return 0.0; }));
+        set_volume_voxel_range(source.get(), 0.0, 200.0);
+        set_volume_real_range(source.get(), 0.0, 200.0);
+        for_each_voxel(source.get(), [&](int i, int j, int k, int, int) {
+            const int index[MAX_DIMENSIONS] = {i, j, k, 0, 0};
+            set_volume_voxel_value(source.get(), i, j, k, 0, 0, field(index));
+        });
+        OwnedVolume result(resample_volume(source.get(), &linear, grid.get(), -1, c.fill, nullptr));
+        ASSERT_NE(result.get(), nullptr);
+        EXPECT_EQ(get_volume_data_type(result.get()), get_volume_data_type(source.get()));
+        Real voxel_min, voxel_max, real_min, real_max;
+        get_volume_voxel_range(result.get(), &voxel_min, &voxel_max);
+        get_volume_real_range(result.get(), &real_min, &real_max);
+        EXPECT_EQ(voxel_min == real_min && voxel_max == real_max, c.identity);
+        if (!c.identity) continue;
+        std::set<Real> seen;
+        for_each_voxel(result.get(), [&](int i, int j, int k, int, int) {
+            seen.insert(get_volume_voxel_value(result.get(), i, j, k, 0, 0));
+        });
+        std::set<Real> expected(labels, labels + 4);
+        expected.insert(c.fill);
+        EXPECT_EQ(seen, expected);
+    }
+    delete_general_transform(&linear);
+}
+
 // The result takes the grid's spatial geometry and order, and keeps the
 // source's other dimensions with their steps.
 TEST(ResampleVolume, ResultLiesOnTheGridWithTheSourcesFrames) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
+#include "Prog_utils/json_document.h"
 #include "Prog_utils/utf8_text.h"
+#include "comma_locale.h"
 
 TEST(Utf8Text, CharactersAndWhatStartsNone) {
     const struct {
@@ -34,9 +37,32 @@ TEST(Utf8Text, CharactersAndWhatStartsNone) {
     }
 }
 
-TEST(Utf8Text, JsonStringEscapesAndReplaces) {
-    const std::string text("q\"b\\n\nt\t\x01\x7f\xc3\xa9\xff\0z", 15);
-    std::string out = "[";
-    append_json_string(&out, text.data(), text.size(), "\\ufffd");
-    EXPECT_EQ(out, "[\"q\\\"b\\\\n\\nt\\t\\u0001\\u007f\xc3\xa9\\ufffd\\u0000z\"");
+TEST(Utf8Text, ValidTextReplacesEachByteThatStartsNoCharacter) {
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"plain \xc3\xa9\xf0\x9f\x99\x82", "plain \xc3\xa9\xf0\x9f\x99\x82"},
+        {std::string("a\0b", 3), std::string("a\0b", 3)},
+        {"\xff", "\xef\xbf\xbd"},
+        {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"}, // overlong
+        {"end\xe2\x82", "end\xef\xbf\xbd\xef\xbf\xbd"},
+        {"\xc3(", "\xef\xbf\xbd("},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(valid_utf8(c.in.data(), c.in.size()), c.out) << c.in;
+}
+
+// One line, members in the order given, text escaped and made valid, numbers
+// that read back the same in any locale, and NaN and infinities as null.
+TEST(JsonDocument, OneLineOfValidJson) {
+    tarvex_test::TempDir dir;
+    tarvex_test::CommaLocale comma(dir);
+    json_document document;
+    document["z"] = json_text(std::string("q\"b\\n\nt\t\x01\x7f\xc3\xa9\xff\0z", 15));
+    document["a"] = json_document::array({0.1, -2.0, 1e300, double(0.1f), 3, NAN, -INFINITY});
+    document["none"] = json_text(nullptr);
+    EXPECT_EQ(json_line(document),
+              "{\"z\":\"q\\\"b\\\\n\\nt\\t\\u0001\x7f\xc3\xa9\xef\xbf\xbd\\u0000z\","
+              "\"a\":[0.1,-2.0,1e+300,0.10000000149011612,3,null,null],\"none\":\"\"}");
 }

@@ -144,7 +144,7 @@ TEST_F(SurfacePrograms, VornsurfaceDrawsAnIsosurfaceAndLabelSurfaces) {
     write_volume(blob, NC_FLOAT, ball);
     write_volume(labels, NC_BYTE, two_labels);
 
-    RunResult level = run(dir, VORNSURFACE_PROGRAM, {blob, dir.file("ball.obj"), "-level", "2"});
+    RunResult level = run(dir, VORNSURFACE_PROGRAM, {blob, dir.file("ball.obj"), "-level", "+2"});
     ASSERT_EQ(level.status, 0) << level.err;
     EXPECT_EQ(level.err, "");
     {
@@ -211,6 +211,11 @@ TEST_F(SurfacePrograms, VornsurfaceRefusesWithOneLineAndWritesNothing) {
         {{blob, kept, "-level", "30"}, "no surface at level 30"},
         {{labels, out, "-labels", "-below"}, "-below goes with -level"},
         {{blob, out, "-level", "2", "-smooth", "x"}, "-smooth needs a whole number"},
+        {{blob, out, "-level", "nan"}, "-level needs a finite number, not \"nan\""},
+        {{blob, out, "-level", "-inf"}, "-level needs a finite number, not \"-inf\""},
+        {{blob, out, "-level", "2x"}, "-level needs a finite number, not \"2x\""},
+        {{blob, out, "-level", "+-2"}, "-level needs a finite number"},
+        {{blob, out, "-level"}, "-level needs a finite number, not \"\""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.says);

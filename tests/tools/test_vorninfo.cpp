@@ -10,6 +10,8 @@
 
 #include <dezava_vo.h>
 
+#include "Prog_utils/json_document.h"
+
 #include "../dezava_vo/owned_volume.h"
 #include "../dezava_vo/resample_fixtures.h"
 #include "run_tarvex.h"
@@ -24,30 +26,6 @@ void write_volume(const std::string &path, Volume volume, int version, const cha
     set_vorn_output_file_version(&options, version);
     ASSERT_EQ(output_volume(path.c_str(), NC_NAT, FALSE, 0.0, 0.0, volume, history, &options), OK);
     delete_vorn_output_options(&options);
-}
-
-// Braces and brackets outside strings balance, and nothing follows the end.
-bool json_shape_is_sound(const std::string &line) {
-    int depth = 0;
-    bool in_string = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (in_string) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                in_string = false;
-            else if ((unsigned char)c < 0x20)
-                return false;
-            continue;
-        }
-        if (c == '"') in_string = true;
-        if (c == '{' || c == '[') ++depth;
-        if (c == '}' || c == ']') --depth;
-        if (depth < 0) return false;
-        if (depth == 0 && i + 1 < line.size() && line[i + 1] != '\n') return false;
-    }
-    return depth == 0 && !in_string;
 }
 
 class VornInfo : public TempDirTest {
@@ -89,25 +67,35 @@ TEST_F(VornInfo, VectorDimensionIsTold) {
     EXPECT_NE(r.out.find("    vector_dimension  size 3\n"), std::string::npos) << r.out;
 }
 
+// Each line parses whole as JSON; numbers as they were written, text
+// escaped, a byte that is not UTF-8 replaced.
 TEST_F(VornInfo, JsonIsOneSoundLinePerFile) {
     RunResult r = run({"-json", dir.file("a.vrn"), dir.file("b.vrn")});
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2);
     const std::string first = r.out.substr(0, r.out.find('\n') + 1);
     const std::string second = r.out.substr(first.size());
-    EXPECT_TRUE(json_shape_is_sound(first)) << first;
-    EXPECT_TRUE(json_shape_is_sound(second)) << second;
-    for (const char *fragment :
-         {"\"version\":1", "\"type\":\"short\",\"signed\":true", "\"real_range\":[-10,90]",
-          "{\"name\":\"xspace\",\"size\":6,\"step\":0.75,\"start\":-3.5,"
-          "\"direction_cosines\":[1,0,0]}",
-          // Quotes, tabs and line breaks escaped; a byte that is not UTF-8 replaced.
-          "first \\\"step\\\"\\n\\tsecond \\ufffd\\n",
-          "\"storage\":{\"chunks\":null,\"deflate_level\":null}"})
-        EXPECT_NE(first.find(fragment), std::string::npos) << fragment << "\n" << first;
-    EXPECT_NE(second.find("\"version\":2"), std::string::npos);
-    EXPECT_NE(second.find("\"deflate_level\":4"), std::string::npos) << second;
-    EXPECT_NE(second.find("\"chunks\":["), std::string::npos) << second;
+    json_document a, b;
+    ASSERT_NO_THROW(a = json_document::parse(first)) << first;
+    ASSERT_NO_THROW(b = json_document::parse(second)) << second;
+    EXPECT_EQ(a["file"], dir.file("a.vrn"));
+    EXPECT_EQ(a["version"], 1);
+    EXPECT_EQ(a["type"], "short");
+    EXPECT_EQ(a["signed"], true);
+    EXPECT_EQ(a["real_range"], json_document::parse("[-10, 90]"));
+    EXPECT_EQ(a["dimensions"].size(), 4u);
+    EXPECT_EQ(a["dimensions"][3], json_document::parse(R"({"name": "xspace", "size": 6,
+        "step": 0.75, "start": -3.5, "direction_cosines": [1, 0, 0]})"));
+    EXPECT_EQ(a["dimensions"][0], json_document::parse(R"({"name": "time", "size": 2,
+        "step": 1, "start": 0})"));
+    EXPECT_EQ(a["history"], "first \"step\"\n\tsecond \xef\xbf\xbd\n");
+    EXPECT_EQ(a["storage"], json_document::parse(R"({"chunks": null, "deflate_level": null})"));
+    // Members in the order the text gives them.
+    EXPECT_LT(first.find("\"file\""), first.find("\"version\""));
+    EXPECT_LT(first.find("\"dimensions\""), first.find("\"history\""));
+    EXPECT_EQ(b["version"], 2);
+    EXPECT_EQ(b["storage"]["deflate_level"], 4);
+    EXPECT_TRUE(b["storage"]["chunks"].is_array()) << second;
 }
 
 TEST_F(VornInfo, AttributeGivesOneValue) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Prog_utils/json_document.h"
 #include "mesh_fixtures.h"
 #include "comma_locale.h"
 #include "print_capture.h"
@@ -227,7 +228,7 @@ TEST(TextEscapes, TextIsEscapedAndMadeValidUtf8) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         std::string json, html;
-        append_json_string(&json, c.text);
+        json = json_line(json_text(c.text));
         append_html_text(&html, c.text);
         EXPECT_EQ(json, c.json);
         EXPECT_EQ(html, c.html);
@@ -241,8 +242,4 @@ TEST(TextEscapes, TextIsEscapedAndMadeValidUtf8) {
         append_base64(&out, reinterpret_cast<const unsigned char *>(b.in.data()), b.in.size());
         EXPECT_EQ(out, b.out);
     }
-    std::string numbers;
-    for (double value : {0.1, -2.0, 1e300, double(0.1f), double(NAN)})
-        append_json_number(&numbers, value), numbers += " ";
-    EXPECT_EQ(numbers, "0.1 -2 1e+300 0.10000000149011612 0 ");
 }

@@ -1,6 +1,7 @@
 #include "surface_options.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -49,6 +50,25 @@ int take_int_option(void *dst, const char *key, char *next) {
         option->values->push_back(value);
     else
         *option->value = value;
+    return next != nullptr;
+}
+
+int take_real_option(void *dst, const char *key, char *next) {
+    const RealOption *option = static_cast<const RealOption *>(dst);
+    double read = 0.0;
+    // from_chars takes no leading '+', which people write.
+    const char *first = next != nullptr && next[0] == '+' && next[1] != '-' ? next + 1 : next;
+    const char *end = next != nullptr ? next + strlen(next) : nullptr;
+    auto result = next != nullptr ? std::from_chars(first, end, read) : std::from_chars_result{};
+    if (next == nullptr || result.ec != std::errc() || result.ptr != end || !std::isfinite(read)) {
+        fprintf(stderr, "%s: %s needs a finite number, not \"%s\"\n", option->program, key,
+                next != nullptr ? next : "");
+        fflush(stderr);
+        option_value_bad = true;
+    } else {
+        *option->value = read;
+        *option->given = true;
+    }
     return next != nullptr;
 }
 

@@ -26,6 +26,18 @@ struct IntOption {
 
 int take_int_option(void *dst, const char *key, char *next);
 
+// The dst of an OPT_HANDLER row whose handler is take_real_option: the value
+// given, a finite number (the whole text), goes to *value and *given is set;
+// NaN, an infinity or other text is said on its line (as program's) and
+// fails parse_program_arguments.
+struct RealOption {
+    const char *program;
+    double *value;
+    bool *given;
+};
+
+int take_real_option(void *dst, const char *key, char *next);
+
 // The options of table parsed out of argv, and n_operands left after them.
 // False when not so, after "usage: NAME usage_rest" on standard error (NAME
 // the program's own from argv[0]), or only an option's own line when its

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Prog_utils/utf8_text.h"
+#include "Prog_utils/json_document.h"
 
 namespace {
 
@@ -17,18 +17,11 @@ std::string numbers_text(const double *values, int n, const char *separator) {
     return text;
 }
 
-// JSON has no NaN or infinity: they become null.
-std::string json_number(double value) {
-    return std::isfinite(value) ? number_text(value) : "null";
-}
-
-std::string json_numbers(const double *values, int n) {
-    std::string text = "[";
-    for (int i = 0; i < n; ++i) {
-        if (i > 0) text += ",";
-        text += json_number(values[i]);
-    }
-    return text + "]";
+json_document json_numbers(const double *values, int n) {
+    json_document list = json_document::array();
+    for (int i = 0; i < n; ++i)
+        list.push_back(values[i]);
+    return list;
 }
 
 std::string storage_text(const volume_file_facts &facts) {
@@ -56,12 +49,6 @@ std::string number_text(double value) {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
     return std::string(buffer, result.ptr);
-}
-
-std::string json_string(const std::string &text) {
-    std::string out;
-    append_json_string(&out, text.data(), text.size(), "\\ufffd");
-    return out;
 }
 
 std::string facts_as_text(const volume_file_facts &f) {
@@ -93,40 +80,34 @@ std::string facts_as_text(const volume_file_facts &f) {
 }
 
 std::string facts_as_json(const volume_file_facts &f) {
-    std::string j = "{\"file\":" + json_string(f.path);
-    j += ",\"version\":" + std::to_string(f.version);
-    j += ",\"type\":" + json_string(f.type);
-    j += std::string(",\"signed\":") + (f.is_signed ? "true" : "false");
-    j += ",\"valid_range\":" + json_numbers(f.valid_range, 2);
-    j += ",\"real_range\":" + json_numbers(f.real_range, 2);
-    j += ",\"space_type\":" + json_string(f.space_type);
-    j += ",\"dimensions\":[";
-    for (size_t i = 0; i < f.dimensions.size(); ++i) {
-        const dimension_facts &d = f.dimensions[i];
-        j += (i > 0 ? ",{" : "{") + std::string("\"name\":") + json_string(d.name);
-        j += ",\"size\":" + std::to_string(d.size);
+    json_document j;
+    j["file"] = json_text(f.path);
+    j["version"] = f.version;
+    j["type"] = json_text(f.type);
+    j["signed"] = f.is_signed;
+    j["valid_range"] = json_numbers(f.valid_range, 2);
+    j["real_range"] = json_numbers(f.real_range, 2);
+    j["space_type"] = json_text(f.space_type);
+    json_document &dimensions = j["dimensions"] = json_document::array();
+    for (const dimension_facts &d : f.dimensions) {
+        json_document dimension;
+        dimension["name"] = json_text(d.name);
+        dimension["size"] = d.size;
         if (d.has_geometry) {
-            j += ",\"step\":" + json_number(d.step) + ",\"start\":" + json_number(d.start);
+            dimension["step"] = d.step;
+            dimension["start"] = d.start;
         }
-        if (d.spatial) j += ",\"direction_cosines\":" + json_numbers(d.cosines, 3);
-        j += "}";
+        if (d.spatial) dimension["direction_cosines"] = json_numbers(d.cosines, 3);
+        dimensions.push_back(std::move(dimension));
     }
-    j += "],\"storage\":";
     if (!f.storage_known) {
-        j += "null";
+        j["storage"] = nullptr;
     } else {
-        j += "{\"chunks\":";
-        if (f.chunks.empty()) {
-            j += "null";
-        } else {
-            j += "[";
-            for (size_t d = 0; d < f.chunks.size(); ++d)
-                j += (d > 0 ? "," : "") + std::to_string(f.chunks[d]);
-            j += "]";
-        }
-        j += ",\"deflate_level\":" +
-             (f.deflate_level >= 0 ? std::to_string(f.deflate_level) : std::string("null")) + "}";
+        json_document &storage = j["storage"];
+        storage["chunks"] = f.chunks.empty() ? json_document(nullptr) : json_document(f.chunks);
+        storage["deflate_level"] =
+            f.deflate_level >= 0 ? json_document(f.deflate_level) : json_document(nullptr);
     }
-    j += ",\"history\":" + json_string(f.history) + "}";
-    return j;
+    j["history"] = json_text(f.history);
+    return json_line(j);
 }

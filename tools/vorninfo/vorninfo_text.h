@@ -16,7 +16,4 @@ std::string facts_as_json(const volume_file_facts &facts);
 // "-inf" for the others).
 std::string number_text(double value);
 
-// A JSON string literal of text (invalid UTF-8 bytes become U+FFFD).
-std::string json_string(const std::string &text);
-
 #endif

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "program_options.h"
 #include "tool_messages.h"
+#include "volume_outputs.h"
 
 namespace {
 
@@ -73,25 +75,6 @@ int degrees_of(const char *name) {
     return -2;
 }
 
-bool type_of(const char *name, nc_type *type, BOOLEAN *default_sign) {
-    const struct {
-        const char *name;
-        nc_type type;
-        BOOLEAN is_signed;
-    } types[] = {{"byte", NC_BYTE, FALSE},
-                 {"short", NC_SHORT, TRUE},
-                 {"int", NC_INT, TRUE},
-                 {"float", NC_FLOAT, TRUE},
-                 {"double", NC_DOUBLE, TRUE}};
-    for (const auto &t : types)
-        if (strcmp(name, t.name) == 0) {
-            *type = t.type;
-            *default_sign = t.is_signed;
-            return true;
-        }
-    return false;
-}
-
 bool grid_numbers_changed() {
     const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     for (int i = 0; i < 3; ++i)
@@ -141,7 +124,7 @@ int take_values(resample_command *command) {
     command->signed_flag = FALSE;
     if (type_name != nullptr) {
         BOOLEAN default_sign;
-        if (!type_of(type_name, &command->type, &default_sign))
+        if (!volume_type_of_name(type_name, &command->type, &default_sign))
             return refuse(std::string("-type must be byte, short, int, float or double, not \"") +
                           type_name + "\"");
         command->signed_flag = sign < 0 ? default_sign : sign ? TRUE : FALSE;
@@ -170,23 +153,9 @@ int take_values(resample_command *command) {
 } // namespace
 
 int parse_resample_command(int argc, char *argv[], resample_command *command) {
-    command->history.clear();
-    for (int i = 0; i < argc; ++i) {
-        if (i > 0) command->history += ' ';
-        command->history += i == 0 ? program : argv[i];
-    }
-    std::string said;
-    if (parse_arguments_quietly(&argc, argv, table, &said) != 0) {
-        if (said.rfind("Command-specific options:", 0) == 0) {
-            fprintf(stderr, "%s\n%s", usage_text, said.c_str());
-            return 0;
-        }
-        return refuse(one_line(said) + " (-help lists the options)");
-    }
-    for (int i = 1; i < argc; ++i)
-        if (argv[i][0] == '-' && argv[i][1] != '\0')
-            return refuse(std::string("unknown option \"") + argv[i] +
-                          "\" (-help lists the options)");
+    command->history = command_text(program, argc, argv);
+    const int parsed = parse_program_options(program, usage_text, table, &argc, argv);
+    if (parsed >= 0) return parsed;
     if (argc != 3) return refuse(usage_text);
     command->input = argv[1];
     command->output = argv[2];

@@ -5,6 +5,7 @@
 #include <zavpl.h>
 
 #include "tool_messages.h"
+#include "volume_outputs.h"
 
 namespace {
 
@@ -37,31 +38,10 @@ bool read_transform(const std::string &name, General_transform *transform) {
     return status == OK;
 }
 
-// The history line of the output: when, and the command.
-std::string history_line(const std::string &command) {
-    STRING date = get_date();
-    std::string line = date != nullptr ? date : "";
-    delete_string(date);
-    while (!line.empty() && line.back() == '\n')
-        line.pop_back();
-    return line + ": " + command + "\n";
-}
-
 Status write_result(const resample_command &command, Volume result) {
-    vorn_output_options options;
-    set_default_vorn_output_options(&options);
     // The file keeps the result's own order: the grid's spatial order.
-    set_vorn_output_dimensions_order(&options, get_volume_n_dimensions(result),
-                                     result->dimension_names);
-    Status status = command.file_version != 0
-                        ? set_vorn_output_file_version(&options, command.file_version)
-                        : OK;
-    if (status == OK)
-        status = output_modified_volume(command.output.c_str(), NC_NAT, FALSE, 0.0, 0.0, result,
-                                        command.input.c_str(),
-                                        history_line(command.history).c_str(), &options);
-    delete_vorn_output_options(&options);
-    return status;
+    return write_volume_file(command.output, result, command.input,
+                             history_line(command.history), command.file_version);
 }
 
 } // namespace

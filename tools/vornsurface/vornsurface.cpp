@@ -16,7 +16,9 @@ namespace {
 
 const char *program = "vornsurface";
 
-double level = std::numeric_limits<double>::quiet_NaN();
+double level = 0.0;
+bool level_given = false;
+RealOption level_option{program, &level, &level_given};
 std::vector<int> set_labels;
 int each_label = 0, below = 0, largest = 0, ascii = 0, smooth = 0;
 IntOption label_option{program, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
@@ -24,7 +26,8 @@ IntOption label_option{program, std::numeric_limits<int>::min(), std::numeric_li
 IntOption smooth_option{program, 0, 100000, &smooth, nullptr};
 
 const ArgvInfo argTable[] = {
-    {"-level", OPT_FLOAT, (void *)1, &level, "the isosurface at this level of the real values"},
+    {"-level", OPT_HANDLER, (void *)take_real_option, &level_option,
+     "the isosurface at this level of the real values"},
     {"-label", OPT_HANDLER, (void *)take_int_option, &label_option,
      "one surface around the voxels of this label; repeat for a set of labels"},
     {"-labels", OPT_CONSTANT, (void *)1, &each_label,
@@ -144,9 +147,9 @@ std::vector<object_struct *> draw(Volume volume, const std::string &input) {
 
 int main(int argc, char *argv[]) {
     if (!parse_program_arguments(program, &argc, argv, argTable, 2, usage_rest)) return 1;
-    int n_choices = !std::isnan(level) + !set_labels.empty() + (each_label != 0);
+    int n_choices = level_given + !set_labels.empty() + (each_label != 0);
     if (n_choices != 1) return fail(program, "give one of -level, -label or -labels");
-    if (below && std::isnan(level)) return fail(program, "-below goes with -level");
+    if (below && !level_given) return fail(program, "-below goes with -level");
     const std::string input = argv[1], output = argv[2];
     if (!output_over_input({input}, {output}).empty())
         return fail(program, "will not write over the input file " + input);

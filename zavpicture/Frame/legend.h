@@ -8,14 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "Text/font.h"
-#include "Picture/rgb_image.h"
+#include <dezava_vo.h>
 
-// Reads lines of a whole number (the label) and, after blanks, its name
-// (the rest of the line, trailing blanks dropped); blank lines and lines
-// starting with '#' are skipped. False with *why on one line for a file
-// that cannot be read, a line of another shape, or a label named twice.
-bool read_label_names(const std::string &path, std::map<int, std::string> *names, std::string *why);
+#include "Picture/rgb_image.h"
+#include "Text/font.h"
 
 struct LegendEntry {
     int label;

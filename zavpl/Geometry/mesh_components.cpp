@@ -3,48 +3,30 @@
 #include <new>
 #include <vector>
 
+#include "Numerical/disjoint_sets.h"
 #include "Objects/polygons.h"
 #include "Prog_utils/alloc.h"
 #include "Prog_utils/messages.h"
 
 namespace {
 
-// Union-find over the points, joined along every polygon.
+// The points joined along every polygon.
 class PointPieces {
   public:
-    explicit PointPieces(const polygons_struct *polygons) : parent_(polygons->n_points) {
-        for (int p = 0; p < polygons->n_points; ++p)
-            parent_[p] = p;
+    explicit PointPieces(const polygons_struct *polygons) : sets_(polygons->n_points) {
         int start = 0;
         for (int poly = 0; poly < polygons->n_items; ++poly) {
             int end = polygons->end_indices[poly];
             for (int k = start + 1; k < end; ++k)
-                join(polygons->indices[start], polygons->indices[k]);
+                sets_.join(polygons->indices[start], polygons->indices[k]);
             start = end;
         }
     }
 
-    int root(int p) {
-        while (parent_[p] != p) {
-            parent_[p] = parent_[parent_[p]];
-            p = parent_[p];
-        }
-        return p;
-    }
+    int root(int p) { return sets_.root(p); }
 
   private:
-    void join(int a, int b) {
-        a = root(a);
-        b = root(b);
-        // The lower number becomes the root, so roots do not depend on the
-        // order of the joins.
-        if (a < b)
-            parent_[b] = a;
-        else if (b < a)
-            parent_[a] = b;
-    }
-
-    std::vector<int> parent_;
+    DisjointSets<int> sets_;
 };
 
 int polygon_start(const polygons_struct *polygons, int poly) {

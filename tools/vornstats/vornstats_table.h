@@ -1,0 +1,32 @@
+#ifndef VORNSTATS_TABLE_H
+#define VORNSTATS_TABLE_H
+
+// The table vornstats prints: one row per volume and label, as aligned
+// text, CSV or JSON. Numbers are written so that they read back exactly:
+// whole numbers as they are, others as the shortest text of the same
+// double; NaN as "nan" (null in JSON).
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <dezava_vo.h>
+
+struct stats_table_row {
+    std::string volume;
+    label_statistics_row numbers;
+};
+
+struct stats_table {
+    bool has_labels;             // without, no label (or name) column
+    bool has_names;              // a name column beside the label
+    std::map<int, std::string> names;
+    std::vector<stats_table_row> rows;
+};
+
+enum class stats_format { text, csv, json };
+
+// The table as text in the format, ending with a line break.
+std::string format_stats_table(const stats_table &table, stats_format format);
+
+#endif
