@@ -3,13 +3,14 @@
 
 // Pictures of volumes drawn in memory (three panels or a montage, with a
 // statistics map, labels, surfaces and every annotation), the text and
-// frame around them, and PNG files.
+// frame around them, PNG files, and the interactive page of a volume.
 
 #include <zavpl.h>
 
 #include "Frame/frame.h"
 #include "Inputs/object_files.h"
 #include "Inputs/volume_file.h"
+#include "Page/volume_page.h"
 #include "Picture/colour_scales.h"
 #include "Picture/png_encode.h"
 #include "Picture/png_file.h"

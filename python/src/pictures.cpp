@@ -121,43 +121,89 @@ py::array_t<uint8_t> array_of(RgbImage *picture) {
         owner);
 }
 
-// Draws the picture; the volumes are handles or file names, overlays file
-// names and object records, label names a dict of label values to names
-// (or None for no legend).
-py::array_t<uint8_t> draw_picture(const py::object &image_given, const py::object &stat_given,
-                                  const py::object &labels_given, const py::object &names_given,
+// What the Python layer gives for a picture or a page: the volumes as
+// handles or file names, overlays as file names and object records, label
+// names as a dict of label values to names (or None for no legend).
+struct GivenInputs {
+    GivenVolume image, stat, labels;
+    std::map<int, std::string> names;
+    bool names_given;
+    std::vector<std::string> overlay_paths;
+    std::vector<ObjectParts> overlay_parts;
+
+    GivenInputs(const py::object &image_given, const py::object &stat_given,
+                const py::object &labels_given, const py::object &label_names,
+                const std::vector<std::string> &paths, const py::list &records)
+        : image(image_given), stat(stat_given), labels(labels_given),
+          names_given(!label_names.is_none()), overlay_paths(paths),
+          overlay_parts(parts_of_records(records)) {
+        if (!image.given()) throw ArgumentError("no volume to draw");
+        if (names_given)
+            for (auto item : label_names.cast<py::dict>())
+                names.emplace(item.first.cast<int>(), item.second.cast<std::string>());
+    }
+
+    // Reads the files into *read and points its inputs at everything;
+    // inside the library call. The image's voxels are read where the
+    // slices pass, unless whole_image.
+    void read_into(ReadInputs *read, const LibraryCall &call, bool whole_image) const {
+        VolumePictureInputs &inputs = read->inputs;
+        read->take(image, "volume", &read->image_file, !whole_image, &inputs.image,
+                   &inputs.image_name);
+        if (image.handle == nullptr && !whole_image) inputs.image_reader = &read->image_file;
+        read->take(labels, "label volume", &read->labels_file, false, &inputs.labels,
+                   &inputs.labels_name);
+        read->take(stat, "statistics map", &read->stat_file, false, &inputs.stat,
+                   &inputs.stat_name);
+        if (names_given) inputs.label_names = &names;
+        std::string why;
+        for (const std::string &path : overlay_paths)
+            if (!read->overlay_files.add_file(path, &why)) throw ArgumentError(why);
+        inputs.overlays = read->overlay_files.lists();
+        build_all(overlay_parts, call, &read->built);
+        if (read->built.n_objects > 0)
+            inputs.overlays.push_back({read->built.n_objects, read->built.objects});
+    }
+};
+
+py::array_t<uint8_t> draw_picture(const py::object &image, const py::object &stat,
+                                  const py::object &labels, const py::object &label_names,
                                   const std::vector<std::string> &overlay_paths,
                                   const py::list &overlay_records, const py::dict &options_given) {
     const VolumePictureOptions options = options_of(options_given);
-    const GivenVolume image(image_given), stat(stat_given), labels(labels_given);
-    if (!image.given()) throw ArgumentError("no volume to draw");
-    std::map<int, std::string> names;
-    if (!names_given.is_none())
-        for (auto item : names_given.cast<py::dict>())
-            names.emplace(item.first.cast<int>(), item.second.cast<std::string>());
-    const std::vector<ObjectParts> wanted = parts_of_records(overlay_records);
-
+    const GivenInputs given(image, stat, labels, label_names, overlay_paths, overlay_records);
     RgbImage picture;
     {
         LibraryCall call;
         ReadInputs read;
-        VolumePictureInputs &inputs = read.inputs;
-        read.take(image, "volume", &read.image_file, true, &inputs.image, &inputs.image_name);
-        if (image.handle == nullptr) inputs.image_reader = &read.image_file;
-        read.take(labels, "label volume", &read.labels_file, false, &inputs.labels,
-                  &inputs.labels_name);
-        read.take(stat, "statistics map", &read.stat_file, false, &inputs.stat, &inputs.stat_name);
-        if (!names_given.is_none()) inputs.label_names = &names;
+        given.read_into(&read, call, false);
         std::string why;
-        for (const std::string &path : overlay_paths)
-            if (!read.overlay_files.add_file(path, &why)) throw ArgumentError(why);
-        inputs.overlays = read.overlay_files.lists();
-        build_all(wanted, call, &read.built);
-        if (read.built.n_objects > 0)
-            inputs.overlays.push_back({read.built.n_objects, read.built.objects});
-        if (!draw_volume_picture(inputs, options, &picture, &why)) throw ArgumentError(why);
+        if (!draw_volume_picture(read.inputs, options, &picture, &why)) throw ArgumentError(why);
     }
     return array_of(&picture);
+}
+
+// The volume's interactive page, as text; volumes of more than voxel_limit
+// voxels are held every step-th voxel.
+py::bytes volume_page(const py::object &image, const py::object &stat, const py::object &labels,
+                      const py::object &label_names, const std::vector<std::string> &overlay_paths,
+                      const py::list &overlay_records, const py::dict &options_given,
+                      int64_t voxel_limit) {
+    const VolumePictureOptions options = options_of(options_given);
+    const GivenInputs given(image, stat, labels, label_names, overlay_paths, overlay_records);
+    if (voxel_limit < 1) throw ArgumentError("voxel_limit must be 1 or more");
+    std::string page;
+    {
+        LibraryCall call;
+        ReadInputs read;
+        given.read_into(&read, call, true);
+        std::string why;
+        FileContents contents;
+        if (!volume_page_contents(read.inputs, options, voxel_limit, &contents, &why))
+            throw ArgumentError(why);
+        page = contents.joined();
+    }
+    return py::bytes(page);
 }
 
 // The pixels (height, width, 3) as the bytes of a PNG file: as ivsnap
@@ -198,6 +244,9 @@ void register_pictures(py::module_ &module) {
     module.def("draw_picture", &draw_picture, py::arg("image"), py::arg("stat"), py::arg("labels"),
                py::arg("label_names"), py::arg("overlay_paths"), py::arg("overlay_records"),
                py::arg("options"));
+    module.def("volume_page", &volume_page, py::arg("image"), py::arg("stat"), py::arg("labels"),
+               py::arg("label_names"), py::arg("overlay_paths"), py::arg("overlay_records"),
+               py::arg("options"), py::arg("voxel_limit"));
     module.def("png_bytes", &png_bytes, py::arg("pixels"), py::arg("fewest") = true);
     module.def("read_label_names", &label_names_of, py::arg("path"));
 }

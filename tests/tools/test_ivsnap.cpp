@@ -498,7 +498,8 @@ TEST_F(Ivsnap, ReplacesAnExistingImage) {
 TEST_F(Ivsnap, HelpAndMissingSceneShowUsage) {
     const std::string usage = "usage: ivsnap [options] scene.iv|volume.vrn\n"
                               "\trender an Inventor scene, or slices of a volume, to a PNG "
-                              "image, without a display.\n";
+                              "image, without a display;\n\tor write a volume's interactive "
+                              "page (an output named .html).\n";
     RunResult none = run({});
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.err, usage);

@@ -85,7 +85,8 @@ const ArgvInfo argTable[] = {
     // ambiguous.
     {"-o", OPT_STRING, (void *)1, &output_filename, "short for -out_file"},
     {"-out_file", OPT_STRING, (void *)1, &output_filename,
-     "write the image to this file (- for standard output) instead of the input's name with .png"},
+     "write the image to this file (- for standard output) instead of the input's name with .png; "
+     "a name ending in .html writes a volume's interactive page"},
     {"-size", OPT_INT, (void *)2, size,
      "width and height of the image in pixels (volumes: see -scale when not given)"},
     {"-background", OPT_STRING, (void *)1, &background,
@@ -144,7 +145,7 @@ void usage(const char *program_path) {
     if (slash != nullptr) name = slash + 1;
     fprintf(stderr, "usage: %s [options] scene.iv|volume.vrn\n", name);
     fputs("\trender an Inventor scene, or slices of a volume, to a PNG image, without a "
-          "display.\n",
+          "display;\n\tor write a volume's interactive page (an output named .html).\n",
           stderr);
     fflush(stderr);
 }

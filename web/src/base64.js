@@ -1,0 +1,11 @@
+// Bytes of base64 text (blanks allowed), as the page's writers put their
+// data in elements of the page.
+
+export function decodeBase64(text) {
+  const clean = text.replace(/\s+/g, '');
+  if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(clean);
+  const binary = atob(clean);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+  return bytes;
+}
