@@ -20,8 +20,12 @@ Status ply_file_contents(std::vector<mesh_part_struct> *parts, bool binary, cons
 
 Status stl_file_contents(std::vector<mesh_part_struct> *parts, FileContents *contents);
 
-// The interactive page; its legend counts the objects the parts came from.
+struct PageColourBar;
+
+// The interactive page; its legend counts the objects the parts came from,
+// and shows the colour bar when one is given.
 Status html_page_contents(std::vector<mesh_part_struct> *parts, const char *title,
-                          Colour background, FileContents *contents);
+                          Colour background, FileContents *contents,
+                          const PageColourBar *bar = nullptr);
 
 #endif

@@ -88,7 +88,7 @@ void viewer_page_contents(const std::string &title, Colour background, std::stri
 }
 
 Status html_page_contents(std::vector<mesh_part_struct> *parts, const char *title,
-                          Colour background, FileContents *contents) {
+                          Colour background, FileContents *contents, const PageColourBar *bar) {
     const std::string counts = counts_of(*parts);
     FileContents scene;
     if (!gltf_file_contents(parts, title, true, &scene)) {
@@ -98,6 +98,11 @@ Status html_page_contents(std::vector<mesh_part_struct> *parts, const char *titl
     const char *name = title != nullptr && title[0] != '\0' ? title : "surface";
     json_document settings;
     settings["background"] = css_colour(background);
+    if (bar != nullptr) {
+        std::string colours;
+        append_base64(&colours, bar->colours, sizeof bar->colours);
+        settings["colour_bar"] = {{"colours", colours}, {"range", {bar->low, bar->high}}};
+    }
 
     const std::string glb = scene.joined();
     std::string body;
@@ -112,4 +117,20 @@ Status html_page_contents(std::vector<mesh_part_struct> *parts, const char *titl
     body += "</script>\n";
     viewer_page_contents(name, background, std::move(body), contents);
     return OK;
+}
+
+Status output_surface_page_stream(FILE *file, const char *title, Colour background,
+                                  const PageColourBar &bar, int n_objects,
+                                  object_struct *objects[]) {
+    std::vector<mesh_part_struct> parts = make_mesh_parts(n_objects, objects, TRUE, "HTML page");
+    if (parts.empty()) {
+        print_error("Error: nothing in the objects can be written to an HTML page.\n");
+        return ERROR;
+    }
+    FileContents contents;
+    if (html_page_contents(&parts, title, background, &contents, &bar) != OK) return ERROR;
+    if (contents.write(file) && fflush(file) == 0) return OK;
+    print_error("Error writing an HTML page.  ");
+    print_system_error();
+    return ERROR;
 }

@@ -7,6 +7,7 @@
 // included), which draws whatever the body holds. It opens from disk and
 // loads nothing.
 
+#include <cstdio>
 #include <string>
 
 #include <zavpl.h>
@@ -25,5 +26,19 @@ std::string css_colour(Colour colour);
 // The document as the text of a <script type="application/json"> element:
 // nothing in it can end the element.
 std::string json_in_script(const json_document &document);
+
+// A colour bar beside the surfaces of a page, of the values that coloured
+// them: 256 colours (red, green, blue) from its low end to its high end.
+struct PageColourBar {
+    unsigned char colours[256 * 3] = {};
+    double low = 0, high = 1;
+};
+
+// The surface page of the objects (as output_mesh_stream writes it) with a
+// colour bar, written to the open stream. ERROR after a message when no
+// object can be drawn or a byte does not go out.
+Status output_surface_page_stream(FILE *file, const char *title, Colour background,
+                                  const PageColourBar &bar, int n_objects,
+                                  object_struct *objects[]);
 
 #endif

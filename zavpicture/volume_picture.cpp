@@ -12,8 +12,10 @@
 #include "Frame/frame.h"
 #include "Frame/panel_marks.h"
 #include "Slices/value_colours.h"
+#include "Slices/glass.h"
 #include "Slices/labels.h"
 #include "Slices/layout.h"
+#include "Slices/map_peak.h"
 #include "Slices/overlay.h"
 #include "Slices/plane.h"
 #include "Slices/sampling.h"
@@ -51,6 +53,26 @@ int montage_columns(int n) {
     return std::max(1, columns);
 }
 
+// A glass panel's place: the axis it projects along.
+std::string glass_position_text(const SliceGrid &grid) {
+    static const char *const names[3] = {"x", "y", "z"};
+    return std::string("maximum along ") + names[grid.axis];
+}
+
+// The three panels' letters on every edge; a montage's on the outer edges
+// of its grid of tiles.
+LetteredEdges lettered_edges(const VolumePictureOptions &options, size_t n, size_t k) {
+    LetteredEdges edges;
+    if (options.montage == 0) return edges;
+    const size_t columns = (size_t)montage_columns(options.montage);
+    const size_t rows = (n + columns - 1) / columns;
+    edges.left = k % columns == 0;
+    edges.right = k % columns == columns - 1 || k + 1 == n;
+    edges.top = k / columns == 0;
+    edges.bottom = k / columns == rows - 1;
+    return edges;
+}
+
 std::string point_text(const double p[3]) {
     return c_locale_g(p[0]) + " " + c_locale_g(p[1]) + " " + c_locale_g(p[2]);
 }
@@ -81,8 +103,9 @@ bool prepare_inputs(const VolumePictureInputs &given, const VolumePictureOptions
     // volume, and evaluate it.
     PictureVoxelReader *reader = given.image_reader;
     if (reader != nullptr) {
+        // The glass view looks at every voxel: no boxes, the whole volume.
         std::vector<VoxelBox> boxes;
-        if (!options.general_sampling)
+        if (!options.general_sampling && !options.glass)
             for (const SliceGrid &grid : grids)
                 boxes.push_back(grid_voxel_box(in->image, grid, options.degrees_continuity));
         why->clear();
@@ -93,8 +116,6 @@ bool prepare_inputs(const VolumePictureInputs &given, const VolumePictureOptions
             if (!reader->read_voxels(boxes, why)) return false;
         }
     }
-    if (given.stat != nullptr && !in->stat_colours.set(options, largest_magnitude(given.stat), why))
-        return false;
     for (const PictureObjects &list : given.overlays)
         in->overlays.add_objects(list.n_objects, list.objects);
     if (options.overlay_colour_given) in->overlays.set_colour(options.overlay_colour);
@@ -167,27 +188,35 @@ bool same_places(const std::vector<PanelPlace> &a, const std::vector<PanelPlace>
 
 // Lays out the panels inside the frame: at the scale the options give (or
 // the default one), the picture growing to hold the frame; or fitted to
-// -size, or to the largest picture allowed.
+// -size, or to the largest picture allowed. With annotations every panel
+// has room around it for its letters and position.
 void lay_out(const VolumePictureOptions &options, const std::vector<SliceGrid> &grids,
              const FrameContent &content, const TextFont &font, SliceLayout *layout) {
     const int columns = options.montage > 0 ? montage_columns(options.montage) : 3;
-    const PanelBlock block = panel_block(grids, columns);
+    PanelBlock block = panel_block(grids, columns);
     bool fit = options.size_given;
     double scale =
         options.scale > 0 ? options.scale : scale_for_height(grids, PICTURE_DEFAULT_PANEL_HEIGHT);
     if (fit) scale = fit_scale(block, options.width, options.height);
-    // Text as large as the panels allow, before the frame takes its room.
-    const int text_pixels = text_pixels_for((int)std::lround(block.cell_h * scale));
+    // Text as large as the panels allow, before the margins and the frame
+    // take their room.
+    const int text_pixels = text_pixels_for((int)std::lround(block.tallest() * scale));
     layout->text_pixels = text_pixels;
+    if (options.annotations) {
+        const PanelMargins margins = panel_margins(font, text_pixels);
+        block.margin_x = margins.x;
+        block.margin_top = margins.top;
+        block.margin_bottom = margins.bottom;
+    }
     layout->frame.reset(new PictureFrame(content, font, text_pixels));
     const PictureFrame &frame = *layout->frame;
     int width = options.width, height = options.height;
     if (!fit) {
-        double natural_w = block.natural_width() * scale + frame.right();
-        double natural_h = block.natural_height() * scale + frame.top();
+        double natural_w = block.width(scale) + frame.right();
+        double natural_h = block.height(scale) + frame.top() + frame.bottom();
         fit = natural_w > PICTURE_MAX_SIZE || natural_h > PICTURE_MAX_SIZE;
-        width = (int)std::min<double>(natural_w, PICTURE_MAX_SIZE);
-        height = (int)std::min<double>(natural_h, PICTURE_MAX_SIZE);
+        width = (int)std::min<double>(std::ceil(natural_w), PICTURE_MAX_SIZE);
+        height = (int)std::min<double>(std::ceil(natural_h), PICTURE_MAX_SIZE);
     }
     PixelRect area = frame.inner(width, height);
     if (fit) scale = fit_scale(block, area.width, area.height);
@@ -249,6 +278,8 @@ std::string why_inputs_refused(const VolumePictureInputs &given,
         return "a threshold, two sides or a range of a map need a statistics map";
     if (given.label_names != nullptr && given.labels == nullptr)
         return "label names need a label volume";
+    if (options.glass && (given.labels != nullptr || !given.overlays.empty()))
+        return "the glass view projects the image and its map: it draws no labels or overlays";
     return "";
 }
 
@@ -257,9 +288,14 @@ bool draw_checked(const VolumePictureInputs &given, const VolumePictureOptions &
     SliceInputs in;
     in.image = given.image;
     in.box = volume_box(given.image);
+    if (given.stat != nullptr && !in.stat_colours.set(options, largest_magnitude(given.stat), why))
+        return false;
     double cut[3];
-    for (int c = 0; c < 3; ++c)
-        cut[c] = options.cut_given ? options.cut[c] : (in.box.lo[c] + in.box.hi[c]) / 2;
+    const bool at_peak =
+        !options.glass && picture_cut(given, options, in.box, in.stat_colours, cut);
+    if (options.glass)
+        for (int c = 0; c < 3; ++c)
+            cut[c] = (in.box.lo[c] + in.box.hi[c]) / 2;
     if (options.cut_given && options.montage == 0 && !world_point_in_volume(in.image, cut)) {
         *why = "cut point " + point_text(cut) + " is outside " + given.image_name;
         return false;
@@ -273,11 +309,18 @@ bool draw_checked(const VolumePictureInputs &given, const VolumePictureOptions &
     std::vector<std::vector<double>> stat_values(grids.size());
     for (size_t k = 0; k < grids.size(); ++k) {
         if (given.labels != nullptr) sample_labels(given.labels, grids[k], &label_values[k]);
-        if (given.stat != nullptr) sample_nearest(given.stat, grids[k], &stat_values[k]);
+        if (given.stat != nullptr && options.glass)
+            project_map(given.stat, in.stat_colours, in.box, grids[k], &stat_values[k]);
+        else if (given.stat != nullptr)
+            sample_nearest(given.stat, grids[k], &stat_values[k]);
     }
     FrameContent content;
     if (options.annotations) {
         content.title = options.title;
+        if (at_peak)
+            content.note =
+                "Cut at the peak of the map's largest cluster: x = " + position_text(cut[0]) +
+                ", y = " + position_text(cut[1]) + ", z = " + position_text(cut[2]);
         if (given.label_names != nullptr)
             content.legend = legend_entries(labels_present(label_values), *given.label_names);
         content.bar = colour_bar_shown(options, given.stat != nullptr);
@@ -308,7 +351,15 @@ bool draw_checked(const VolumePictureInputs &given, const VolumePictureOptions &
     LargeBuffer sample_memory; // the samples' values
     ValueHistogram histogram;
     std::vector<PixelWrite> overlay_pixels;
-    sample_and_draw(work, &samples, &sample_memory, &histogram, &overlay_pixels);
+    if (options.glass) {
+        samples = lay_out_samples(grids, &sample_memory);
+        for (size_t k = 0; k < grids.size(); ++k) {
+            project_image(in.image, in.box, grids[k], options.degrees_continuity, &samples[k]);
+            histogram.add(samples[k]);
+        }
+    } else {
+        sample_and_draw(work, &samples, &sample_memory, &histogram, &overlay_pixels);
+    }
     double low = options.range[0], high = options.range[1];
     if (!options.range_given) percentile_range(samples, histogram, &low, &high);
     in.colours.set_range(low, high);
@@ -333,8 +384,9 @@ bool draw_checked(const VolumePictureInputs &given, const VolumePictureOptions &
         draw_crosshair(grids[k], layout.places[k], cut, crosshair_rgb, picture);
     if (options.annotations) {
         for (size_t k = 0; k < grids.size(); ++k)
-            mark_panel(grids[k], layout.places[k], in.font, layout.text_pixels, background,
-                       picture);
+            mark_panel(grids[k], layout.places[k], in.font, layout.text_pixels, background, picture,
+                       lettered_edges(options, grids.size(), k),
+                       options.glass ? glass_position_text(grids[k]) : "");
         layout.frame->draw(background, picture);
     }
     return true;

@@ -63,8 +63,9 @@ struct VolumePictureInputs {
 // option is out of range or does not fit the inputs, a volume cannot be
 // sliced, or the image's voxels cannot be read; *picture is then empty.
 // Pictures of volumes of their own may be drawn on several threads at once
-// (while the allocation checker, DEBUG_ALLOC, is off); the same inputs
-// and options give the same pixels.
+// (with named colour scales, not colour-coding files, and while the
+// allocation checker, DEBUG_ALLOC, is off); the same inputs and options
+// give the same pixels.
 bool draw_volume_picture(const VolumePictureInputs &inputs, const VolumePictureOptions &options,
                          RgbImage *picture, std::string *why);
 

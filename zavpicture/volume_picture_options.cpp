@@ -44,6 +44,8 @@ std::string why_options_refused(const VolumePictureOptions &o) {
     if (o.montage < 0 || o.montage > PICTURE_MAX_MONTAGE)
         return std::string("montage of ") + d(o.montage) + " slices is outside 1 to " +
                d(PICTURE_MAX_MONTAGE);
+    if (o.glass && (o.montage > 0 || o.cut_given || o.crosshair))
+        return "the glass view projects the whole volume: it has no cut, montage or crosshair";
     if (o.crosshair && o.montage > 0)
         return "the crosshair marks the cut point of the three panels; a montage has none";
     if (o.range_given && !(all_finite(o.range, 2) && o.range[0] < o.range[1]))

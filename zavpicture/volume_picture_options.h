@@ -27,6 +27,7 @@ struct VolumePictureOptions {
     bool cut_given = false;
     double cut[3] = {0, 0, 0}; // world point the three panels go through
     int montage = 0;           // axial slices in a grid; 0: the three panels
+    bool glass = false;        // maximum-intensity projections instead of slices
     bool crosshair = false;    // lines through the cut point
 
     bool range_given = false;

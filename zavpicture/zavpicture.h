@@ -8,6 +8,7 @@
 #include <zavpl.h>
 
 #include "Frame/frame.h"
+#include "Frame/orientation_axes.h"
 #include "Inputs/object_files.h"
 #include "Inputs/volume_file.h"
 #include "Page/volume_page.h"

@@ -2,6 +2,9 @@
 // volumes held in memory or read from their files as ivsnap reads them,
 // into a NumPy array of pixels; and pixels encoded as ivsnap's PNG files.
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +14,8 @@
 #include <pybind11/stl.h>
 
 #include <zavpicture.h>
+
+#include "viewer_page.h"
 
 #include "library_call.h"
 #include "module_parts.h"
@@ -48,6 +53,7 @@ VolumePictureOptions options_of(const py::dict &given) {
     o.cut_given = option<bool>(given, "cut_given");
     option_array(given, "cut", o.cut);
     o.montage = option<int>(given, "montage");
+    o.glass = option<bool>(given, "glass");
     o.crosshair = option<bool>(given, "crosshair");
     o.range_given = option<bool>(given, "range_given");
     option_array(given, "range", o.range);
@@ -229,6 +235,36 @@ py::bytes png_bytes(const py::array_t<uint8_t, py::array::c_style | py::array::f
     return py::bytes(png);
 }
 
+// The surface page of the object records with a colour bar of the values
+// that coloured them: 256 colours (768 bytes), low to high.
+py::bytes surface_page(const py::list &records, const std::string &title, uint32_t background,
+                       const py::bytes &colours, double low, double high) {
+    const std::string table = colours;
+    if (table.size() != 256 * 3) throw ArgumentError("a colour bar has 256 colours");
+    PageColourBar bar;
+    memcpy(bar.colours, table.data(), table.size());
+    bar.low = low;
+    bar.high = high;
+    const std::vector<ObjectParts> wanted = parts_of_records(records);
+    std::string page;
+    {
+        LibraryCall call;
+        BuiltObjects built;
+        build_all(wanted, call, &built);
+        char *buffer = nullptr;
+        size_t size = 0;
+        FILE *stream = open_memstream(&buffer, &size);
+        if (stream == nullptr) call.fail_file("cannot make a stream in memory");
+        Status status = output_surface_page_stream(stream, title.c_str(), background, bar,
+                                                   built.n_objects, built.objects);
+        fclose(stream);
+        page.assign(buffer != nullptr ? buffer : "", size);
+        free(buffer);
+        if (status != OK) call.fail_argument("cannot write the objects as a page");
+    }
+    return py::bytes(page);
+}
+
 // The label names of a file of lines "value name", read as ivsnap reads
 // its -label_names file.
 std::map<int, std::string> label_names_of(const std::string &path) {
@@ -249,6 +285,8 @@ void register_pictures(py::module_ &module) {
                py::arg("options"), py::arg("voxel_limit"));
     module.def("png_bytes", &png_bytes, py::arg("pixels"), py::arg("fewest") = true);
     module.def("read_label_names", &label_names_of, py::arg("path"));
+    module.def("surface_page", &surface_page, py::arg("records"), py::arg("title"),
+               py::arg("background"), py::arg("colours"), py::arg("low"), py::arg("high"));
 }
 
 } // namespace tarvex_python

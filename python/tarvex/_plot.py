@@ -169,10 +169,11 @@ def _pair(values, what, meaning):
 
 
 def _options(threshold, cut, montage, size, title, annotations, two_sided, colour_coding,
-             crosshair, value_range, interpolation, stat_range):
+             crosshair, value_range, interpolation, stat_range, glass=False):
     """Every option of the library's picture, checked."""
     options = dict(width=800, height=600, size_given=False, scale=0, background=[0.0, 0.0, 0.0],
-                   cut_given=False, cut=[0.0, 0.0, 0.0], montage=0, crosshair=bool(crosshair),
+                   cut_given=False, cut=[0.0, 0.0, 0.0], montage=0, glass=bool(glass),
+                   crosshair=bool(crosshair),
                    range_given=False, range=[0.0, 0.0], degrees_continuity=0, colour_coding="",
                    overlay_colour_given=False, overlay_colour=[0.0, 0.0, 0.0], label_opacity=0.5,
                    threshold_given=False, threshold=0.0, two_sided=bool(two_sided),
@@ -224,6 +225,8 @@ def _options(threshold, cut, montage, size, title, annotations, two_sided, colou
         raise ValueError("interpolation is 'nearest', 'linear' or 'cubic', not %r"
                          % (interpolation,))
     options["degrees_continuity"] = _DEGREES[interpolation]
+    if glass and (cut is not None or montage is not None or crosshair):
+        raise ValueError("glass projects the whole volume: it has no cut, montage or crosshair")
     if crosshair and montage is not None:
         raise ValueError("the crosshair marks the cut point of the three panels; "
                          "a montage has none")
@@ -275,7 +278,7 @@ def _overlays(overlay):
 def plot_volume(volume_or_path, stat=None, threshold=None, labels=None, overlay=None, cut=None,
                 montage=None, size=None, out=None, title=None, annotations=True,
                 label_names=None, two_sided=False, colour_coding=None, crosshair=False,
-                value_range=None, interpolation="linear", stat_range=None):
+                value_range=None, interpolation="linear", stat_range=None, glass=False):
     """Draws slices of a volume (a file name or a tarvex.Volume) as ivsnap
     does, in this process: sagittal, coronal and axial panels through cut
     (a world point in mm; default the volume's centre), or montage axial
@@ -289,6 +292,11 @@ def plot_volume(volume_or_path, stat=None, threshold=None, labels=None, overlay=
     colour-coding file) for the image, value_range its (low, high) values
     (default its 1st and 99th percentiles), interpolation 'nearest',
     'linear' or 'cubic'; stat_range the map's |values| at its scale's ends.
+    Without cut, a picture with a map is cut at the peak of the map's
+    largest cluster (where it is drawn), which a note says. With glass, the
+    three panels are maximum-intensity projections through the whole
+    volume instead of slices, the map's strongest drawn value on each ray
+    over the image's brightest (no cut, montage, labels or overlays).
     Each panel carries its orientation letters and slice position, a map
     its colour bar, and title a title, unless annotations is False.
     Returns a Picture (its pixels in .array), also written to out when
@@ -300,7 +308,9 @@ def plot_volume(volume_or_path, stat=None, threshold=None, labels=None, overlay=
     library cannot draw, ValueError saying why. Nothing is written when
     drawing fails, and nothing is written anywhere while drawing."""
     options = _options(threshold, cut, montage, size, title, annotations, two_sided,
-                       colour_coding, crosshair, value_range, interpolation, stat_range)
+                       colour_coding, crosshair, value_range, interpolation, stat_range, glass)
+    if glass and (labels is not None or overlay is not None):
+        raise ValueError("glass projects the image and its map: it draws no labels or overlays")
     if stat is None and (threshold is not None or two_sided or stat_range is not None):
         raise ValueError("a threshold, two_sided or stat_range needs a statistics map (stat)")
     if labels is None and label_names is not None:

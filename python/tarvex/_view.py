@@ -46,17 +46,24 @@ def view(objects_or_mesh, values=None, scale="hot", title="surface", background=
     """An interactive view of a mesh or a list of objects (polygon meshes,
     quadrilateral meshes, polylines, markers), like nilearn's view_surf.
     With values (one per point of a single mesh) the mesh is coloured
-    through colour_by with the colour scale scale. title names the view in
-    its legend; background is its colour."""
+    through colour_by with the colour scale scale, and the legend shows the
+    scale's colour bar over the values' range. title names the view in its
+    legend; background is its colour. The view's corner shows the world's
+    axes (R, A, S) as they turn."""
     objects = _objects_of(objects_or_mesh)
-    if values is not None:
-        meshes = [item for item in objects if isinstance(item, Polygons)]
-        if len(meshes) != 1:
-            raise ValueError("values colour one polygon mesh; %d are given" % len(meshes))
-        from ._colour import colour_by
-        coloured = colour_by(meshes[0], values, scale=scale)
-        objects = [coloured if item is meshes[0] else item for item in objects]
-    page = _tarvex.mesh_bytes(_records(objects), "html", str(title), _background(background))
+    if values is None:
+        page = _tarvex.mesh_bytes(_records(objects), "html", str(title), _background(background))
+        return SurfaceView(page.decode("utf-8"), height=height)
+    meshes = [item for item in objects if isinstance(item, Polygons)]
+    if len(meshes) != 1:
+        raise ValueError("values colour one polygon mesh; %d are given" % len(meshes))
+    from ._colour import colour_by, scale_colours
+    coloured = colour_by(meshes[0], values, scale=scale)
+    objects = [coloured if item is meshes[0] else item for item in objects]
+    # The colour bar of the same scale over the same range.
+    low, high, colours = scale_colours(values, scale)
+    page = _tarvex.surface_page(_records(objects), str(title), _background(background), colours,
+                                low, high)
     return SurfaceView(page.decode("utf-8"), height=height)
 
 

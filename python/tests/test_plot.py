@@ -107,6 +107,11 @@ OPTION_SETS = [
           interpolation="nearest", annotations=False),
      ["-stat", "stat", "-two_sided", "-stat_range", "1", "8", "-range", "90", "150",
       "-interpolation", "nearest", "-no_annotations"]),
+    # No cut: at the peak of the map's largest cluster, a note saying so.
+    (dict(stat="stat", threshold=2.5, title="Peak"),
+     ["-stat", "stat", "-threshold", "2.5", "-title", "Peak"]),
+    (dict(stat="stat", threshold=2.5, two_sided=True, glass=True),
+     ["-stat", "stat", "-threshold", "2.5", "-two_sided", "-glass"]),
 ]
 
 
@@ -277,6 +282,8 @@ def test_labels_montage_and_overlays(tmp_path):
     (ValueError, dict(title=5), "title must be a string"),
     (ValueError, dict(stat=5), "stat must be a file name or a tarvex.Volume"),
     (ValueError, dict(cut=(500, 0, 0)), "cut point 500 0 0 is outside the volume"),
+    (ValueError, dict(glass=True, cut=(1, 2, 3)), "glass projects the whole volume"),
+    (ValueError, dict(glass=True, labels="stat"), "it draws no labels or overlays"),
     (FileNotFoundError, dict(stat="missing.vrn"), None),
     (FileNotFoundError, dict(overlay="missing.obj"), None),
     (IsADirectoryError, dict(labels="."), None),
@@ -361,3 +368,19 @@ def test_picture_saves_whole_or_not_at_all(tmp_path):
     assert leftovers(tmp_path) == []
     with pytest.raises(ValueError, match="no picture"):
         tarvex.Picture(b"not a png")
+
+
+def test_a_map_without_a_cut_is_cut_at_its_largest_clusters_peak(tmp_path):
+    """blob_map's box of 5 is the largest cluster above 2.5; its far corner
+    of 10 a cluster of one voxel: the picture is the one cut at the box's
+    first voxel of 5, not at the 10."""
+    volume, stat = anatomy(tmp_path / "anatomy.vrn"), blob_map(tmp_path / "stat.vrn")
+    options = dict(stat=stat, threshold=2.5, annotations=False)
+    at_peak = tarvex.plot_volume(volume, **options)
+    stat_volume = tarvex.load_volume(stat)
+    data = np.asarray(stat_volume.data)
+    first = np.argwhere(data == 5)[0]
+    peak = stat_volume.voxel_to_world([first])[0]
+    assert at_peak.png == tarvex.plot_volume(volume, cut=tuple(peak), **options).png
+    corner = stat_volume.voxel_to_world([[0, 0, 0]])[0]
+    assert at_peak.png != tarvex.plot_volume(volume, cut=tuple(corner), **options).png

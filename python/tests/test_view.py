@@ -157,9 +157,10 @@ def test_the_volume_page_holds_every_voxel_exactly(dtype):
                               given.real_values(), equal_nan=True)
         for index in ((0, 0, 0), (3, 4, 5), tuple(s - 1 for s in given.shape)):
             assert world_of(described, index) == list(given.voxel_to_world([index])[0])
-    # The first crosshair is the image's centre; its value as the library
-    # evaluates it.
-    assert settings["cut"] == list(np.asarray(volume.voxel_to_world([[4, 4.5, 5]])[0]))
+    # The first crosshair is where a picture is cut: at the map's largest
+    # cluster's peak; of its two clusters above 1.5 (as large as each
+    # other), the first's, whose largest |value| is the -3 at its first voxel.
+    assert settings["cut"] == [0.0, 0.0, 0.0]
     frame = shown._repr_html_()
     assert frame.startswith('<iframe srcdoc="') and "<" not in frame[len("<iframe"):-len("</iframe>")]
 
@@ -182,6 +183,8 @@ def test_the_volume_page_draws_surfaces_and_saves_whole(tmp_path):
     volume = ramp_volume((6, 7, 8), np.float32)
     shown = tarvex.view_volume(volume, surfaces=[grid()])
     page = shown.get_standalone()
+    # Without a map, the first crosshair is the centre of the volume's box.
+    assert page_settings(page)["cut"] == list(volume.voxel_to_world([[2.5, 3, 3.5]])[0])
     document, _ = scene_of(page)
     assert [node["extras"]["object_type"] for node in document["nodes"]] == ["polygons"]
     shown.save_as_html(tmp_path / "volume.html")
@@ -200,3 +203,32 @@ def test_the_volume_page_draws_surfaces_and_saves_whole(tmp_path):
 def test_the_volume_page_refuses_what_it_cannot_show(arguments, match):
     with pytest.raises(ValueError, match=match):
         tarvex.view_volume(ramp_volume((4, 5, 6), np.float32), **arguments)
+
+
+def test_a_surface_coloured_by_values_carries_its_colour_bar():
+    mesh = grid()
+    values = np.linspace(-2.0, 6.0, len(mesh.points))
+    page = tarvex.view(mesh, values=values, scale="spectral").get_standalone()
+    settings = json.loads(re.search(r'id="tarvex-settings">([^<]*)</script>', page).group(1))
+    bar = settings["colour_bar"]
+    assert bar["range"] == [-2.0, 6.0]
+    colours = np.frombuffer(base64.b64decode(bar["colours"]), np.uint8).reshape(256, 3)
+    # The bar's colours are the scale's at 256 steps over the range: those
+    # colour_by gives values at the same steps.
+    steps = tarvex.Polygons(np.zeros((256, 3), np.float32), triangles=[[0, 1, 2]])
+    by_values = tarvex.colour_by(steps, np.linspace(-2.0, 6.0, 256), scale="spectral",
+                                 range=(-2.0, 6.0))
+    assert np.array_equal(colours, np.asarray(by_values.colours)[:, :3])
+    plain = tarvex.view(mesh).get_standalone()
+    assert re.search(r'id="tarvex-settings">([^<]*)</script>', plain).group(1) \
+        == '{"background":"#000000"}'
+
+
+def test_the_volume_pages_first_crosshair_is_where_a_picture_is_cut():
+    image = ramp_volume((10, 12, 14), np.float32)
+    stat = np.zeros((10, 12, 14), np.float32)
+    stat[2:6, 3:8, 4:9] = 3
+    stat[8, 10, 12] = 9
+    page = tarvex.view_volume(image, stat=tarvex.Volume.from_array(stat), threshold=1)
+    settings = page_settings(page.get_standalone())
+    assert settings["cut"] == list(image.voxel_to_world([[2, 3, 4]])[0])

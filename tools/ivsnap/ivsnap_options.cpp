@@ -27,6 +27,7 @@ char default_interpolation[] = "linear";
 char *interpolation = default_interpolation;
 char *colour_coding = nullptr;
 int montage = 0;
+int glass = 0;
 std::vector<std::string> overlays;
 char *overlay_colour = nullptr;
 char *labels = nullptr;
@@ -104,6 +105,9 @@ const ArgvInfo argTable[] = {
      "a colour-coding scale (gray, hot_metal, spectral, red, green, blue, contour) or file"},
     {"-montage", OPT_INT, (void *)1, &montage,
      "this many axial slices in a grid instead of the three panels"},
+    {"-glass", OPT_CONSTANT, (void *)1, &glass,
+     "maximum-intensity projections through the whole volume in three directions instead of "
+     "slices, the map's strongest values over them"},
     {"-overlay", OPT_HANDLER, (void *)add_overlay, &overlays,
      "object file whose surfaces, lines and markers are drawn where they cut the slices (may "
      "repeat)"},
@@ -366,6 +370,7 @@ int parse_snap_options(int argc, char *argv[], SnapOptions *options) {
     options->range[1] = range[1];
     options->colour_coding = colour_coding != nullptr ? colour_coding : "";
     options->montage = montage;
+    options->glass = glass != 0;
     options->overlays = overlays;
     options->labels = labels != nullptr ? labels : "";
     options->label_opacity = label_opacity;

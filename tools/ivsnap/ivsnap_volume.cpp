@@ -52,6 +52,7 @@ bool read_volume_files(const SnapOptions &options, bool whole_image, VolumeFiles
 const char *picture_only_option(const SnapOptions &options) {
     using Bar = VolumePictureOptions::ColourBar;
     if (options.montage > 0) return "-montage";
+    if (options.glass) return "-glass";
     if (options.size_given) return "-size";
     if (options.scale > 0) return "-scale";
     if (options.crosshair) return "-crosshair";

@@ -10,6 +10,7 @@ import {
   DoubleSide,
   MeshLambertMaterial,
   PerspectiveCamera,
+  Quaternion,
   Scene,
   Sphere,
   Vector3,
@@ -66,6 +67,61 @@ function homeView(bounds, aspect) {
     position: bounds.center.clone().addScaledVector(towardsCamera, distance),
     near: Math.max(distance - radius * 4, distance / 1000),
     far: distance + radius * 4,
+  };
+}
+
+// The world's axes as the pictures colour them (x red, y green, z blue),
+// each with its letter at the positive end: R, A, S.
+export const AXIS_COLOURS = [
+  [220, 40, 40],
+  [40, 180, 40],
+  [50, 100, 240],
+];
+const AXIS_LETTERS = ['R', 'A', 'S'];
+const AXES_SIZE = 96;
+
+// A small canvas in the bottom right corner of the container that draws the
+// axes as the camera sees them: each a line two pixels wide from a common
+// origin, the ones pointing away first.
+function axesOverlay(container, ink) {
+  const canvas = document.createElement('canvas');
+  const ratio = window.devicePixelRatio || 1;
+  canvas.width = canvas.height = Math.round(AXES_SIZE * ratio);
+  Object.assign(canvas.style, {
+    position: 'absolute',
+    right: '0',
+    bottom: '0',
+    width: `${AXES_SIZE}px`,
+    height: `${AXES_SIZE}px`,
+    pointerEvents: 'none',
+  });
+  container.appendChild(canvas);
+  const context = canvas.getContext('2d');
+  const toCamera = new Quaternion();
+  return (camera) => {
+    context.setTransform(ratio, 0, 0, ratio, 0, 0);
+    context.clearRect(0, 0, AXES_SIZE, AXES_SIZE);
+    toCamera.copy(camera.quaternion).invert();
+    const seen = [0, 1, 2].map((c) => new Vector3(c === 0, c === 1, c === 2).applyQuaternion(toCamera));
+    const arm = AXES_SIZE * 0.3;
+    const [x0, y0] = [AXES_SIZE / 2, AXES_SIZE / 2];
+    context.lineWidth = 2;
+    context.font = 'bold 13px sans-serif';
+    context.textAlign = 'center';
+    context.textBaseline = 'middle';
+    for (const c of [0, 1, 2].sort((a, b) => seen[a].z - seen[b].z)) {
+      const [dx, dy] = [seen[c].x * arm, -seen[c].y * arm];
+      context.strokeStyle = `rgb(${AXIS_COLOURS[c].join(',')})`;
+      context.beginPath();
+      context.moveTo(x0, y0);
+      context.lineTo(x0 + dx, y0 + dy);
+      context.stroke();
+      const length = Math.hypot(dx, dy);
+      if (length < arm * 0.15) continue;
+      const beyond = (length + 10) / length;
+      context.fillStyle = ink;
+      context.fillText(AXIS_LETTERS[c], x0 + dx * beyond, y0 + dy * beyond);
+    }
   };
 }
 
@@ -130,7 +186,12 @@ export function createSceneView(container, gltf, background, width, height) {
     zoom: camera.zoom,
   };
 
-  const render = () => renderer.render(scene, camera);
+  // The axes in the bottom right corner, turning with the view.
+  const drawAxes = axesOverlay(container, new Color(background).getHSL({}).l > 0.5 ? '#111' : '#eee');
+  const render = () => {
+    renderer.render(scene, camera);
+    drawAxes(camera);
+  };
   controls.addEventListener('change', render);
   render();
   return {

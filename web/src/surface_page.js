@@ -6,12 +6,15 @@
 //   <script type="application/json" id="tarvex-settings">{"background": "#rrggbb"}</script>
 //   <script type="application/octet-stream" id="tarvex-scene">base64 of a .glb</script>
 //   <div id="tarvex-legend">file name and counts</div>
+// The settings may hold a colour bar of the values that coloured a surface:
+//   "colour_bar": {"colours": base64 of 256 colours (r, g, b), low to high, "range": [low, high]}
 // When the scene is drawn, document.body gets data-state="ready" (or
 // "failed", with the reason in the legend).
 
 import { Color } from 'three';
 
 import { decodeBase64 } from './base64.js';
+import { drawColourBar } from './colour_bar.js';
 import { createSceneView, parseScene } from './scene_view.js';
 
 const STYLE = `
@@ -26,6 +29,7 @@ html, body { margin: 0; height: 100%; overflow: hidden; }
 #tarvex-legend .tarvex-title { font-weight: bold; overflow-wrap: anywhere; }
 #tarvex-reset { left: 10px; top: 10px; padding: 4px 10px; cursor: pointer; }
 #tarvex-reset:focus { outline: none; }
+#tarvex-colour-bar { display: block; margin-top: 4px; }
 `;
 
 // Dark ink on light backgrounds, light ink on dark ones.
@@ -69,6 +73,31 @@ function show(gltf, settings) {
   document.body.dataset.state = 'ready';
 }
 
+// The bar of the values that coloured the surface, in the legend.
+function showColourBar(bar) {
+  const colours = decodeBase64(bar.colours);
+  if (colours.length !== 256 * 3) throw new Error('a colour scale of other than 256 colours');
+  const [low, high] = bar.range;
+  const canvas = document.createElement('canvas');
+  canvas.id = 'tarvex-colour-bar';
+  canvas.width = 220;
+  canvas.height = 52;
+  document.getElementById('tarvex-legend').appendChild(canvas);
+  const style = getComputedStyle(document.documentElement);
+  drawColourBar(
+    canvas,
+    (value) => {
+      const t = high > low ? (value - low) / (high - low) : 1;
+      const at = 3 * Math.round(Math.min(1, Math.max(0, t)) * 255);
+      return [colours[at], colours[at + 1], colours[at + 2]];
+    },
+    low,
+    high,
+    style.getPropertyValue('--tarvex-ink'),
+    style.getPropertyValue('--tarvex-edge'),
+  );
+}
+
 export function startSurfacePage() {
   const style = document.createElement('style');
   style.textContent = STYLE;
@@ -85,6 +114,14 @@ export function startSurfacePage() {
   }
   applyInk(settings.background);
   document.body.style.background = settings.background;
+  if (settings.colour_bar) {
+    try {
+      showColourBar(settings.colour_bar);
+    } catch (error) {
+      fail('The colour bar cannot be read: ' + error.message);
+      return;
+    }
+  }
 
   const button = document.createElement('button');
   button.id = 'tarvex-reset';

@@ -33,16 +33,26 @@ async function inflate(bytes) {
   return new Uint8Array(await new Response(stream).arrayBuffer());
 }
 
-// The stored values, from the gathered ranks of their bytes.
+// The stored values, from the gathered ranks of their bytes (the file's
+// little-endian order): each value put together from its ranks at once.
 function regather(planes, Type, n) {
   const size = Type.BYTES_PER_ELEMENT;
   if (size === 1) return new Type(planes.buffer, planes.byteOffset, n);
-  const bytes = new Uint8Array(n * size);
-  for (let k = 0; k < size; k++) {
-    const plane = planes.subarray(k * n, (k + 1) * n);
-    for (let i = 0, at = k; i < n; i++, at += size) bytes[at] = plane[i];
+  const rank = (k) => planes.subarray(k * n, (k + 1) * n);
+  if (size === 2) {
+    const [b0, b1] = [rank(0), rank(1)];
+    const words = new Uint16Array(n);
+    for (let i = 0; i < n; i++) words[i] = b0[i] | (b1[i] << 8);
+    return new Type(words.buffer);
   }
-  return new Type(bytes.buffer);
+  const words = new Uint32Array((n * size) / 4);
+  for (let half = 0; half < size / 4; half++) {
+    const [b0, b1, b2, b3] = [0, 1, 2, 3].map((k) => rank(4 * half + k));
+    // A double's two words lie one after the other, the low one first.
+    for (let i = 0, at = half; i < n; i++, at += size / 4)
+      words[at] = b0[i] | (b1[i] << 8) | (b2[i] << 16) | (b3[i] << 24);
+  }
+  return new Type(words.buffer);
 }
 
 // Sums of the differences along each row, wrapping in the type's width as

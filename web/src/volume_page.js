@@ -22,6 +22,7 @@
 // / step * scale, y = top + (v_hi - v) / step * scale.
 
 import { decodeBase64 } from './base64.js';
+import { drawColourBar } from './colour_bar.js';
 import { createSceneView, parseScene } from './scene_view.js';
 import { applyInk } from './surface_page.js';
 import { loadVolume } from './volume_data.js';
@@ -393,44 +394,24 @@ class VolumePage {
     }
   }
 
-  // The bar of the map's colours (of the image's without a map), from its
-  // low end at the left to its high end at the right, with its ends' values.
+  // The bar of the map's colours (of the image's without a map).
   drawBar() {
-    const context = this.bar.getContext('2d');
-    const { width } = this.bar;
-    context.clearRect(0, 0, width, this.bar.height);
-    const barLeft = 10;
-    const barWidth = width - 20;
-    let low, high;
+    let low, high, colourOf;
     if (this.stat) {
       high = this.settings.stat.range[1];
       low = this.settings.stat.two_sided ? -high : this.settings.stat.range[0];
+      colourOf = (value) => this.mapColour(value);
     } else {
       [low, high] = this.settings.image.range;
-    }
-    for (let i = 0; i < barWidth; i++) {
-      const value = low + ((i + 0.5) / barWidth) * (high - low);
-      let colour;
-      if (this.stat) {
-        colour = this.mapColour(value);
-      } else {
+      colourOf = (value) => {
         const t = high > low ? (value - low) / (high - low) : 1;
         const at = 3 * Math.round(Math.min(1, Math.max(0, t)) * 255);
-        colour = [this.imageColours[at], this.imageColours[at + 1], this.imageColours[at + 2]];
-      }
-      if (!colour) continue;
-      context.fillStyle = `rgb(${colour.join(',')})`;
-      context.fillRect(barLeft + i, 4, 1, 24);
+        return [this.imageColours[at], this.imageColours[at + 1], this.imageColours[at + 2]];
+      };
     }
-    context.strokeStyle = getComputedStyle(document.documentElement).getPropertyValue('--tarvex-edge');
-    context.strokeRect(barLeft - 0.5, 3.5, barWidth + 1, 25);
-    context.fillStyle = getComputedStyle(document.documentElement).getPropertyValue('--tarvex-ink');
-    context.font = '12px sans-serif';
-    context.textBaseline = 'top';
-    context.textAlign = 'left';
-    context.fillText(numberText(roundForBar(low)), barLeft, 34);
-    context.textAlign = 'right';
-    context.fillText(numberText(roundForBar(high)), barLeft + barWidth, 34);
+    const style = getComputedStyle(document.documentElement);
+    drawColourBar(this.bar, colourOf, low, high, style.getPropertyValue('--tarvex-ink'),
+      style.getPropertyValue('--tarvex-edge'));
   }
 
   async showScene() {
@@ -451,10 +432,6 @@ class VolumePage {
     this.drawAll();
     if (this.sceneView) this.sceneView.resize(this.sceneCell.clientWidth, this.sceneCell.clientHeight);
   }
-}
-
-function roundForBar(value) {
-  return Number(value.toPrecision(4));
 }
 
 function ordinal(n) {
@@ -484,8 +461,13 @@ export async function startVolumePage() {
     settings = JSON.parse(document.getElementById('tarvex-volume').textContent);
     applyInk(settings.background);
     document.body.style.background = settings.background;
-    for (const [name, description] of Object.entries(settings.volumes))
-      volumes[name] = await loadVolume(description);
+    // Decoded side by side: the browser inflates one while the script
+    // gathers another.
+    const names = Object.keys(settings.volumes);
+    const loaded = await Promise.all(names.map((name) => loadVolume(settings.volumes[name])));
+    names.forEach((name, k) => {
+      volumes[name] = loaded[k];
+    });
   } catch (error) {
     fail('The page holds no readable volume: ' + (error && error.message ? error.message : error));
     return;

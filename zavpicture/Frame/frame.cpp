@@ -18,6 +18,11 @@ PictureFrame::PictureFrame(const FrameContent &content, const TextFont &font, in
         has_title_ = true;
         top_ = title_.height + margin_;
     }
+    if (!content.note.empty()) {
+        note_ = font_.render(content.note, text_pixels);
+        has_note_ = true;
+        bottom_ = note_.height + margin_;
+    }
     int strip = 0;
     if (content.bar) {
         bar_.reset(new ColourBar(content.bar_scale, font_, pixels_));
@@ -31,7 +36,7 @@ PictureFrame::PictureFrame(const FrameContent &content, const TextFont &font, in
 }
 
 PixelRect PictureFrame::inner(int width, int height) const {
-    return {0, top_, std::max(1, width - right_), std::max(1, height - top_)};
+    return {0, top_, std::max(1, width - right_), std::max(1, height - top_ - bottom_)};
 }
 
 PixelRect PictureFrame::bar_rect(int width, int height) const {
@@ -59,6 +64,9 @@ void PictureFrame::draw(const unsigned char background[3], RgbImage *picture) co
         int left = std::max(margin_, (picture->width - title_.width) / 2);
         draw_text(title_, left, margin_ / 2, text_colours_on(background), whole, picture);
     }
+    if (has_note_)
+        draw_text(note_, margin_, picture->height - bottom_ + margin_ / 2,
+                  text_colours_on(background), whole, picture);
     if (bar_) bar_->draw(bar_rect(picture->width, picture->height), background, picture);
     if (legend_) legend_->draw(legend_rect(picture->width, picture->height), background, picture);
 }

@@ -2,7 +2,8 @@
 #define ZAVPICTURE_FRAME_FRAME_H
 
 // What goes round the panels of a volume or the view of a scene: a title
-// above, and at the right a colour bar and a legend of labels.
+// above, at the right a colour bar and a legend of labels, and a note
+// below.
 
 #include <memory>
 #include <string>
@@ -19,11 +20,12 @@ int text_pixels_for(int panel_height);
 
 struct FrameContent {
     std::string title; // "" for none
+    std::string note;  // "" for none
     bool bar = false;
     ColourBarScale bar_scale;
     std::vector<LegendEntry> legend;
 
-    bool empty() const { return title.empty() && !bar && legend.empty(); }
+    bool empty() const { return title.empty() && note.empty() && !bar && legend.empty(); }
 };
 
 class PictureFrame {
@@ -32,8 +34,10 @@ class PictureFrame {
     // when content is empty.
     PictureFrame(const FrameContent &content, const TextFont &font, int text_pixels);
 
-    // The strip above for the title, and the one at the right.
+    // The strip above for the title, the one below for the note, and the
+    // one at the right.
     int top() const { return top_; }
+    int bottom() const { return bottom_; }
     int right() const { return right_; }
 
     // The area the panels take, in a picture of width by height.
@@ -52,10 +56,12 @@ class PictureFrame {
     int pixels_;
     TextMask title_;
     bool has_title_ = false;
+    TextMask note_;
+    bool has_note_ = false;
     std::unique_ptr<ColourBar> bar_;
     std::unique_ptr<Legend> legend_;
     int margin_ = 0;
-    int top_ = 0, right_ = 0;
+    int top_ = 0, bottom_ = 0, right_ = 0;
 };
 
 #endif

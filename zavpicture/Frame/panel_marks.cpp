@@ -11,8 +11,32 @@ std::string slice_position_text(const SliceGrid &grid) {
     return std::string(names[grid.axis]) + " = " + position_text(grid.position);
 }
 
+namespace {
+
+int padding_for(int text_pixels) {
+    return std::max(2, (int)std::lround(text_pixels * 0.25));
+}
+
+} // namespace
+
+PanelMargins panel_margins(const TextFont &font, int text_pixels) {
+    const int pad = padding_for(text_pixels);
+    int letter_width = 0;
+    for (const char *letter : {"L", "R", "A", "P", "S", "I"})
+        letter_width = std::max(letter_width, font.width(letter, text_pixels));
+    const int line = font.render("L", text_pixels).height;
+    PanelMargins margins;
+    // Beside the letter, a gap of its own, so that the letters of panels
+    // side by side stand apart.
+    margins.x = letter_width + 3 * pad;
+    margins.top = line + pad;
+    margins.bottom = 2 * line + pad;
+    return margins;
+}
+
 void mark_panel(const SliceGrid &grid, const PanelPlace &place, const TextFont &font,
-                int text_pixels, const unsigned char background[3], RgbImage *picture) {
+                int text_pixels, const unsigned char background[3], RgbImage *picture,
+                const LetteredEdges &edges, const std::string &position) {
     // The panel's rows run along +h_axis, its columns up +v_axis.
     double rightwards[3] = {0, 0, 0}, upwards[3] = {0, 0, 0};
     rightwards[grid.h_axis] = 1;
@@ -21,22 +45,27 @@ void mark_panel(const SliceGrid &grid, const PanelPlace &place, const TextFont &
     edge_letters(rightwards, upwards, letters);
 
     const TextColours colours = text_colours_on(background);
-    const PixelRect clip = place.rect();
-    const int margin = std::max(2, (int)std::lround(text_pixels * 0.25));
+    const PixelRect clip = whole_picture(*picture);
+    const int pad = padding_for(text_pixels);
     TextMask left = font.render(std::string(1, letters[0]), text_pixels);
     TextMask right = font.render(std::string(1, letters[1]), text_pixels);
     TextMask top = font.render(std::string(1, letters[2]), text_pixels);
     TextMask bottom = font.render(std::string(1, letters[3]), text_pixels);
     const int middle_x = place.left + place.width / 2, middle_y = place.top + place.height / 2;
-    draw_text(left, place.left + margin, middle_y - left.height / 2, colours, clip, picture);
-    draw_text(right, place.left + place.width - margin - right.width, middle_y - right.height / 2,
-              colours, clip, picture);
-    draw_text(top, middle_x - top.width / 2, place.top + margin, colours, clip, picture);
-    draw_text(bottom, middle_x - bottom.width / 2,
-              place.top + place.height - margin - bottom.height, colours, clip, picture);
-    TextMask position = font.render(slice_position_text(grid), text_pixels);
-    draw_text(position, place.left + margin, place.top + place.height - margin - position.height,
-              colours, clip, picture);
+    if (edges.left)
+        draw_text(left, place.left - pad - left.width, middle_y - left.height / 2, colours, clip,
+                  picture);
+    if (edges.right)
+        draw_text(right, place.left + place.width + pad, middle_y - right.height / 2, colours, clip,
+                  picture);
+    if (edges.top)
+        draw_text(top, middle_x - top.width / 2, place.top - pad / 2 - top.height, colours, clip,
+                  picture);
+    const int below = place.top + place.height + pad / 2;
+    if (edges.bottom) draw_text(bottom, middle_x - bottom.width / 2, below, colours, clip, picture);
+    TextMask said =
+        font.render(position.empty() ? slice_position_text(grid) : position, text_pixels);
+    draw_text(said, place.left, below + bottom.height, colours, clip, picture);
 }
 
 void draw_crosshair(const SliceGrid &grid, const PanelPlace &place, const double point[3],

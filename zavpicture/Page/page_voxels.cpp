@@ -9,6 +9,10 @@
 
 namespace {
 
+// zlib's level for the page's voxels: the fastest that keeps a head's page
+// near the size of its voxels as 16-bit integers (bench/bench_pictures.py).
+constexpr int PAGE_DEFLATE_LEVEL = 1;
+
 const char *page_type_name(Data_types type) {
     switch (type) {
     case SIGNED_BYTE:
@@ -94,14 +98,18 @@ void take_differences(Data_types type, std::vector<unsigned char> *bytes, size_t
     }
 }
 
-// Byte k of every value, for each k in turn.
+// Byte k of every value, counting from the least significant, for each k
+// in turn: the page's order, whatever this machine's.
 std::vector<unsigned char> gathered(const std::vector<unsigned char> &bytes, size_t size) {
     if (size == 1) return bytes;
     const size_t n = bytes.size() / size;
     std::vector<unsigned char> out(bytes.size());
-    for (size_t k = 0; k < size; ++k)
+    constexpr bool little = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+    for (size_t k = 0; k < size; ++k) {
+        const size_t from = little ? k : size - 1 - k;
         for (size_t i = 0; i < n; ++i)
-            out[k * n + i] = bytes[i * size + k];
+            out[k * n + i] = bytes[i * size + from];
+    }
     return out;
 }
 
@@ -146,7 +154,7 @@ bool page_voxels(Volume volume, int step, PageVoxels *voxels) {
     uLongf room = compressBound((uLong)planes.size());
     voxels->deflated.resize(room);
     if (compress2(reinterpret_cast<Bytef *>(&voxels->deflated[0]), &room, planes.data(),
-                  (uLong)planes.size(), 6) != Z_OK)
+                  (uLong)planes.size(), PAGE_DEFLATE_LEVEL) != Z_OK)
         return false;
     voxels->deflated.resize(room);
     return true;

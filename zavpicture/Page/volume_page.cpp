@@ -12,6 +12,7 @@
 #include "Page/page_voxels.h"
 #include "Picture/colour_scales.h"
 #include "Slices/labels.h"
+#include "Slices/map_peak.h"
 #include "Slices/stat_colours.h"
 #include "Slices/value_colours.h"
 #include "Slices/volume_box.h"
@@ -151,10 +152,13 @@ bool volume_page_contents(const VolumePictureInputs &inputs, const VolumePicture
     json_document volumes = json_document::object();
     if (!describe_volume(inputs.image, "tarvex-voxels-image", limit, &volumes["image"], &body, why))
         return false;
+    // The first crosshair: where a picture is cut.
     const VolumeBox box = volume_box(inputs.image);
+    StatColours stat_colours;
+    if (inputs.stat != nullptr && !stat_colours.set(options, largest_magnitude(inputs.stat), why))
+        return false;
     double cut[3];
-    for (int c = 0; c < 3; ++c)
-        cut[c] = options.cut_given ? options.cut[c] : (box.lo[c] + box.hi[c]) / 2;
+    picture_cut(inputs, options, box, stat_colours, cut);
     if (options.cut_given && !world_point_in_volume(inputs.image, cut)) {
         *why = "cut point " + c_locale_g(cut[0]) + " " + c_locale_g(cut[1]) + " " +
                c_locale_g(cut[2]) + " is outside " + inputs.image_name;

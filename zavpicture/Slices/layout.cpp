@@ -13,45 +13,80 @@ void PanelPlace::to_picture(const SliceGrid &grid, const double world[3], double
     *y = top + (v_hi - world[grid.v_axis]) / grid.step * scale;
 }
 
+int PanelBlock::samples_across() const {
+    int total = 0;
+    for (int w : column_widths)
+        total += w;
+    return std::max(1, total);
+}
+
+int PanelBlock::samples_down() const {
+    int total = 0;
+    for (int h : row_heights)
+        total += h;
+    return std::max(1, total);
+}
+
+int PanelBlock::tallest() const {
+    int most = 1;
+    for (int h : row_heights)
+        most = std::max(most, h);
+    return most;
+}
+
 PanelBlock panel_block(const std::vector<SliceGrid> &grids, int columns) {
     PanelBlock block;
-    for (const SliceGrid &grid : grids) {
-        block.cell_w = std::max(block.cell_w, grid.nh);
-        block.cell_h = std::max(block.cell_h, grid.nv);
-    }
     int n = std::max(1, (int)grids.size());
-    block.columns = std::max(1, columns);
+    block.columns = std::max(1, std::min(columns, n));
     block.rows = (n + block.columns - 1) / block.columns;
+    block.column_widths.assign(block.columns, 1);
+    block.row_heights.assign(block.rows, 1);
+    for (size_t k = 0; k < grids.size(); ++k) {
+        int &w = block.column_widths[k % block.columns];
+        int &h = block.row_heights[k / block.columns];
+        w = std::max(w, grids[k].nh);
+        h = std::max(h, grids[k].nv);
+    }
     return block;
 }
 
 int scale_for_height(const std::vector<SliceGrid> &grids, int min_height) {
-    int lowest = INT32_MAX;
+    int highest = 0;
     for (const SliceGrid &grid : grids)
-        lowest = std::min(lowest, grid.nv);
-    if (grids.empty() || lowest < 1) return 1;
-    return std::max(1, (min_height + lowest - 1) / lowest);
+        highest = std::max(highest, grid.nv);
+    if (highest < 1) return 1;
+    return std::max(1, (min_height + highest - 1) / highest);
 }
 
 double fit_scale(const PanelBlock &block, int width, int height) {
-    return std::min(std::max(1, width) / block.natural_width(),
-                    std::max(1, height) / block.natural_height());
+    const double room_w = std::max(1, width) - block.columns * 2.0 * block.margin_x;
+    const double room_h =
+        std::max(1, height) - block.rows * (double)(block.margin_top + block.margin_bottom);
+    return std::max(1e-3, std::min(room_w / block.samples_across(), room_h / block.samples_down()));
 }
 
 std::vector<PanelPlace> place_panels(const std::vector<SliceGrid> &grids, const PanelBlock &block,
                                      double scale, const PixelRect &area) {
-    const int cell_w = block.cell_w, cell_h = block.cell_h, columns = block.columns;
-    double block_left = area.left + (area.width - block.natural_width() * scale) / 2,
-           block_top = area.top + (area.height - block.natural_height() * scale) / 2;
+    double block_left = area.left + (area.width - block.width(scale)) / 2,
+           block_top = area.top + (area.height - block.height(scale)) / 2;
+    // The left edge of each column's data and the top of each row's.
+    std::vector<double> lefts(block.columns), tops(block.rows);
+    for (int c = 0; c < block.columns; ++c)
+        lefts[c] = (c == 0 ? block_left
+                           : lefts[c - 1] + block.column_widths[c - 1] * scale + block.margin_x) +
+                   block.margin_x;
+    for (int r = 0; r < block.rows; ++r)
+        tops[r] = (r == 0 ? block_top
+                          : tops[r - 1] + block.row_heights[r - 1] * scale + block.margin_bottom) +
+                  block.margin_top;
     std::vector<PanelPlace> places;
     for (size_t k = 0; k < grids.size(); ++k) {
         const SliceGrid &grid = grids[k];
+        const int c = (int)k % block.columns, r = (int)k / block.columns;
         PanelPlace place;
         place.scale = scale;
-        double cell_left = block_left + (k % columns) * cell_w * scale;
-        double cell_top = block_top + (k / columns) * cell_h * scale;
-        place.left = (int)std::lround(cell_left + (cell_w - grid.nh) * scale / 2);
-        place.top = (int)std::lround(cell_top + (cell_h - grid.nv) * scale / 2);
+        place.left = (int)std::lround(lefts[c] + (block.column_widths[c] - grid.nh) * scale / 2);
+        place.top = (int)std::lround(tops[r] + (block.row_heights[r] - grid.nv) * scale / 2);
         place.width = std::max(1, (int)std::lround(grid.nh * scale));
         place.height = std::max(1, (int)std::lround(grid.nv * scale));
         places.push_back(place);

@@ -19,26 +19,36 @@ struct PanelPlace {
     PixelRect rect() const { return {left, top, width, height}; }
 };
 
-// The grids in rows of `columns` cells, every cell as big as the largest
-// grid, in samples.
+// The grids in rows of `columns` cells: each column as wide as its widest
+// grid and each row as high as its highest, in samples, so that panels take
+// the room of their own world extent; around every cell a margin of pixels
+// for the panel's letters and position, outside its data.
 struct PanelBlock {
     int columns = 1, rows = 1;
-    int cell_w = 1, cell_h = 1;
+    std::vector<int> column_widths, row_heights; // samples
+    int margin_x = 0, margin_top = 0, margin_bottom = 0;
 
-    double natural_width() const { return (double)cell_w * columns; }
-    double natural_height() const { return (double)cell_h * rows; }
+    int samples_across() const;
+    int samples_down() const;
+    int tallest() const; // samples of the highest row
+    // Pixels the block takes at scale pixels per sample.
+    double width(double scale) const { return samples_across() * scale + columns * 2.0 * margin_x; }
+    double height(double scale) const {
+        return samples_down() * scale + rows * (double)(margin_top + margin_bottom);
+    }
 };
 PanelBlock panel_block(const std::vector<SliceGrid> &grids, int columns);
 
-// The smallest whole number of pixels per sample that makes the lowest
+// The smallest whole number of pixels per sample that makes the highest
 // grid at least min_height pixels high.
 int scale_for_height(const std::vector<SliceGrid> &grids, int min_height);
 
-// The largest scale at which the block fits width by height.
+// The largest scale at which the block, margins and all, fits width by
+// height (a tiny one when the margins alone do not fit).
 double fit_scale(const PanelBlock &block, int width, int height);
 
 // Each grid's place at scale pixels per sample: the block centred in the
-// area, each panel centred in its cell.
+// area, each panel centred in its cell, within the cell's margins.
 std::vector<PanelPlace> place_panels(const std::vector<SliceGrid> &grids, const PanelBlock &block,
                                      double scale, const PixelRect &area);
 

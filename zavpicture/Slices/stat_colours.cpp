@@ -4,17 +4,14 @@
 #include <cmath>
 
 #include "Picture/colour_scales.h"
+#include "Slices/voxel_values.h"
 
 double largest_magnitude(Volume volume) {
-    int sizes[MAX_DIMENSIONS];
-    get_volume_sizes(volume, sizes);
     double largest = 0;
-    for (int i = 0; i < sizes[0]; ++i)
-        for (int j = 0; j < sizes[1]; ++j)
-            for (int k = 0; k < sizes[2]; ++k) {
-                double value = std::fabs(get_volume_real_value(volume, i, j, k, 0, 0));
-                if (std::isfinite(value)) largest = std::max(largest, value);
-            }
+    for_each_real_value(volume, [&](uint64_t, double value) {
+        value = std::fabs(value);
+        if (value > largest && std::isfinite(value)) largest = value;
+    });
     return largest;
 }
 
@@ -33,10 +30,15 @@ bool StatColours::set(const VolumePictureOptions &options, double largest, std::
     return true;
 }
 
-bool StatColours::colour_of(double value, unsigned char rgb[3]) const {
+bool StatColours::shows(double value) const {
     if (std::isnan(value) || (value < 0 && !two_sided_)) return false;
     const double magnitude = std::fabs(value);
-    if (threshold_given_ ? !(magnitude >= threshold_) : magnitude == 0) return false;
+    return threshold_given_ ? magnitude >= threshold_ : magnitude != 0;
+}
+
+bool StatColours::colour_of(double value, unsigned char rgb[3]) const {
+    if (!shows(value)) return false;
+    const double magnitude = std::fabs(value);
     double t = high_ > low_ ? (magnitude - low_) / (high_ - low_) : (magnitude >= high_ ? 1 : 0);
     colour_scale_at(coding_, std::clamp(t, 0.0, 1.0), rgb);
     if (value < 0) std::swap(rgb[0], rgb[2]);

@@ -28,6 +28,10 @@ class StatColours {
     // cannot be had.
     bool set(const VolumePictureOptions &options, double largest, std::string *why);
 
+    // Whether the map is drawn at a value: not at NaN, below the threshold
+    // (without one, 0), nor at negative values unless two-sided.
+    bool shows(double value) const;
+
     // The colour of a value, false where the map is not drawn: NaN, below
     // the threshold (without one, 0), and negative values unless two-sided.
     // |value| from the range's low end to its high end spans the scale;
