@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Prog_utils/utf8_text.h"
+#include "Prog_utils/json_document.h"
 
 namespace {
 
@@ -59,11 +59,7 @@ std::string csv_cell(const std::string &text) {
 }
 
 std::string json_value(const column &c, const std::string &cell) {
-    if (c.is_text) {
-        std::string out;
-        append_json_string(&out, cell.data(), cell.size(), "\\ufffd");
-        return out;
-    }
+    if (c.is_text) return json_line(json_text(cell));
     if (cell == "nan" || cell == "inf" || cell == "-inf") return "null";
     return cell;
 }
