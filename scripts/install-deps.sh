@@ -37,6 +37,8 @@ packages=(
   python3-dask python3-distributed python3-setuptools python3-wheel python3-pip python3-venv
   # Independent references for the tests only.
   python3-scipy python3-skimage python3-netcdf4 python3-h5py python3-hypothesis python3-pil
+  # The plain alternative the pictures' benchmark measures against.
+  python3-matplotlib
   elastix
   chromium nodejs
   # Rebuilds of other trees of the same sources are cheap with a compiler cache.

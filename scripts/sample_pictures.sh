@@ -35,6 +35,8 @@ show sample_head_labels.png -cut -30 10 20 -labels "$data/sample_labels.vrn" \
   -label_names "$data/sample_label_names.txt"
 show sample_head_stat.png -cut -30 10 20 -stat "$data/sample_stat.vrn" -threshold 2.5 \
   -two_sided -title "Sample statistics map, |t| >= 2.5"
+show sample_head_glass.png -glass -stat "$data/sample_stat.vrn" -threshold 2.5 -two_sided \
+  -title "The same map through the whole head"
 
 [ -z "$docs" ] && exit 0
 status=0

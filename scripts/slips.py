@@ -60,6 +60,8 @@ HANDLED_SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
 # built. A file whose label no test carries takes the whole suite.
 AREAS = (
     ("zavpl/", "zavpl", ("test_zavpl", "test_voxscan")),
+    # The picture library's own tests, and the program that draws with it.
+    ("zavpicture/", "zavpicture|ivsnap", ("test_zavpicture", "test_ivsnap", "make_sample_volume")),
     ("tools/ParseArgv.", "ParseArgv", ("test_ParseArgv",)),
     ("tools/tarvex/", "tarvex_cli", ("test_tarvex_cli",)),
     ("tools/ivsnap/", "ivsnap", ("test_ivsnap", "make_sample_volume")),
@@ -302,7 +304,9 @@ class Build:
         command = ["ctest", "--test-dir", self.dir, "--stop-on-failure", "--no-tests=error",
                    "--parallel", str(self.jobs)]
         if label is not None:
-            command += ["--label-regex", "^%s$" % re.escape(label)]
+            # An area's label, or several, separated by "|".
+            alternatives = "|".join(re.escape(name) for name in label.split("|"))
+            command += ["--label-regex", "^(%s)$" % alternatives]
         if timeout is not None:
             command += ["--timeout", str(int(timeout) + 1)]
         status, seconds = self.runner.run(command, timeout=timeout, env=self.env)

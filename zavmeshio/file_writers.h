@@ -29,8 +29,12 @@ Status gifti_file_contents(const std::vector<mesh_part_struct> &parts, FileConte
 struct gifti_file_struct;
 Status gifti_surface_of_parts(const std::vector<mesh_part_struct> &parts, gifti_file_struct *gifti);
 
-// The interactive page; its legend counts the objects the parts came from.
+struct PageColourBar;
+
+// The interactive page; its legend counts the objects the parts came from,
+// and shows the colour bar when one is given.
 Status html_page_contents(std::vector<mesh_part_struct> *parts, const char *title,
-                          Colour background, FileContents *contents);
+                          Colour background, FileContents *contents,
+                          const PageColourBar *bar = nullptr);
 
 #endif

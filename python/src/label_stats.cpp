@@ -21,8 +21,8 @@ namespace py = pybind11;
 
 namespace {
 
-const char *const column_names[] = {"voxels", "values",   "volume_mm3", "mean",
-                                    "std",    "min",      "max",        "median",
+const char *const column_names[] = {"voxels",     "values",     "volume_mm3", "mean",
+                                    "std",        "min",        "max",        "median",
                                     "centroid_x", "centroid_y", "centroid_z"};
 
 // One dict of columns (label, then column_names) per data volume.
@@ -49,8 +49,8 @@ py::list label_statistics(const std::vector<py::object> &data, py::object labels
         for (Volume volume : volumes) {
             int64_t n = 0;
             label_statistics_row *rows = nullptr;
-            if (compute_label_statistics(volume, label_volume, mask_volume, &options, &n,
-                                         &rows) != OK)
+            if (compute_label_statistics(volume, label_volume, mask_volume, &options, &n, &rows) !=
+                OK)
                 call.fail_argument("cannot compute the label statistics");
             results.emplace_back(rows, rows + n);
             delete_label_statistics(rows);
@@ -68,8 +68,8 @@ py::list label_statistics(const std::vector<py::object> &data, py::object labels
             label.mutable_at(r) = row.label;
             voxels.mutable_at(r) = row.n_voxels;
             values.mutable_at(r) = row.n_values;
-            const double numbers[9] = {row.volume_mm3, row.mean,        row.std_dev,
-                                       row.minimum,    row.maximum,     row.median,
+            const double numbers[9] = {row.volume_mm3,  row.mean,        row.std_dev,
+                                       row.minimum,     row.maximum,     row.median,
                                        row.centroid[0], row.centroid[1], row.centroid[2]};
             for (int c = 0; c < 9; ++c)
                 reals[c].mutable_at(r) = numbers[c];

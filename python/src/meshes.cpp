@@ -22,31 +22,6 @@ namespace py = pybind11;
 
 namespace {
 
-// The objects of the records, freed with the holder.
-class BuiltObjects {
-  public:
-    ~BuiltObjects() { delete_object_list(n_objects, objects); }
-    int n_objects = 0;
-    object_struct **objects = nullptr;
-};
-
-std::vector<ObjectParts> parts_of_records(const py::list &records) {
-    std::vector<ObjectParts> wanted;
-    for (auto record : records)
-        wanted.push_back(parts_of(record.cast<py::dict>()));
-    return wanted;
-}
-
-void build_all(const std::vector<ObjectParts> &wanted, const LibraryCall &call,
-               BuiltObjects *built) {
-    for (const ObjectParts &parts : wanted) {
-        object_struct *object = build_object(parts);
-        if (object == nullptr)
-            call.fail_argument("objects of kind '" + parts.kind + "' cannot be written");
-        add_object_to_list(&built->n_objects, &built->objects, object);
-    }
-}
-
 // The whole file in memory, made by the library's stream writer; a failure
 // is about the objects (nothing the format holds), so a ValueError.
 std::string file_bytes(const LibraryCall &call, Mesh_file_formats format, const char *title,

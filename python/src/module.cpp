@@ -23,6 +23,7 @@ PYBIND11_MODULE(_tarvex, module) {
     tarvex_python::register_resample(module);
     tarvex_python::register_registration(module);
     tarvex_python::register_surfaces(module);
+    tarvex_python::register_pictures(module);
     tarvex_python::register_label_statistics(module);
     tarvex_python::register_voxel_maths(module);
 }

@@ -22,6 +22,7 @@ void register_registration(pybind11::module_ &module);
 // object's).
 General_transform *general_transform_of(pybind11::handle transform_handle);
 void register_surfaces(pybind11::module_ &module);
+void register_pictures(pybind11::module_ &module);
 void register_label_statistics(pybind11::module_ &module);
 void register_voxel_maths(pybind11::module_ &module);
 

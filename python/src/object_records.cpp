@@ -192,4 +192,21 @@ object_struct *build_object(const ObjectParts &s) {
     return object;
 }
 
+std::vector<ObjectParts> parts_of_records(const pybind11::list &records) {
+    std::vector<ObjectParts> wanted;
+    for (auto record : records)
+        wanted.push_back(parts_of(record.cast<pybind11::dict>()));
+    return wanted;
+}
+
+void build_all(const std::vector<ObjectParts> &wanted, const LibraryCall &call,
+               BuiltObjects *built) {
+    for (const ObjectParts &parts : wanted) {
+        object_struct *object = build_object(parts);
+        if (object == nullptr)
+            call.fail_argument("objects of kind '" + parts.kind + "' cannot be written");
+        add_object_to_list(&built->n_objects, &built->objects, object);
+    }
+}
+
 } // namespace tarvex_python

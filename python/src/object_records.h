@@ -11,6 +11,8 @@
 
 #include <zavpl.h>
 
+#include "library_call.h"
+
 namespace tarvex_python {
 
 // What one record holds, taken out of the Python record (which keeps its
@@ -49,6 +51,26 @@ ObjectParts parts_of(const pybind11::dict &record);
 
 // A new library object (null for an unknown kind); needs the library lock.
 object_struct *build_object(const ObjectParts &parts);
+
+// The objects of the records, freed with the holder (under the library
+// lock).
+class BuiltObjects {
+  public:
+    BuiltObjects() = default;
+    ~BuiltObjects() { delete_object_list(n_objects, objects); }
+    BuiltObjects(const BuiltObjects &) = delete;
+    BuiltObjects &operator=(const BuiltObjects &) = delete;
+    int n_objects = 0;
+    object_struct **objects = nullptr;
+};
+
+// The parts of each record of the list; needs the interpreter lock.
+std::vector<ObjectParts> parts_of_records(const pybind11::list &records);
+
+// Builds every object into *built, in order; an unknown kind fails the
+// call with a ValueError. Needs the library lock (the call's).
+void build_all(const std::vector<ObjectParts> &wanted, const LibraryCall &call,
+               BuiltObjects *built);
 
 } // namespace tarvex_python
 

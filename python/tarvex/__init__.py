@@ -29,7 +29,7 @@ from ._scenes import convert, snapshot
 from ._nibabel import from_nibabel
 from ._plot import Picture, plot_volume
 from ._meshes import from_gifti, read_mesh, to_gifti, write_mesh
-from ._view import SurfaceView, view
+from ._view import SurfaceView, VolumeView, view, view_volume
 from ._resample import resample
 from ._register import RegistrationReport, register
 from ._surfaces import isosurface, label_surfaces, sample_volume
@@ -47,6 +47,7 @@ __all__ = [
     "Picture", "plot_volume",
     "to_gifti", "from_gifti", "write_mesh", "read_mesh", "view", "SurfaceView",
     "resample", "register", "RegistrationReport",
+    "view_volume", "VolumeView",
     "isosurface", "label_surfaces", "sample_volume", "colour_by",
     "label_stats", "smooth", "calc", "threshold",
 ]

@@ -16,6 +16,44 @@ def _one_colour(colour, what):
     return int(_packed(_rgba(colour, what))[0])
 
 
+def _value_range(values, given):
+    """(low, high): given, checked, or the finite values' lowest and
+    highest."""
+    if given is None:
+        finite = values[np.isfinite(values)]
+        if finite.size == 0:
+            raise ValueError("no finite values to take the range from; give range")
+        low, high = float(finite.min()), float(finite.max())
+        return (low, low + 1.0) if low == high else (low, high)
+    try:
+        low, high = (float(v) for v in given)
+    except (TypeError, ValueError):
+        raise ValueError("range must be two numbers, low and high") from None
+    if not (np.isfinite(low) and np.isfinite(high) and low < high):
+        raise ValueError("range must be two finite numbers, low below high")
+    return low, high
+
+
+def _scale_name(scale):
+    scale = os.fspath(scale)
+    if not isinstance(scale, str) or (scale.lower() not in _SCALE_NAMES
+                                      and not os.path.exists(scale)):
+        raise ValueError("scale must be one of %s or a colour-coding file, not %r"
+                         % (", ".join(SCALES), scale))
+    return scale
+
+
+def scale_colours(values, scale="hot", range=None):
+    """(low, high, colours): the range colour_by takes for values, and 256
+    colours of the scale over it, low to high, as 768 bytes."""
+    values = np.ascontiguousarray(np.asarray(values), dtype=np.float64).reshape(-1)
+    low, high = _value_range(values, range)
+    steps = np.linspace(low, high, 256)
+    packed = _tarvex.colour_values(steps, _scale_name(scale), low, high, None, None, 0)
+    rgb = np.stack([(packed >> shift) & 0xFF for shift in (24, 16, 8)], axis=1)
+    return low, high, rgb.astype(np.uint8).tobytes()
+
+
 def colour_by(mesh, values, scale="hot", range=None, below=None, above=None,
               nan=(128, 128, 128, 255)):
     """A copy of the Polygons mesh with one colour per point (colour_flag
@@ -36,25 +74,8 @@ def colour_by(mesh, values, scale="hot", range=None, below=None, above=None,
     if len(values) != len(mesh.points):
         raise ValueError("one value per point is needed: %d values for %d points"
                          % (len(values), len(mesh.points)))
-    if range is None:
-        finite = values[np.isfinite(values)]
-        if finite.size == 0:
-            raise ValueError("no finite values to take the range from; give range")
-        low, high = float(finite.min()), float(finite.max())
-        if low == high:
-            high = low + 1.0
-    else:
-        try:
-            low, high = (float(v) for v in range)
-        except (TypeError, ValueError):
-            raise ValueError("range must be two numbers, low and high") from None
-        if not (np.isfinite(low) and np.isfinite(high) and low < high):
-            raise ValueError("range must be two finite numbers, low below high")
-    scale = os.fspath(scale)
-    if not isinstance(scale, str) or (scale.lower() not in _SCALE_NAMES
-                                      and not os.path.exists(scale)):
-        raise ValueError("scale must be one of %s or a colour-coding file, not %r"
-                         % (", ".join(SCALES), scale))
+    low, high = _value_range(values, range)
+    scale = _scale_name(scale)
     packed = _tarvex.colour_values(
         values, scale, low, high,
         None if below is None else _one_colour(below, "below"),

@@ -1,9 +1,13 @@
-"""tarvex.plot_volume: the slice renderer's pictures from Python, read back
-pixel by pixel, and its failures."""
+"""tarvex.plot_volume: the picture library's pictures drawn in this process,
+byte for byte ivsnap's, read back pixel by pixel, and its failures."""
 
 import errno
+import io
 import os
 import subprocess
+import tempfile
+import threading
+import time
 
 import numpy as np
 import pytest
@@ -61,22 +65,162 @@ def leftovers(tmp_path):
                                                                                ".picture")))
 
 
-def test_plot_volume_draws_what_the_program_draws(tmp_path):
-    volume, stat = anatomy(tmp_path / "anatomy.vrn"), blob_map(tmp_path / "stat.vrn")
-    picture = tarvex.plot_volume(volume, stat=stat, threshold=2.5, cut=(5, 0, 3),
-                                 title="Blob", out=tmp_path / "out.png")
+def ivsnap_png(tmp_path, arguments):
+    """The program's picture with the arguments."""
     program = os.environ.get("TARVEX_IVSNAP")
     if program is None:
-        pytest.skip("the renderer's path is given by the test run")
-    subprocess.run([program, str(volume), "-stat", str(stat), "-threshold", "2.5", "-cut", "5",
-                    "0", "3", "-title", "Blob", "-out_file", str(tmp_path / "program.png")],
+        pytest.skip("the program's path is given by the test run")
+    out = tmp_path / "program.png"
+    subprocess.run([program] + [str(word) for word in arguments] + ["-out_file", str(out)],
                    check=True)
-    made = (tmp_path / "program.png").read_bytes()
+    return out.read_bytes()
+
+
+def picture_files(tmp_path):
+    """An image, a map on another grid, labels and their names, a marker."""
+    files = dict(volume=anatomy(tmp_path / "anatomy.vrn"), stat=blob_map(tmp_path / "stat.vrn"))
+    labels = np.zeros((40, 40, 40))
+    labels[10:30, 15:25, 5:20] = 3
+    labels[20:25, 20:30, 25:35] = 1
+    tarvex.save_volume(tmp_path / "labels.vrn", labels, centred_affine(1, 40), dtype="float")
+    files["labels"] = tmp_path / "labels.vrn"
+    (tmp_path / "names.txt").write_text("1 left thing\n3 right thing\n")
+    files["label_names"] = tmp_path / "names.txt"
+    tarvex.write_objects(tmp_path / "marker.obj", [tarvex.Marker((5, 0, 3), size=4,
+                                                                 colour=(0, 0, 255, 255))])
+    files["overlay"] = tmp_path / "marker.obj"
+    return files
+
+
+# plot_volume's arguments beside ivsnap's for the same picture: the files
+# by their names in picture_files.
+OPTION_SETS = [
+    (dict(stat="stat", threshold=2.5, cut=(5, 0, 3), title="Blob"),
+     ["-stat", "stat", "-threshold", "2.5", "-cut", "5", "0", "3", "-title", "Blob"]),
+    (dict(montage=6, colour_coding="hot_metal", size=(300, 200)),
+     ["-montage", "6", "-colour_coding", "hot_metal", "-size", "300", "200"]),
+    (dict(labels="labels", label_names="label_names", overlay="overlay", crosshair=True,
+          cut=(5, 0, 3)),
+     ["-labels", "labels", "-label_names", "label_names", "-overlay", "overlay", "-crosshair",
+      "-cut", "5", "0", "3"]),
+    (dict(stat="stat", two_sided=True, stat_range=(1, 8), value_range=(90, 150),
+          interpolation="nearest", annotations=False),
+     ["-stat", "stat", "-two_sided", "-stat_range", "1", "8", "-range", "90", "150",
+      "-interpolation", "nearest", "-no_annotations"]),
+    # No cut: at the peak of the map's largest cluster, a note saying so.
+    (dict(stat="stat", threshold=2.5, title="Peak"),
+     ["-stat", "stat", "-threshold", "2.5", "-title", "Peak"]),
+    (dict(stat="stat", threshold=2.5, two_sided=True, glass=True),
+     ["-stat", "stat", "-threshold", "2.5", "-two_sided", "-glass"]),
+]
+
+
+@pytest.mark.parametrize("arguments, program_arguments", OPTION_SETS)
+def test_pictures_are_the_programs_byte_for_byte(tmp_path, arguments, program_arguments):
+    files = picture_files(tmp_path)
+    program_arguments = [str(files.get(word, word)) for word in program_arguments]
+    made = ivsnap_png(tmp_path, [files["volume"]] + program_arguments)
+    from_files = {key: (files[value] if isinstance(value, str) and value in files else value)
+                  for key, value in arguments.items()}
+    picture = tarvex.plot_volume(files["volume"], out=tmp_path / "out.png", **from_files)
     assert picture.png == made
     assert picture._repr_png_() == made
     assert (tmp_path / "out.png").read_bytes() == made
     assert (picture.width, picture.height) == read_png_rgb(tmp_path / "program.png").shape[1::-1]
+    # The volumes in memory, the marker as an object and the names as a
+    # dict: the same picture.
+    in_memory = {key: (tarvex.load_volume(value) if key in ("stat", "labels") else value)
+                 for key, value in from_files.items()}
+    if "overlay" in in_memory:
+        in_memory["overlay"] = tarvex.read_objects(files["overlay"])
+    if "label_names" in in_memory:
+        in_memory["label_names"] = {1: "left thing", 3: "right thing"}
+    assert tarvex.plot_volume(tarvex.load_volume(files["volume"]), **in_memory).png == made
     assert leftovers(tmp_path) == []
+
+
+def pil_pixels(png):
+    """The pixels PIL decodes from PNG bytes, as (height, width, 3)."""
+    from PIL import Image
+    with Image.open(io.BytesIO(png)) as image:
+        return np.asarray(image.convert("RGB"))
+
+
+@pytest.mark.parametrize("arguments, program_arguments", OPTION_SETS[:2] + [
+    (dict(labels="labels", label_names="label_names", colour_coding="spectral"), None)])
+def test_array_is_the_png_as_pil_decodes_it(tmp_path, arguments, program_arguments):
+    files = picture_files(tmp_path)
+    arguments = {key: (files[value] if isinstance(value, str) and value in files else value)
+                 for key, value in arguments.items()}
+    picture = tarvex.plot_volume(files["volume"], **arguments)
+    array = picture.array
+    assert array.dtype == np.uint8 and array.shape == (picture.height, picture.width, 3)
+    assert not array.flags.writeable
+    assert np.array_equal(array, pil_pixels(picture.png))
+    # A picture made from the array encodes the same file.
+    assert tarvex.Picture(array).png == picture.png
+
+
+def test_nothing_is_written_while_drawing(tmp_path, monkeypatch):
+    """No temporary file, not even one removed again: the temporary
+    folder's entries and its time of change stay as they were."""
+    folder = tmp_path / "temporary"
+    folder.mkdir()
+    monkeypatch.setenv("TMPDIR", str(folder))
+    monkeypatch.setattr(tempfile, "tempdir", str(folder))
+    files = picture_files(tmp_path)
+    image = tarvex.load_volume(files["volume"])
+    stat, labels = tarvex.load_volume(files["stat"]), tarvex.load_volume(files["labels"])
+    marker = tarvex.read_objects(files["overlay"])
+    os.utime(folder, ns=(10**18, 10**18))
+    for arguments in (dict(stat=stat, threshold=2.5, labels=labels, label_names={3: "right"},
+                           overlay=marker, title="all of it"),
+                      dict(montage=9, labels=labels, colour_coding="hot_metal")):
+        picture = tarvex.plot_volume(image, **arguments)
+        assert picture.png.startswith(b"\x89PNG")
+    assert os.listdir(folder) == []
+    assert os.stat(folder).st_mtime_ns == 10**18
+
+
+def test_other_threads_run_while_drawing(tmp_path):
+    """The interpreter's lock is released while the library draws: another
+    thread keeps ticking in the middle of the call; and two threads
+    drawing at once draw what one draws."""
+    image = tarvex.load_volume(anatomy(tmp_path / "anatomy.vrn", 40))
+    arguments = dict(montage=64, size=(2000, 2000), colour_coding="spectral")
+    ticks, stop = [], threading.Event()
+
+    def tick():
+        while not stop.is_set():
+            ticks.append(time.perf_counter())
+            time.sleep(0.0005)
+
+    ticker = threading.Thread(target=tick)
+    ticker.start()
+    try:
+        start = time.perf_counter()
+        serial = tarvex.plot_volume(image, **arguments)
+        end = time.perf_counter()
+    finally:
+        stop.set()
+        ticker.join()
+    middle = (start + 0.4 * (end - start), start + 0.6 * (end - start))
+    assert any(middle[0] <= at <= middle[1] for at in ticks), \
+        "no other thread ran during a call of %.3f s" % (end - start)
+
+    results = [None] * 4
+
+    def draw(k):
+        results[k] = tarvex.plot_volume(image, cut=(k - 1.5, 0, 0), title=str(k))
+
+    threads = [threading.Thread(target=draw, args=(k,)) for k in range(4)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    for k in range(4):
+        assert results[k].png == tarvex.plot_volume(image, cut=(k - 1.5, 0, 0), title=str(k)).png
+    assert serial.width == 2000
 
 
 def test_volumes_in_memory_with_nan_and_a_map_on_another_grid(tmp_path):
@@ -138,6 +282,8 @@ def test_labels_montage_and_overlays(tmp_path):
     (ValueError, dict(title=5), "title must be a string"),
     (ValueError, dict(stat=5), "stat must be a file name or a tarvex.Volume"),
     (ValueError, dict(cut=(500, 0, 0)), "cut point 500 0 0 is outside the volume"),
+    (ValueError, dict(glass=True, cut=(1, 2, 3)), "glass projects the whole volume"),
+    (ValueError, dict(glass=True, labels="stat"), "it draws no labels or overlays"),
     (FileNotFoundError, dict(stat="missing.vrn"), None),
     (FileNotFoundError, dict(overlay="missing.obj"), None),
     (IsADirectoryError, dict(labels="."), None),
@@ -165,7 +311,7 @@ def test_files_the_renderer_cannot_draw(tmp_path):
         tarvex.plot_volume(tmp_path / "damaged.vrn", out=tmp_path / "old.png")
     assert (tmp_path / "old.png").read_bytes() == b"the old picture"
     flat = tarvex.Volume.from_array(np.ones((4, 5)))
-    with pytest.raises(ValueError, match="^the stat in memory has fewer than three spatial"):
+    with pytest.raises(ValueError, match="^the statistics map has fewer than three spatial"):
         tarvex.plot_volume(volume, stat=flat)
     with pytest.raises(FileNotFoundError):
         tarvex.plot_volume(tmp_path / "nowhere.vrn")
@@ -222,3 +368,19 @@ def test_picture_saves_whole_or_not_at_all(tmp_path):
     assert leftovers(tmp_path) == []
     with pytest.raises(ValueError, match="no picture"):
         tarvex.Picture(b"not a png")
+
+
+def test_a_map_without_a_cut_is_cut_at_its_largest_clusters_peak(tmp_path):
+    """blob_map's box of 5 is the largest cluster above 2.5; its far corner
+    of 10 a cluster of one voxel: the picture is the one cut at the box's
+    first voxel of 5, not at the 10."""
+    volume, stat = anatomy(tmp_path / "anatomy.vrn"), blob_map(tmp_path / "stat.vrn")
+    options = dict(stat=stat, threshold=2.5, annotations=False)
+    at_peak = tarvex.plot_volume(volume, **options)
+    stat_volume = tarvex.load_volume(stat)
+    data = np.asarray(stat_volume.data)
+    first = np.argwhere(data == 5)[0]
+    peak = stat_volume.voxel_to_world([first])[0]
+    assert at_peak.png == tarvex.plot_volume(volume, cut=tuple(peak), **options).png
+    corner = stat_volume.voxel_to_world([[0, 0, 0]])[0]
+    assert at_peak.png != tarvex.plot_volume(volume, cut=tuple(corner), **options).png

@@ -6,13 +6,18 @@
 //   elevation 30, as the renderer's default), centred on the origin;
 // - sphere.obj: a sphere of 327,680 triangles coloured by height;
 // - scene.obj: a sphere of 1,280 triangles, a yellow polyline beside it, and
-//   a box and a sphere marker.
+//   a box and a sphere marker;
+// - coloured.html: the page of a sphere coloured by height with its colour
+//   bar, from -2 (blue) to 5 (red) through green, which the page writer
+//   writes as the Python view does.
 
 #include <cmath>
 #include <cstdio>
 #include <string>
 
-#include <zavpl.h>
+#include <zavmeshio.h>
+
+#include "viewer_page.h"
 
 namespace {
 
@@ -102,5 +107,21 @@ int main(int argc, char **argv) {
               write(dir + "/scene.obj", {sphere(1280, 50), polyline(),
                                          marker(BOX_MARKER, -30, make_Colour(0, 200, 255)),
                                          marker(SPHERE_MARKER, 30, make_Colour(255, 120, 0))});
+    // The bar's colours, low to high: blue, then green in the middle, red.
+    PageColourBar bar;
+    for (int k = 0; k < 256; ++k) {
+        bar.colours[3 * k] = (unsigned char)(k > 127 ? 2 * (k - 128) : 0);
+        bar.colours[3 * k + 1] = (unsigned char)(k > 127 ? 255 - 2 * (k - 128) : 2 * k);
+        bar.colours[3 * k + 2] = (unsigned char)(k > 127 ? 0 : 255 - 2 * k);
+    }
+    bar.low = -2;
+    bar.high = 5;
+    object_struct *coloured = sphere(1280, 50);
+    FILE *page = fopen((dir + "/coloured.html").c_str(), "w");
+    ok =
+        ok && page != nullptr &&
+        output_surface_page_stream(page, "coloured", make_Colour(0, 0, 0), bar, 1, &coloured) == OK;
+    if (page != nullptr) ok = fclose(page) == 0 && ok;
+    delete_object(coloured);
     return ok ? 0 : 1;
 }

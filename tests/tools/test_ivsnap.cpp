@@ -93,9 +93,15 @@ class Ivsnap : public ::testing::Test {
     RunResult run(const std::vector<std::string> &args) { return run_tarvex(dir, "ivsnap", args); }
 
     // Renders scene to a PNG in dir and reads it back; the run must succeed
-    // silently.
+    // silently. The geometry these tests check is the scene's alone: no
+    // orientation axes (render_as_is draws what the options alone give).
     PngImage render(const std::string &scene, std::vector<std::string> options,
                     const std::string &png_name = "out.png") {
+        options.push_back("-no_annotations");
+        return render_as_is(scene, options, png_name);
+    }
+    PngImage render_as_is(const std::string &scene, const std::vector<std::string> &options,
+                          const std::string &png_name = "out.png") {
         std::string png = dir.file(png_name);
         std::vector<std::string> args{scene, "-out_file", png};
         args.insert(args.end(), options.begin(), options.end());
@@ -154,6 +160,53 @@ TEST_F(Ivsnap, RedSphereMarkerIsRedAndLitOnABackgroundCornerToCorner) {
 
 // Markers red at one end and green at the other of an axis: which comes
 // first along the image's rows or columns follows the view.
+// The axes' triad in the bottom left corner points the way the world's axes
+// point in the view: from the front (azimuth 0), right (x, red) across and
+// superior (z, blue) up, anterior (y, green) straight away from the viewer,
+// a dot; from the side (azimuth 90), anterior across instead.
+TEST_F(Ivsnap, OrientationAxesFollowTheView) {
+    std::string scene =
+        object_scene(dir, "red", {sphere_marker(0, 0, 0, 5, make_Colour(255, 255, 255))});
+    const uint8_t colours[3][3] = {{220, 40, 40}, {40, 180, 40}, {50, 100, 240}};
+    struct Case {
+        const char *azimuth;
+        int across; // the axis whose arm lies across, rightwards
+        int away;   // the axis seen end on
+    } cases[] = {{"0", 0, 1}, {"90", 1, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string("azimuth ") + c.azimuth);
+        PngImage image = render_as_is(scene, {"-size", "400", "300", "-view", c.azimuth, "0"});
+        ASSERT_TRUE(image.ok);
+        PixelSet arms[3];
+        for (int axis = 0; axis < 3; ++axis)
+            arms[axis] = pixels_where(image, 0, 150, 199, 299, [&](const uint8_t *p) {
+                return p[0] == colours[axis][0] && p[1] == colours[axis][1] &&
+                       p[2] == colours[axis][2];
+            });
+        const PixelSet &across = arms[c.across], &up = arms[2];
+        // The arm across: wide and two pixels high, right of the upright
+        // one, which is two pixels wide and above it.
+        ASSERT_GT(across.box.count, 0);
+        ASSERT_GT(up.box.count, 0);
+        EXPECT_GT(across.box.width(), 20);
+        EXPECT_LE(across.box.height(), 3);
+        EXPECT_LE(up.box.width(), 3);
+        EXPECT_GT(up.box.height(), 20);
+        EXPECT_GE(across.box.left, up.box.left);
+        EXPECT_LE(up.box.bottom, across.box.bottom + 1);
+        EXPECT_LE(arms[c.away].box.count, 8);
+    }
+    // Without annotations, none.
+    PngImage bare = render(scene, {"-size", "400", "300"});
+    EXPECT_EQ(pixels_where(bare, 0, 150, 199, 299,
+                           [&](const uint8_t *p) {
+                               return p[0] == colours[0][0] && p[1] == colours[0][1] &&
+                                      p[2] == colours[0][2];
+                           })
+                  .box.count,
+              0);
+}
+
 TEST_F(Ivsnap, ViewAnglesPlaceTwoMarkersInOrder) {
     const Colour red = make_Colour(255, 0, 0), green = make_Colour(0, 255, 0);
     std::string along_x = object_scene(
@@ -498,7 +551,8 @@ TEST_F(Ivsnap, ReplacesAnExistingImage) {
 TEST_F(Ivsnap, HelpAndMissingSceneShowUsage) {
     const std::string usage = "usage: ivsnap [options] scene.iv|volume.vrn\n"
                               "\trender an Inventor scene, or slices of a volume, to a PNG "
-                              "image, without a display.\n";
+                              "image, without a display;\n\tor write a volume's interactive "
+                              "page (an output named .html).\n";
     RunResult none = run({});
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.err, usage);

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "ivsnap_font.h"
-#include "ivsnap_text_draw.h"
+#include "Text/font.h"
+#include "Text/text_draw.h"
 #include "ivsnap_volume_snap.h"
 
 namespace {
@@ -53,10 +53,13 @@ class AnnotatedSnap : public VolumeSnap {
         return {canvas.width, canvas.height, canvas.pixels};
     }
 
-    // How often the text shows within the rectangle.
+    // How often the text shows within the rectangle (the part of it inside
+    // the picture).
     size_t count_text(const PngImage &image, const PixelRect &where, const std::string &text,
                       int pixels, const uint8_t under[3]) const {
-        return find_block(image, where.left, where.top, where.right() - 1, where.bottom() - 1,
+        return find_block(image, std::max(0, where.left), std::max(0, where.top),
+                          std::min(image.width, where.right()) - 1,
+                          std::min(image.height, where.bottom()) - 1,
                           text_block(text, pixels, under))
             .size();
     }
@@ -74,19 +77,43 @@ class AnnotatedSnap : public VolumeSnap {
     TextFont font;
 };
 
-// The regions of a square panel where its left, right, top and bottom
-// letters belong: a quarter of its side in from each edge, in its middle.
-PixelRect edge_region(int left, int top, int side, int edge) {
-    const int q = side / 4;
+// The panels of a picture of a cube (count of them in its first row),
+// found along their top row: the first row with count runs of side pixels
+// that are not the background's black, left to right, as squares (letters
+// beside them are narrower).
+std::vector<PixelRect> square_panels(const PngImage &image, int side, size_t count = 3) {
+    std::vector<PixelRect> panels;
+    for (int y = 0; y < image.height && panels.empty(); ++y) {
+        for (int x = 0; x < image.width;) {
+            if (rgb_text(image.at(x, y)) == "0 0 0") {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < image.width && rgb_text(image.at(end, y)) != "0 0 0")
+                ++end;
+            if (end - x == side) panels.push_back({x, y, side, side});
+            x = end;
+        }
+        if (panels.size() != count) panels.clear();
+    }
+    return panels;
+}
+
+// The regions beside a panel where its left, right, top and bottom letters
+// belong: outside it, a tenth of its side deep (short of a neighbour's
+// letters), along the middle half of the edge.
+PixelRect edge_region(const PixelRect &panel, int edge) {
+    const int q = panel.width / 4, deep = panel.width / 10;
     switch (edge) {
     case 0:
-        return {left, top + q, q, 2 * q};
+        return {panel.left - deep, panel.top + q, deep, 2 * q};
     case 1:
-        return {left + side - q, top + q, q, 2 * q};
+        return {panel.right(), panel.top + q, deep, 2 * q};
     case 2:
-        return {left + q, top, 2 * q, q};
+        return {panel.left + q, panel.top - deep, 2 * q, deep};
     default:
-        return {left + q, top + side - q, 2 * q, q};
+        return {panel.left + q, panel.bottom(), 2 * q, deep};
     }
 }
 
@@ -106,8 +133,9 @@ TestVolume block_on_one_side(bool flipped) {
 }
 
 // Sagittal P A S I, coronal L R S I and axial L R A P, each letter
-// at its edge; a volume whose x runs the other way shows its block beside
-// the other letter, while the letters stay where they are.
+// beside its edge, outside the panel; a volume whose x runs the other way
+// shows its block beside the other letter, while the letters stay where
+// they are.
 TEST_F(AnnotatedSnap, EachPanelShowsTheLettersOfItsEdges) {
     const int side = 24 * 12, pixels = text_pixels(side);
     const char *want[3] = {"PASI", "LRSI", "LRAP"};
@@ -116,59 +144,75 @@ TEST_F(AnnotatedSnap, EachPanelShowsTheLettersOfItsEdges) {
         std::string volume = dir.file(flipped ? "flipped.vrn" : "plain.vrn");
         ASSERT_TRUE(write_test_volume(volume, block_on_one_side(flipped), 2));
         PngImage image = render_as_is(volume, {"-scale", "12", "-range", "0", "200"});
-        ASSERT_EQ(image.width, 3 * side);
-        ASSERT_EQ(image.height, side);
+        std::vector<PixelRect> panels = square_panels(image, side);
+        ASSERT_EQ(panels.size(), 3u);
         for (int panel = 0; panel < 3; ++panel) {
             SCOPED_TRACE("panel " + std::to_string(panel));
             for (int edge = 0; edge < 4; ++edge)
-                EXPECT_EQ(
-                    letter_in(image, edge_region(side * panel, 0, side, edge), pixels, mid_grey),
-                    want[panel][edge])
+                EXPECT_EQ(letter_in(image, edge_region(panels[panel], edge), pixels, black),
+                          want[panel][edge])
                     << "edge " << edge;
+            // Over the data, none.
+            EXPECT_EQ(letter_in(image, panels[panel], pixels, mid_grey), '?');
         }
         // The block, in the coronal and axial panels, lies beside R as
         // written and beside L when flipped.
         for (int panel = 1; panel < 3; ++panel) {
-            const int left = side * panel;
-            PixelSet bright = pixels_where(image, left + 24, 24, left + side - 25, side - 25,
-                                           [](const uint8_t *p) { return p[0] == 255; });
+            const PixelRect &p = panels[panel];
+            PixelSet bright = pixels_where(image, p.left, p.top, p.right() - 1, p.bottom() - 1,
+                                           [](const uint8_t *q) { return q[0] == 255; });
             ASSERT_GT(bright.box.count, 100);
-            bool on_right = bright.mean_x > left + side / 2;
+            bool on_right = bright.mean_x > p.left + side / 2;
             EXPECT_EQ(on_right, !flipped);
-            PixelRect beside = edge_region(left, 0, side, on_right ? 1 : 0);
-            EXPECT_EQ(letter_in(image, beside, pixels, mid_grey), flipped ? 'L' : 'R');
+            EXPECT_EQ(letter_in(image, edge_region(p, on_right ? 1 : 0), pixels, black),
+                      flipped ? 'L' : 'R');
         }
     }
 }
 
-// "x = −12.5", "y = 3" and "z = 7.2" at the cut (-12.5, 3, 7.25), in each
-// panel's bottom left corner; montage tiles carry their own positions.
+// "x = −12.5", "y = 3" and "z = 7.2" at the cut (-12.5, 3, 7.25), below
+// each panel from its left edge; montage tiles carry their own positions,
+// and their letters only on the montage's outer edges, so that those of
+// neighbouring tiles never meet.
 TEST_F(AnnotatedSnap, PanelsPrintTheirSlicePositions) {
     std::string volume = dir.file("cube.vrn");
     ASSERT_TRUE(write_test_volume(volume, centred_cube(40, 100), 1));
     const int side = 40 * 8, pixels = text_pixels(side);
     PngImage image =
         render_as_is(volume, {"-scale", "8", "-range", "0", "200", "-cut", "-12.5", "3", "7.25"});
-    ASSERT_EQ(image.width, 3 * side);
+    std::vector<PixelRect> panels = square_panels(image, side);
+    ASSERT_EQ(panels.size(), 3u);
     const std::string texts[3] = {"x = " + minus + "12.5", "y = 3", "z = 7.2"};
     for (int panel = 0; panel < 3; ++panel) {
         SCOPED_TRACE(texts[panel]);
-        PixelRect corner{side * panel, side * 3 / 4, side / 2, side / 4};
-        EXPECT_EQ(count_text(image, corner, texts[panel], pixels, mid_grey), 1u);
-        // Nor is another panel's text there.
-        EXPECT_EQ(count_text(image, corner, texts[(panel + 1) % 3], pixels, mid_grey), 0u);
+        const PixelRect &p = panels[panel];
+        PixelRect below{p.left - 2, p.bottom(), side / 2, side / 4};
+        EXPECT_EQ(count_text(image, below, texts[panel], pixels, black), 1u);
+        // Nor is another panel's text there, nor any over the data.
+        EXPECT_EQ(count_text(image, below, texts[(panel + 1) % 3], pixels, black), 0u);
+        EXPECT_EQ(count_text(image, p, texts[panel], pixels, mid_grey), 0u);
     }
 
     // Four tiles from z = -20 to 20: at -15, -5, 5 and 15.
     PngImage montage = render_as_is(volume, {"-scale", "4", "-range", "0", "200", "-montage", "4"});
     const int tile = 40 * 4, tile_pixels = text_pixels(tile);
-    ASSERT_EQ(montage.width, 2 * tile);
+    std::vector<PixelRect> tiles = square_panels(montage, tile, 2); // the first row's
+    ASSERT_EQ(tiles.size(), 2u);
     const std::string positions[4] = {minus + "15", minus + "5", "5", "15"};
+    const int row_step = montage.height / 2;
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(positions[k]);
-        PixelRect corner{tile * (k % 2), tile * (k / 2) + tile * 3 / 4, tile / 2, tile / 4};
-        EXPECT_EQ(count_text(montage, corner, "z = " + positions[k], tile_pixels, mid_grey), 1u);
+        const PixelRect &p = tiles[k % 2];
+        PixelRect below{p.left - 2, p.bottom() + row_step * (k / 2), tile / 2, tile / 4};
+        EXPECT_EQ(count_text(montage, below, "z = " + positions[k], tile_pixels, black), 1u);
     }
+    // L and R only at the montage's sides, A and P only above and below it.
+    EXPECT_EQ(letter_in(montage, edge_region(tiles[0], 0), tile_pixels, black), 'L');
+    EXPECT_EQ(letter_in(montage, edge_region(tiles[0], 1), tile_pixels, black), '?');
+    EXPECT_EQ(letter_in(montage, edge_region(tiles[1], 0), tile_pixels, black), '?');
+    EXPECT_EQ(letter_in(montage, edge_region(tiles[1], 1), tile_pixels, black), 'R');
+    EXPECT_EQ(letter_in(montage, edge_region(tiles[0], 2), tile_pixels, black), 'A');
+    EXPECT_EQ(letter_in(montage, edge_region(tiles[0], 3), tile_pixels, black), '?');
 }
 
 // The bar of the range 0 to 800 in hot-metal colours: black at the bottom,
@@ -186,12 +230,12 @@ TEST_F(AnnotatedSnap, ColourBarRunsFromTheScalesLowEndToItsHighEnd) {
         return more;
     };
     PngImage image = render_as_is(volume, with({"-colour_coding", "hot_metal"}));
-    ASSERT_GT(image.width, 3 * side);
-    ASSERT_EQ(image.height, side);
+    std::vector<PixelRect> panels = square_panels(image, side);
+    ASSERT_EQ(panels.size(), 3u);
 
-    // The bar's frame: the first column of the strip mostly white.
+    // The bar's frame: the first column right of the panels mostly white.
     int frame = -1;
-    for (int x = 3 * side; x < image.width && frame < 0; ++x) {
+    for (int x = panels[2].right(); x < image.width && frame < 0; ++x) {
         int white = 0;
         for (int y = 0; y < image.height; ++y)
             white += rgb_text(image.at(x, y)) == "255 255 255";
@@ -233,10 +277,11 @@ TEST_F(AnnotatedSnap, ColourBarRunsFromTheScalesLowEndToItsHighEnd) {
     }
     EXPECT_EQ(count_text(image, strip, "1000", pixels, black), 0u);
 
-    EXPECT_EQ(render_as_is(volume, common).width, 3 * side);
-    EXPECT_GT(render_as_is(volume, with({"-colour_bar"})).width, 3 * side);
+    const int plain = render_as_is(volume, common).width;
+    EXPECT_GT(image.width, plain);
+    EXPECT_GT(render_as_is(volume, with({"-colour_bar"})).width, plain);
     EXPECT_EQ(render_as_is(volume, with({"-colour_coding", "hot_metal", "-no_colour_bar"})).width,
-              3 * side);
+              plain);
 }
 
 // The legend lists the labels the panels show, by the names the file gives
@@ -259,8 +304,11 @@ TEST_F(AnnotatedSnap, LegendNamesTheLabelsShown) {
     const int side = 20 * 16, pixels = text_pixels(side);
     PngImage image = render_as_is(volume, {"-scale", "16", "-labels", labels, "-label_names", names,
                                            "-cut", "-2", "-2", "-2"});
-    ASSERT_GT(image.width, 3 * side);
-    PixelRect strip{3 * side, 0, image.width - 3 * side, image.height};
+    std::vector<PixelRect> panels = square_panels(image, side);
+    ASSERT_EQ(panels.size(), 3u);
+    // The strip right of the panels (and of the axial one's R).
+    const int right = panels[2].right() + side / 10;
+    PixelRect strip{right, 0, image.width - right, image.height};
     // Label 5 is not in the panels through (-2, -2, -2); 7 is nowhere.
     EXPECT_EQ(count_text(image, strip, "grey matter", pixels, black), 1u);
     EXPECT_EQ(count_text(image, strip, "absent", pixels, black), 0u);
@@ -301,19 +349,25 @@ TEST_F(AnnotatedSnap, LegendSaysHowManyLabelsItLeavesOut) {
     const int side = 20 * 8, pixels = text_pixels(side);
     PngImage image = render_as_is(
         volume, {"-scale", "8", "-labels", labels, "-label_names", names, "-label_opacity", "1"});
-    ASSERT_GT(image.width, 3 * side);
-    // The swatches drawn: one colour each, labels 1 to 20 having twenty.
+    // With every label opaque the panels hold no grey: the first row with
+    // three runs of side pixels is theirs.
+    std::vector<PixelRect> panels = square_panels(image, side);
+    ASSERT_EQ(panels.size(), 3u);
+    const int right = panels[2].right() + side / 10;
+    // The swatches drawn, right of the panels: one colour each, labels 1 to
+    // 20 having twenty; the text is grey.
     std::vector<std::string> swatches;
-    for (int y = 0; y < image.height; ++y) {
-        const uint8_t *p = image.at(3 * side + 12, y);
-        std::string colour = rgb_text(p);
-        bool grey = p[0] == p[1] && p[1] == p[2];
-        if (!grey && std::find(swatches.begin(), swatches.end(), colour) == swatches.end())
-            swatches.push_back(colour);
-    }
+    for (int y = 0; y < image.height; ++y)
+        for (int x = right; x < image.width; ++x) {
+            const uint8_t *p = image.at(x, y);
+            std::string colour = rgb_text(p);
+            bool grey = p[0] == p[1] && p[1] == p[2];
+            if (!grey && std::find(swatches.begin(), swatches.end(), colour) == swatches.end())
+                swatches.push_back(colour);
+        }
     ASSERT_GT(swatches.size(), 1u);
     ASSERT_LT(swatches.size(), 20u);
-    PixelRect strip{3 * side, 0, image.width - 3 * side, image.height};
+    PixelRect strip{right, 0, image.width - right, image.height};
     EXPECT_EQ(count_text(image, strip, "first", pixels, black), 1u);
     EXPECT_EQ(count_text(image, strip, "+ " + std::to_string(20 - swatches.size()) + " more",
                          pixels, black),
@@ -530,7 +584,8 @@ TEST_F(AnnotatedSnap, SceneCarriesAColourBarAndATitle) {
     PixelSet sphere = pixels_where(image, 0, 0, 319, 199,
                                    [](const uint8_t *p) { return p[2] > 100 && p[0] < 50; });
     ASSERT_GT(sphere.box.count, 1000);
-    PixelSet red = pixels_where(image, 0, 0, 319, 199, [](const uint8_t *p) {
+    // Red in the right half: the bar's (the axes' red arm is at the left).
+    PixelSet red = pixels_where(image, 160, 0, 319, 199, [](const uint8_t *p) {
         return p[0] > 200 && p[1] < 60 && p[2] < 60;
     });
     ASSERT_GT(red.box.count, 0);

@@ -2,10 +2,11 @@
 // volume output, with object files and label volumes over them, drawn by
 // ivsnap and read back pixel by pixel.
 //
-// Layout, as docs/ivsnap.md states it: at one pixel per step (no -size) the
-// three panels (sagittal, coronal, axial) sit side by side in cells as big
-// as the largest panel, each centred in its cell; a world point (h, v) of a
-// panel lands at x = left + (h - h_lo) / step, y = top + (v_hi - v) / step.
+// Layout, as docs/ivsnap.md states it: at one pixel per step (no -size) and
+// without text the three panels (sagittal, coronal, axial) sit side by side,
+// each as wide as its own world extent and centred in the height of the
+// highest; a world point (h, v) of a panel lands at x = left + (h - h_lo) /
+// step, y = top + (v_hi - v) / step.
 
 #include <gtest/gtest.h>
 
@@ -52,13 +53,12 @@ struct ThreePanels {
             lo[c] = middle - half;
             hi[c] = middle + half;
         }
-        int cell_w = 0, cell_h = 0;
-        for (int axis = 0; axis < 3; ++axis) {
-            cell_w = std::max(cell_w, count(h_axis(axis)));
+        int cell_h = 0;
+        for (int axis = 0; axis < 3; ++axis)
             cell_h = std::max(cell_h, count(v_axis(axis)));
-        }
-        for (int axis = 0; axis < 3; ++axis) {
-            left[axis] = axis * cell_w + (int)std::lround((cell_w - count(h_axis(axis))) / 2.0);
+        for (int axis = 0, at = 0; axis < 3; ++axis) {
+            left[axis] = at;
+            at += count(h_axis(axis));
             top[axis] = (int)std::lround((cell_h - count(v_axis(axis))) / 2.0);
         }
     }
@@ -100,7 +100,7 @@ TestVolume cube_volume() {
 // in z; their outer faces lie half a voxel further out.
 void check_cube(const PngImage &image, const TestVolume &layout) {
     ThreePanels panels(layout);
-    ASSERT_EQ(image.width, 3 * 24);
+    ASSERT_EQ(image.width, 24 + 20 + 20);
     ASSERT_EQ(image.height, 24);
     double low[3], high[3];
     layout.world(11.5, 3.5, 8.5, low);
@@ -990,15 +990,16 @@ TEST_F(VolumeSnap, DashWritesThePictureToStandardOutput) {
     TestVolume layout = cube_volume();
     std::string volume = dir.file("cube.vrn");
     ASSERT_TRUE(write_test_volume(volume, layout, 1));
-    RunResult result = run({volume, "-out_file", "-"});
+    RunResult result = run({volume, "-out_file", "-", "-no_annotations"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     PngImage image = read_png(dir.file("stdout"));
     ASSERT_TRUE(image.ok) << image.error;
-    // The default size: the lowest panels, 16 steps high, take 16 pixels a
-    // step to be 256 high; the widest, 24 steps, then take 384.
-    EXPECT_EQ(image.width, 3 * 384);
-    EXPECT_EQ(image.height, 384);
+    // The default size: the highest panel, 24 steps high, takes 11 pixels a
+    // step to be at least 256 high; the three, 24 + 20 + 20 steps wide, then
+    // take 704.
+    EXPECT_EQ(image.width, 704);
+    EXPECT_EQ(image.height, 264);
 }
 
 // A value that is not a number is one line, without the usage after it.

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include <zavpicture.h>
+
 #include "ivsnap_inputs.h"
 #include "ivsnap_options.h"
-#include "ivsnap_png.h"
 #include "ivsnap_render.h"
 #include "ivsnap_scene_framed.h"
-#include "ivsnap_slices.h"
+#include "ivsnap_volume.h"
 
 namespace {
 
@@ -43,10 +44,16 @@ int snap(int argc, char *argv[]) {
     // killing the process with the image half written.
     signal(SIGXFSZ, SIG_IGN);
 
-    RgbImage image;
     std::string why;
+    bool scene = volume_file_kind(options.input_filename.c_str()) == VolumeFileKind::OTHER;
+    if (output_is_page(options.output_filename)) {
+        if (scene)
+            return fail("a page (" + options.output_filename + ") shows a volume; " +
+                        options.input_filename + " is not a volume file");
+        return write_volume_page_file(options, &why) ? 0 : fail(why);
+    }
+    RgbImage image;
     // Volume pictures, flat colours mostly, often fit in a byte a pixel.
-    bool scene = sniff_input(options.input_filename.c_str()) == SnapInputKind::SCENE;
     bool drawn = scene ? render_framed_scene(options, &image, &why)
                        : render_volume_slices(options, &image, &why);
     if (!drawn) return fail(why);

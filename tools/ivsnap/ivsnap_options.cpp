@@ -10,7 +10,7 @@
 #include <zavpl.h>
 
 #include "ParseArgv.h"
-#include "ivsnap_capture.h"
+#include "tool_messages.h"
 
 namespace {
 
@@ -27,6 +27,7 @@ char default_interpolation[] = "linear";
 char *interpolation = default_interpolation;
 char *colour_coding = nullptr;
 int montage = 0;
+int glass = 0;
 std::vector<std::string> overlays;
 char *overlay_colour = nullptr;
 char *labels = nullptr;
@@ -85,7 +86,8 @@ const ArgvInfo argTable[] = {
     // ambiguous.
     {"-o", OPT_STRING, (void *)1, &output_filename, "short for -out_file"},
     {"-out_file", OPT_STRING, (void *)1, &output_filename,
-     "write the image to this file (- for standard output) instead of the input's name with .png"},
+     "write the image to this file (- for standard output) instead of the input's name with .png; "
+     "a name ending in .html writes a volume's interactive page"},
     {"-size", OPT_INT, (void *)2, size,
      "width and height of the image in pixels (volumes: see -scale when not given)"},
     {"-background", OPT_STRING, (void *)1, &background,
@@ -103,6 +105,9 @@ const ArgvInfo argTable[] = {
      "a colour-coding scale (gray, hot_metal, spectral, red, green, blue, contour) or file"},
     {"-montage", OPT_INT, (void *)1, &montage,
      "this many axial slices in a grid instead of the three panels"},
+    {"-glass", OPT_CONSTANT, (void *)1, &glass,
+     "maximum-intensity projections through the whole volume in three directions instead of "
+     "slices, the map's strongest values over them"},
     {"-overlay", OPT_HANDLER, (void *)add_overlay, &overlays,
      "object file (or GIFTI, PLY or STL surface) whose surfaces, lines and markers are drawn "
      "where they cut the slices (may repeat)"},
@@ -144,7 +149,7 @@ void usage(const char *program_path) {
     if (slash != nullptr) name = slash + 1;
     fprintf(stderr, "usage: %s [options] scene.iv|volume.vrn\n", name);
     fputs("\trender an Inventor scene, or slices of a volume, to a PNG image, without a "
-          "display.\n",
+          "display;\n\tor write a volume's interactive page (an output named .html).\n",
           stderr);
     fflush(stderr);
 }
@@ -365,6 +370,7 @@ int parse_snap_options(int argc, char *argv[], SnapOptions *options) {
     options->range[1] = range[1];
     options->colour_coding = colour_coding != nullptr ? colour_coding : "";
     options->montage = montage;
+    options->glass = glass != 0;
     options->overlays = overlays;
     options->labels = labels != nullptr ? labels : "";
     options->label_opacity = label_opacity;

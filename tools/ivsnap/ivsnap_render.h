@@ -4,24 +4,10 @@
 // Off-screen rendering of a scene to 8-bit RGB pixels.
 
 #include <string>
-#include <vector>
+
+#include "Picture/rgb_image.h"
 
 class SoNode;
-
-// A rectangle of a picture, in pixels from its left and top edges.
-struct PixelRect {
-    int left = 0, top = 0, width = 0, height = 0;
-
-    int right() const { return left + width; } // exclusive
-    int bottom() const { return top + height; }
-};
-
-struct RgbImage {
-    int width = 0;
-    int height = 0;
-    // Three bytes a pixel, the top row first.
-    std::vector<unsigned char> pixels;
-};
 
 // Renders root at width by height pixels over the background colour (red,
 // green, blue from 0 to 1) into *image. False with *why on one line when it

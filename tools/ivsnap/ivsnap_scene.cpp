@@ -40,6 +40,15 @@ SbRotation view_orientation(double azimuth, double elevation) {
     return along_y * raise * turn;
 }
 
+// The first camera the scene holds (it has one).
+SoCamera *first_camera(SoNode *scene) {
+    SoSearchAction search;
+    search.setType(SoCamera::getClassTypeId());
+    search.setInterest(SoSearchAction::FIRST);
+    search.apply(scene);
+    return static_cast<SoCamera *>(search.getPath()->getTail());
+}
+
 } // namespace
 
 SoSeparator *read_inventor_scene(const char *path, std::string *why) {
@@ -78,7 +87,7 @@ SoSeparator *read_inventor_scene(const char *path, std::string *why) {
 }
 
 SoSeparator *stage_scene(SoSeparator *scene, const SbViewportRegion &viewport, double azimuth,
-                         double elevation) {
+                         double elevation, SbRotation *orientation) {
     SoGetBoundingBoxAction bounds(viewport);
     bounds.apply(scene);
     SbBox3f box = bounds.getBoundingBox();
@@ -99,6 +108,7 @@ SoSeparator *stage_scene(SoSeparator *scene, const SbViewportRegion &viewport, d
     if (!contains(scene, SoCamera::getClassTypeId())) {
         SoPerspectiveCamera *camera = new SoPerspectiveCamera;
         camera->orientation.setValue(view_orientation(azimuth, elevation));
+        *orientation = camera->orientation.getValue();
         // Framing the box already backs off for an image taller than wide;
         // left to adjust itself to the viewport, the camera would widen its
         // angle for that once more and draw the scene far too small.
@@ -109,6 +119,7 @@ SoSeparator *stage_scene(SoSeparator *scene, const SbViewportRegion &viewport, d
         camera->viewBoundingBox(box, viewport.getViewportAspectRatio(), 1.0f);
     } else {
         root->addChild(scene);
+        *orientation = first_camera(scene)->orientation.getValue();
     }
     return root;
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include <Inventor/SbRotation.h>
 #include <Inventor/SbViewportRegion.h>
 
 class SoSeparator;
@@ -17,8 +18,9 @@ SoSeparator *read_inventor_scene(const char *path, std::string *why);
 // A new root, referenced once, that draws scene as seen in viewport: with a
 // perspective camera framing all of it from azimuth and elevation (degrees)
 // unless the scene has a camera, and with a headlight unless it has a light.
-// Null when the scene has nothing to draw.
+// *orientation gets the camera's orientation (the scene's first camera's,
+// when it has one). Null when the scene has nothing to draw.
 SoSeparator *stage_scene(SoSeparator *scene, const SbViewportRegion &viewport, double azimuth,
-                         double elevation);
+                         double elevation, SbRotation *orientation);
 
 #endif

@@ -4,12 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include <zavpl.h>
+#include <zavpicture.h>
 
-#include "ivsnap_colour_scales.h"
-#include "ivsnap_frame.h"
 #include "ivsnap_scene_picture.h"
-#include "ivsnap_text_draw.h"
 
 namespace {
 
@@ -59,20 +56,29 @@ bool render_framed_scene(const SnapOptions &options, RgbImage *picture, std::str
             content.bar_scale = bar.bar_scale();
         }
     }
-    if (content.empty()) return render_scene_file(options, picture, why);
-
+    // Text, the axes' letters among it, with a font; none without
+    // annotations.
     TextFont font;
-    if (!font.open(why)) return false;
-    PictureFrame frame(content, font, text_pixels_for(options.height));
+    if (options.annotations && !font.open(why)) return false;
+    const int text_pixels = text_pixels_for(options.height);
+    PictureFrame frame(content, font, text_pixels);
     const PixelRect inner = frame.inner(options.width, options.height);
     SnapOptions inside = options;
     inside.width = inner.width;
     inside.height = inner.height;
     RgbImage scene;
-    if (!render_scene_file(inside, &scene, why)) return false;
+    SceneAxes axes;
+    if (!render_scene_file(inside, &scene, &axes, why)) return false;
 
     unsigned char background[3];
     colour_bytes(options.background, background);
+    if (options.annotations)
+        draw_orientation_axes(axes.towards, font, text_pixels, background, whole_picture(scene),
+                              &scene);
+    if (content.empty()) {
+        *picture = std::move(scene);
+        return true;
+    }
     start_picture(options.width, options.height, background, picture);
     const size_t row_bytes = 3 * (size_t)scene.width;
     for (int y = 0; y < scene.height && inner.top + y < picture->height; ++y)

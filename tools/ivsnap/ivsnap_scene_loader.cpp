@@ -22,7 +22,8 @@ std::string program_folder(void) {
 
 } // namespace
 
-bool render_scene_file(const SnapOptions &options, RgbImage *picture, std::string *why) {
+bool render_scene_file(const SnapOptions &options, RgbImage *picture, SceneAxes *axes,
+                       std::string *why) {
     std::string folder = program_folder();
     const std::string places[] = {folder + "/ivsnap_scene.so",
                                   folder + "/" IVSNAP_MODULE_FROM_BIN "/ivsnap_scene.so"};
@@ -49,5 +50,5 @@ bool render_scene_file(const SnapOptions &options, RgbImage *picture, std::strin
         return false;
     }
     // The module stays loaded: the Inventor library keeps state until exit.
-    return entry(&options, picture, why);
+    return entry(&options, picture, axes, why);
 }

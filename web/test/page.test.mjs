@@ -132,3 +132,51 @@ test('a page whose scene is damaged says so instead of drawing', async () => {
   assert.match(legend, /The scene cannot be read/);
   await page.close();
 });
+
+// The world's axes in the view's bottom right corner: x red, y green, z
+// blue, as in the pictures; they turn with the view.
+function axesPixels(picture) {
+  const found = [0, 0, 0];
+  const colours = [
+    [220, 40, 40],
+    [40, 180, 40],
+    [50, 100, 240],
+  ];
+  for (let y = picture.height - 110; y < picture.height; y++)
+    for (let x = picture.width - 110; x < picture.width; x++)
+      colours.forEach((colour, c) => {
+        if (near(picture.pixel(x, y), colour, 40)) ++found[c];
+      });
+  return found;
+}
+
+test('the axes show which way the world turns, in the corner', async () => {
+  const { page, state } = await openPage(browser, pageOf('square'));
+  assert.equal(state, 'ready');
+  const first = axesPixels(decodePng(await page.screenshot()));
+  assert.ok(first.every((n) => n > 5), `axes pixels: ${first}`);
+  await page.mouse.move(400, 300);
+  await page.mouse.down();
+  await page.mouse.move(300, 250, { steps: 5 });
+  await page.mouse.up();
+  const turned = axesPixels(decodePng(await page.screenshot()));
+  assert.notDeepEqual(turned, first);
+  await page.close();
+});
+
+test('a surface coloured by values shows the colour bar of its scale', async () => {
+  const page = join(dir, 'coloured.html');
+  const opened = await openPage(browser, page);
+  assert.equal(opened.state, 'ready');
+  const bar = await opened.page.$eval('#tarvex-colour-bar', (canvas) => {
+    const rect = canvas.getBoundingClientRect();
+    return { x: Math.round(rect.left), y: Math.round(rect.top) };
+  });
+  const picture = decodePng(await opened.page.screenshot());
+  // Its left end is the scale's low colour (blue), its middle green, its
+  // right end red.
+  assert.ok(near(picture.pixel(bar.x + 11, bar.y + 15), [0, 0, 255], 12), `${picture.pixel(bar.x + 11, bar.y + 15)}`);
+  assert.ok(near(picture.pixel(bar.x + 110, bar.y + 15), [0, 255, 0], 12));
+  assert.ok(near(picture.pixel(bar.x + 208, bar.y + 15), [255, 0, 0], 12));
+  await opened.page.close();
+});
