@@ -9,6 +9,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <type_traits>
 
@@ -77,7 +78,17 @@ bool type_of(const std::string &name, Ply_types *type) {
 class Failure {
   public:
     bool set(const std::string &reason) {
-        if (reason_.empty()) reason_ = reason;
+        if (!reason_.empty()) return false;
+        // Quoted header text may hold any byte: control bytes are written
+        // as \xNN, so that a NUL cannot end the message early.
+        for (unsigned char c : reason)
+            if (c < 0x20 || c == 0x7f) {
+                char code[5];
+                snprintf(code, sizeof code, "\\x%02x", c);
+                reason_ += code;
+            } else {
+                reason_ += char(c);
+            }
         return false;
     }
     const std::string &reason() const { return reason_; }

@@ -8,7 +8,7 @@ import tarvex
 # cubic (the default), and the cubic B-spline that scipy, nibabel and nilearn
 # use, which equals scipy's affine_transform with the same order and mode.
 values = np.random.default_rng(0).normal(size=(20, 22, 24)).cumsum(axis=2)
-volume = tarvex.Volume.from_array(values)
+volume = tarvex.Volume.from_array(values, affine=np.eye(4))  # world = array index, as in scipy
 angle, middle = np.radians(10.0), (np.array(values.shape) - 1) / 2.0
 turn = np.eye(4)
 turn[:2, :2] = [[np.cos(angle), -np.sin(angle)], [np.sin(angle), np.cos(angle)]]
