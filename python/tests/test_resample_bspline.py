@@ -171,5 +171,5 @@ def test_the_page_quotes_its_example_whole_and_it_runs(monkeypatch, capsys):
     said = capsys.readouterr().out.splitlines()
     assert float(said[0].split(": ")[1].split()[0]) < 1e-5
     assert float(said[1].split(": ")[1]) > 1e-3
-    assert "would take 1.8 PiB of memory" in said[2]
+    assert "would take 7.1 PiB of memory" in said[2]
     assert "above the limit of 1.0 MiB set by TARVEX_SIZE_LIMIT=1M" in said[3]
