@@ -2,10 +2,16 @@
 
 #include "Volumes/volume_files.h"
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <vorn.h>
 
+#include "Prog_utils/messages.h"
 #include "Volumes/nifti_files.h"
 #include "Volumes/nifti_header.h"
 
@@ -37,6 +43,35 @@ int open_volume_file(const char *expanded) {
     if (expanded == nullptr) return -1;
     if (is_nifti_volume_file(expanded)) return open_nifti_file(expanded);
     return vropen(expanded, NC_NOWRITE);
+}
+
+int open_volume_file_saying_why(const char *expanded, const char *message) {
+    if (expanded == nullptr) {
+        print_error(message, "", "no file name");
+        return -1;
+    }
+    if (is_nifti_volume_file(expanded)) return open_nifti_file(expanded); // it says why
+    // The file layer's own lines would say it in pieces: one line here.
+    const int saved = vrlog_set_verbosity(VR_LOG_FATAL);
+    const int id = vropen(expanded, NC_NOWRITE);
+    vrlog_set_verbosity(saved);
+    if (id >= 0) return id;
+    std::string why = "not a volume file";
+    const int fd = open(expanded, O_RDONLY | O_CLOEXEC);
+    struct stat info;
+    if (fd < 0) {
+        why = strerror(errno);
+    } else {
+        if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode))
+            why = strerror(EISDIR);
+        else if (int version = VR_file_version_by_content(fd))
+            why = std::string("damaged or truncated: it starts as a version ") +
+                  (version == 1 ? "1 (netCDF)" : "2 (HDF5)") +
+                  " volume file but cannot be read as one";
+        close(fd);
+    }
+    print_error(message, expanded, why.c_str());
+    return -1;
 }
 
 BOOLEAN prepare_volume_file_image(int id) {

@@ -459,12 +459,8 @@ Vorn_file initialize_vorn_input(const char *filename, Volume volume,
                                 const vorn_input_options *options) {
     ncopts = 0;
     STRING expanded = expand_filename(filename);
-    int id = expanded != nullptr ? open_volume_file(expanded) : -1;
+    int id = open_volume_file_saying_why(expanded, "Error: opening VORN file \"%s\": %s.\n");
     if (id < 0) {
-        // A NIfTI file has said why already.
-        if (expanded == nullptr || !is_nifti_volume_file(expanded))
-            print_error("Error: opening VORN file \"%s\".\n",
-                        expanded != nullptr ? expanded : "");
         delete_string(expanded);
         return nullptr;
     }

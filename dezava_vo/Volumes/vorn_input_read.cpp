@@ -342,10 +342,8 @@ int get_vorn_file_id(Vorn_file file) {
 int get_vorn_file_n_dimensions(const char *filename) {
     ncopts = NC_VERBOSE;
     STRING expanded = expand_filename(filename);
-    int id = expanded != nullptr ? open_volume_file(expanded) : -1;
+    int id = open_volume_file_saying_why(expanded, "Error: opening VORN file \"%s\": %s.\n");
     if (id < 0) {
-        if (expanded == nullptr || !is_nifti_volume_file(expanded))
-            print_error("Error opening %s\n", expanded != nullptr ? expanded : "");
         delete_string(expanded);
         return -1;
     }

@@ -41,14 +41,17 @@ class VolumeInputBad : public VolumeInputTest {
 
 TEST_P(VolumeInputBad, FilesThatAreNotVolumes) {
     write_file(dir.file("text.vr"), "this is not a volume file\n");
-    expect_refused("text.vr", "Error: opening VORN file \"" + dir.file("text.vr") + "\".\n");
-    expect_refused("absent.vr", "Error: opening VORN file");
+    expect_refused("text.vr",
+                   "Error: opening VORN file \"" + dir.file("text.vr") + "\": not a volume file.\n");
+    expect_refused("absent.vr", "\"" + dir.file("absent.vr") + "\": No such file or directory.\n");
 
     image_file contents = short_zyx(4, 8, 8);
     write_image_file("cut.vr", contents);
     std::string bytes = read_file(dir.file("cut.vr"));
     write_file(dir.file("cut.vr"), bytes.substr(0, bytes.size() / 2));
-    expect_refused("cut.vr", "Error: opening VORN file");
+    expect_refused("cut.vr", "\"" + dir.file("cut.vr") + "\": damaged or truncated: it starts as a version " +
+                                 std::string(GetParam() == 1 ? "1 (netCDF)" : "2 (HDF5)") +
+                                 " volume file but cannot be read as one.\n");
 }
 
 TEST_P(VolumeInputBad, MissingImageAndWrongDimensions) {
