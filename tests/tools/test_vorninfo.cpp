@@ -166,8 +166,13 @@ TEST_F(VornInfo, DamagedFileIsOneLineAndTheOthersAreStillTold) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
-    EXPECT_NE(r.err.find("cut.vrn"), std::string::npos);
-    EXPECT_NE(r.err.find("text.vrn"), std::string::npos);
+    // Each says why once, in its own words.
+    EXPECT_NE(r.err.find("\"" + dir.file("cut.vrn") + "\": damaged or truncated: it starts as a "),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("\"" + dir.file("text.vrn") + "\": not a volume file."), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("entry point"), std::string::npos) << r.err;
     EXPECT_NE(r.out.find("a.vrn"), std::string::npos);
     EXPECT_NE(r.out.find("b.vrn"), std::string::npos);
 }
