@@ -43,6 +43,14 @@ def best_of(repeats, work):
     return best
 
 
+def first_read(path):
+    """load_volume as of a file not read before: the file's time is moved on,
+    so the library cannot hand back the image it unpacked last time."""
+    stamp = time.time_ns()
+    os.utime(path, ns=(stamp, stamp))
+    return tarvex.load_volume(path)
+
+
 def head_like(n, dtype):
     """An n^3 image of a few smooth blobs and some noise, int16 values from
     0 to about 2000, or the same as float32."""
@@ -83,7 +91,7 @@ def run(size, directory):
                                       nibabel.load(path).get_fdata(dtype=np.float32)
                                       .transpose(2, 1, 0))
         report(f"load_volume {os.path.basename(path)} (float32)",
-               best_of(repeats, lambda: tarvex.load_volume(path)),
+               best_of(repeats, lambda: first_read(path)),
                best_of(repeats, lambda: nibabel.load(path).get_fdata(dtype=np.float32)), 0.5)
 
     ours_out = os.path.join(directory, f"ours{size}.nii.gz")

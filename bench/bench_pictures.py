@@ -136,6 +136,13 @@ def main():
                                                                        picture.height))
         line("plot_volume %d^3, in process" % n, in_process, "matplotlib, 3 slices",
              matplotlib_seconds, "<= 0.3")
+        # matplotlib is handed its slices (the centre); handed the same cut,
+        # the picture skips its search for the map's peak.
+        centre = np.asarray(volume.affine) @ np.append([s // 2 for s in volume.data.shape], 1.0)
+        at_centre = best_of(repeats, lambda: tarvex.plot_volume(
+            volume, stat=stat, threshold=3.1, cut=tuple(centre[:3])).png)
+        line("plot_volume %d^3, cut at the centre" % n, at_centre, "matplotlib, 3 slices",
+             matplotlib_seconds, "<= 0.3")
 
     volume, stat = phantom(256)
     with tempfile.TemporaryDirectory() as folder:

@@ -30,12 +30,6 @@ bool StatColours::set(const VolumePictureOptions &options, double largest, std::
     return true;
 }
 
-bool StatColours::shows(double value) const {
-    if (std::isnan(value) || (value < 0 && !two_sided_)) return false;
-    const double magnitude = std::fabs(value);
-    return threshold_given_ ? magnitude >= threshold_ : magnitude != 0;
-}
-
 bool StatColours::colour_of(double value, unsigned char rgb[3]) const {
     if (!shows(value)) return false;
     const double magnitude = std::fabs(value);

@@ -4,6 +4,7 @@
 // A statistics map over the slices: its values drawn in a colour-coding
 // scale where they pass the threshold, the image showing elsewhere.
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,12 @@ class StatColours {
 
     // Whether the map is drawn at a value: not at NaN, below the threshold
     // (without one, 0), nor at negative values unless two-sided.
-    bool shows(double value) const;
+    // Inline: a picture asks it of every voxel of the map.
+    bool shows(double value) const {
+        if (std::isnan(value) || (value < 0 && !two_sided_)) return false;
+        const double magnitude = std::fabs(value);
+        return threshold_given_ ? magnitude >= threshold_ : magnitude != 0;
+    }
 
     // The colour of a value, false where the map is not drawn: NaN, below
     // the threshold (without one, 0), and negative values unless two-sided.

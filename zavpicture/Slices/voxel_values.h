@@ -26,8 +26,13 @@ template <typename Each> void for_each_real_value(Volume volume, const Each &eac
         with_voxel_type(layout.data_type, [&](auto type) {
             using T = std::remove_const_t<std::remove_pointer_t<decltype(type)>>;
             const T *stored = static_cast<const T *>(layout.start);
-            for (uint64_t at = 0; at < n; ++at)
-                each(at, mapped ? (double)stored[at] * scale + offset : (double)stored[at]);
+            // The mapping chosen once, outside the loop the compiler unrolls.
+            if (mapped)
+                for (uint64_t at = 0; at < n; ++at)
+                    each(at, (double)stored[at] * scale + offset);
+            else
+                for (uint64_t at = 0; at < n; ++at)
+                    each(at, (double)stored[at]);
         });
         return;
     }
