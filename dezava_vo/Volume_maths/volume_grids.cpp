@@ -49,27 +49,46 @@ std::string volume_grid_difference(Volume a, Volume b) {
     if (n != get_volume_n_dimensions(b) || names_text(a) != names_text(b))
         return "dimensions " + names_text(a) + " against " + names_text(b);
     if (sizes_text(a) != sizes_text(b)) return "sizes " + sizes_text(a) + " against " + sizes_text(b);
-    Real va[MAX_DIMENSIONS], vb[MAX_DIMENSIONS];
+    // The same grid is the same voxel-to-world mapping: a negative step
+    // along a cosine is the positive step along the opposite cosine.
+    Real va[MAX_DIMENSIONS], vb[MAX_DIMENSIONS], sa[MAX_DIMENSIONS], sb[MAX_DIMENSIONS];
     get_volume_separations(a, va);
     get_volume_separations(b, vb);
+    get_volume_starts(a, sa);
+    get_volume_starts(b, sb);
     for (int d = 0; d < n; ++d)
-        if (!close_to(va[d], vb[d]))
+        if (!close_to(std::fabs(va[d]), std::fabs(vb[d])))
             return "steps " + numbers_text(va, n) + " against " + numbers_text(vb, n);
-    get_volume_starts(a, va);
-    get_volume_starts(b, vb);
-    for (int d = 0; d < n; ++d)
-        if (!close_to(va[d], vb[d]))
-            return "starts " + numbers_text(va, n) + " against " + numbers_text(vb, n);
     for (int d = 0; d < n; ++d) {
         Real ca[N_DIMENSIONS], cb[N_DIMENSIONS];
         get_volume_direction_cosine(a, d, ca);
         get_volume_direction_cosine(b, d, cb);
+        bool spatial = false;
+        for (int c = 0; c < N_DIMENSIONS; ++c) {
+            spatial = spatial || ca[c] != 0 || cb[c] != 0;
+            // The axis's direction in the world (+ 0.0: no -0 in messages).
+            ca[c] = (va[d] < 0 ? -ca[c] : ca[c]) + 0.0;
+            cb[c] = (vb[d] < 0 ? -cb[c] : cb[c]) + 0.0;
+        }
         for (int c = 0; c < N_DIMENSIONS; ++c)
             if (!close_to(ca[c], cb[c]))
-                return "direction cosines of " + std::string(a->dimension_names[d]) + " " +
+                return "directions of " + std::string(a->dimension_names[d]) + " " +
                        numbers_text(ca, N_DIMENSIONS) + " against " +
                        numbers_text(cb, N_DIMENSIONS);
+        // Other dimensions (time): their own steps and starts.
+        if (!spatial && !close_to(va[d], vb[d]))
+            return "steps " + numbers_text(va, n) + " against " + numbers_text(vb, n);
+        if (!spatial && !close_to(sa[d], sb[d]))
+            return "starts " + numbers_text(sa, n) + " against " + numbers_text(sb, n);
     }
+    const Real first[MAX_DIMENSIONS] = {0, 0, 0, 0, 0};
+    Real wa[N_DIMENSIONS], wb[N_DIMENSIONS];
+    convert_voxel_to_world(a, first, &wa[0], &wa[1], &wa[2]);
+    convert_voxel_to_world(b, first, &wb[0], &wb[1], &wb[2]);
+    for (int c = 0; c < N_DIMENSIONS; ++c)
+        if (!close_to(wa[c], wb[c]))
+            return "first voxels at " + numbers_text(wa, N_DIMENSIONS) + " against " +
+                   numbers_text(wb, N_DIMENSIONS) + " mm";
     return "";
 }
 

@@ -14,8 +14,10 @@
 
 // Why the grids of a and b differ, naming the first thing that does:
 // "sizes 10 12 8 against 10 12 9" (in the volumes' dimension order), or
-// the dimension names, steps, starts or direction cosines; "" when they
-// agree within VOLUME_GRID_TOLERANCE.
+// the dimension names, steps, the axes' directions in the world or the
+// first voxels' places; "" when every voxel of one lies where the same voxel
+// of the other does, within VOLUME_GRID_TOLERANCE (a negative step along a
+// cosine is the same axis as the positive step along its opposite).
 std::string volume_grid_difference(Volume a, Volume b);
 
 // OK for a volume whose voxels are allocated in memory (not cached), with
