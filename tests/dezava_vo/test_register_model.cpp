@@ -144,6 +144,20 @@ TEST(RegisterModel, DecompositionGivesTheParametersBack) {
     decompose_register_transform(&flip, centre, translations, rotations, scales, shears);
     EXPECT_NEAR(scales[2], -1.0, 1e-12);
     EXPECT_NEAR(translations[2], -2.0 * centre[2], 1e-12);
+    for (int a = 0; a < 3; ++a) {
+        EXPECT_NEAR(rotations[a], 0.0, 1e-12) << "axis " << a;
+        EXPECT_NEAR(shears[a], 0.0, 1e-12) << "axis " << a;
+    }
+    // ...and a turned one keeps its turn: z mirrored, then turned 30 degrees
+    // about x.
+    const Real turn[3] = {30, 0, 0}, none[3] = {0, 0, 0}, mirrored[3] = {1, 1, -1};
+    const Transform turned = tarvex_test::make_test_transform(turn, none, mirrored, none);
+    const Real origin[3] = {0, 0, 0};
+    decompose_register_transform(&turned, origin, translations, rotations, scales, shears);
+    for (int a = 0; a < 3; ++a) {
+        EXPECT_NEAR(rotations[a], turn[a], 1e-9) << "axis " << a;
+        EXPECT_NEAR(scales[a], mirrored[a], 1e-12) << "axis " << a;
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -157,6 +158,31 @@ TEST(RegisterSamples, AllVoxelsInsideTheMask) {
     ASSERT_EQ(level.mask.size(), level.values.size());
     EXPECT_EQ(level.mask[level.index(0, 0, 0)], 0); // image voxel (0, 0, 0)
     EXPECT_EQ(level.mask[level.index(2, 1, 0)], 1); // image voxel (4, 2, 0)
+}
+
+// The samples' box is their points' extremes, also when the first point
+// alone holds one of them.
+TEST(RegisterSamples, TheirBoxIsTheirPointsExtremes) {
+    register_image image = field_image(10, 9, 6, wavy_field);
+    image.mask.assign(image.values.size(), 0);
+    image.mask[image.index(0, 0, 0)] = 1; // the first sample, alone at the lowest i
+    for (int k = 2; k < 6; ++k)
+        for (int j = 3; j < 9; ++j)
+            for (int i = 4; i < 10; ++i)
+                image.mask[image.index(i, j, k)] = 1;
+    const Real centre[3] = {1.0, 2.0, 3.0};
+    register_samples samples;
+    choose_samples(image, centre, 0, 7, &samples);
+    ASSERT_EQ(samples.n, 1 + 4 * 6 * 6);
+    for (int c = 0; c < 3; ++c) {
+        Real low = samples.points[c], high = samples.points[c];
+        for (int64_t s = 1; s < samples.n; ++s) {
+            low = std::min(low, (Real)samples.points[3 * s + c]);
+            high = std::max(high, (Real)samples.points[3 * s + c]);
+        }
+        EXPECT_EQ(samples.low[c], low) << "axis " << c;
+        EXPECT_EQ(samples.high[c], high) << "axis " << c;
+    }
 }
 
 // A subset: as many samples as asked, each from its own stratum, the same
