@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -104,6 +105,36 @@ TEST(GaussianSmoothing, EdgesRepeatTheEdgeVoxel) {
         // The other axes' kernels see a constant.
         EXPECT_NEAR(at(smooth.get(), 1, 1, k), expected, 1e-4) << k;
     }
+}
+
+// Along every axis, edge rows included: a sum of a parabola along each
+// axis smooths to the sum of each parabola smoothed along its own axis.
+TEST(GaussianSmoothing, EveryRowOfEveryAxisToItsEdges) {
+    MathsGrid grid;
+    grid.sizes[0] = 7, grid.sizes[1] = 8, grid.sizes[2] = 9;
+    auto value = [](int i, int j, int k) { return (Real)(i * i + 2 * j * j + 3 * k * k); };
+    OwnedVolume volume(make_maths_volume(grid, NC_FLOAT, TRUE, value));
+    const Real fwhm[3] = {2.0, 3.0, 4.0}; // x, y, z
+    OwnedVolume smooth(smooth_volume(volume.get(), fwhm, nullptr));
+    ASSERT_NE(smooth.get(), nullptr);
+    int radius[3];
+    const std::vector<Real> weights[3] = {kernel(4.0, 1.0, &radius[0]), kernel(3.0, 1.0, &radius[1]),
+                                          kernel(2.0, 1.0, &radius[2])}; // z, y, x
+    // The parabola a n^2 along an axis of size n_max, smoothed at n.
+    auto along = [&](int axis, int n, int n_max, Real a) {
+        Real sum = 0;
+        for (int t = -radius[axis]; t <= radius[axis]; ++t) {
+            const int m = std::min(std::max(n + t, 0), n_max - 1);
+            sum += weights[axis][t + radius[axis]] * a * m * m;
+        }
+        return sum;
+    };
+    for (int i = 0; i < 7; ++i)
+        for (int j = 0; j < 8; ++j)
+            for (int k = 0; k < 9; ++k)
+                EXPECT_NEAR(at(smooth.get(), i, j, k),
+                            along(0, i, 7, 1) + along(1, j, 8, 2) + along(2, k, 9, 3), 1e-3)
+                    << i << " " << j << " " << k;
 }
 
 TEST(GaussianSmoothing, NaNIsLeftOutAndDoesNotSpread) {
