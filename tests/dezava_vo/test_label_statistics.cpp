@@ -312,3 +312,25 @@ TEST(LabelStatistics, RefusesWithOneMessageAndNoRows) {
             << capture.err();
     }
 }
+
+// A voxel's volume is its steps' product however its axes turn: here
+// about a slanted axis, so that every cosine has all three parts.
+TEST(LabelStatistics, VoxelVolumeOnAnyTurnedGrid) {
+    MathsGrid grid;
+    grid.steps[0] = 4.0, grid.steps[1] = -3.0, grid.steps[2] = 2.0;
+    OwnedVolume volume(make_maths_volume(grid, NC_BYTE, FALSE, [](int, int, int) { return 0; }));
+    // A turn of 40 degrees about (1, 2, 2) / 3 (Rodrigues' formula).
+    const Real u[3] = {1.0 / 3, 2.0 / 3, 2.0 / 3}, c = std::cos(0.7), s = std::sin(0.7);
+    Real turn[3][3];
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k)
+            turn[r][k] = (r == k ? c : 0.0) + (1 - c) * u[r] * u[k];
+    turn[0][1] -= s * u[2], turn[1][0] += s * u[2];
+    turn[0][2] += s * u[1], turn[2][0] -= s * u[1];
+    turn[1][2] -= s * u[0], turn[2][1] += s * u[0];
+    for (int d = 0; d < 3; ++d) {
+        const Real cosine[3] = {turn[0][2 - d], turn[1][2 - d], turn[2][2 - d]};
+        set_volume_direction_unit_cosine(volume.get(), d, cosine);
+    }
+    EXPECT_NEAR(get_volume_voxel_volume(volume.get()), 24.0, 1e-9);
+}
