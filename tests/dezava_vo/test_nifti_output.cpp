@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include <dezava_vo.h>
+#include <vorn.h>
 
 #include "nifti_test_files.h"
 #include "owned_volume.h"
@@ -311,6 +312,21 @@ TEST_F(NiftiOutput, TimeAxisInSeconds) {
     ASSERT_NE(back.get(), nullptr);
     for (int t = 0; t < 3; ++t)
         EXPECT_EQ(get_volume_real_value(back.get(), t, 0, 1, 1, 0), t + 0.5);
+}
+
+// Through the file layer's calls, as the volume output makes a file: a
+// variable of a name is defined once, the first one too.
+TEST_F(NiftiOutput, AVariableIsDefinedOnce) {
+    const std::string path = dir.file("twice.nii");
+    const int fd = create_volume_file(path.c_str(), path.c_str(), nullptr);
+    ASSERT_GE(fd, 0);
+    const int x = VR2dimdef(fd, "xspace", 4);
+    ASSERT_GE(x, 0);
+    EXPECT_GE(VR2vardef(fd, "xspace", NC_DOUBLE, 0, nullptr), 0);
+    EXPECT_LT(VR2vardef(fd, "xspace", NC_DOUBLE, 0, nullptr), 0);
+    EXPECT_GE(VR2vardef(fd, "image", NC_SHORT, 1, &x), 0);
+    EXPECT_LT(VR2vardef(fd, "image", NC_SHORT, 1, &x), 0);
+    vrclose(fd);
 }
 
 // What a NIfTI file cannot hold is refused before anything is written; an
