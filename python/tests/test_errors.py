@@ -72,11 +72,12 @@ def test_missing_and_directory_inputs_raise_with_errno_and_filename(tmp_path, ca
 def test_the_library_lines_are_in_the_text_and_the_log_not_on_stderr(tmp_path, capfd, caplog):
     missing = str(tmp_path / "missing.vrn")
     with caplog.at_level(logging.WARNING, logger="tarvex"):
-        with pytest.raises(FileNotFoundError, match="Unable to open file") as caught:
+        with pytest.raises(FileNotFoundError, match="opening VORN file") as caught:
             tarvex.load_volume(missing)
     assert "cannot read volume file" in str(caught.value)
     logged = [record for record in caplog.records if record.name == "tarvex"]
-    assert any("Unable to open file" in record.getMessage() for record in logged)
+    assert any('opening VORN file "%s": No such file' % missing in record.getMessage()
+               for record in logged)
     assert all(record.levelno == logging.WARNING for record in logged)
     assert capfd.readouterr().err == ""
     # A call that succeeds logs nothing.
