@@ -319,9 +319,11 @@ class Build:
                 for name, why in failed] or ["ctest status %d" % status], seconds
 
     def count_tests(self, label):
-        """How many tests carry the label."""
+        """How many tests carry the label (or one of several, separated by
+        "|")."""
+        alternatives = "|".join(re.escape(name) for name in label.split("|"))
         status, _ = self.runner.run(["ctest", "--test-dir", self.dir, "--show-only",
-                                     "--label-regex", "^%s$" % re.escape(label)], env=self.env)
+                                     "--label-regex", "^(%s)$" % alternatives], env=self.env)
         m = re.search(r"^Total Tests: (\d+)", self.runner.log(), re.M)
         return int(m.group(1)) if status == 0 and m else 0
 
