@@ -9,6 +9,7 @@
 
 #include "Text/font.h"
 #include "Text/orientation.h"
+#include "Text/text_draw.h"
 #include "Text/ticks.h"
 
 namespace {
@@ -138,3 +139,25 @@ TEST(PictureText, FontDrawsTheSameCoverageEveryTime) {
 }
 
 } // namespace
+
+// Text keeps its own halo where it crosses what it does not contrast with:
+// light ink for a dark picture, over a light patch, is ringed in dark.
+TEST(PictureText, InkIsRingedByItsHalo) {
+    RgbImage picture;
+    picture.width = 7, picture.height = 6;
+    picture.pixels.assign(3 * 7 * 6, 200); // a light patch under the text
+    TextMask dot;
+    dot.width = dot.height = 3;
+    dot.coverage = {0, 0, 0, 0, 255, 0, 0, 0, 0}; // one pixel of ink at (1, 1)
+    const unsigned char black[3] = {0, 0, 0};
+    draw_text(dot, 2, 1, text_colours_on(black), whole_picture(picture), &picture);
+    auto grey = [&](int x, int y) { return picture.pixels[3 * ((size_t)y * 7 + x)]; };
+    EXPECT_EQ(grey(3, 2), 255); // the ink
+    for (int y = 1; y <= 3; ++y)
+        for (int x = 2; x <= 4; ++x)
+            if (x != 3 || y != 2) {
+                EXPECT_EQ(grey(x, y), 0) << x << ", " << y; // its halo
+            }
+    EXPECT_EQ(grey(0, 0), 200); // beyond it, the picture as it was
+    EXPECT_EQ(grey(5, 2), 200);
+}
