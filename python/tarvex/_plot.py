@@ -5,11 +5,11 @@ ivsnap reads them, into an array of pixels; its PNG bytes are ivsnap's."""
 import math
 import numbers
 import os
-import tempfile
 
 import numpy as np
 
 from . import _tarvex
+from ._files import write_whole
 from ._meshes import _records
 from ._objects import GraphicsObject
 from ._scenes import _same_file
@@ -70,27 +70,7 @@ class Picture:
     def save(self, path):
         """Writes the PNG bytes to path: complete, or not at all (an older
         file of that name stays as it was)."""
-        path = os.fspath(path)
-        png = self.png
-        folder = os.path.dirname(os.path.abspath(path))
-        handle, temporary = tempfile.mkstemp(dir=folder, prefix=".picture-", suffix=".png")
-        try:
-            with os.fdopen(handle, "wb") as file:
-                file.write(png)
-                file.flush()
-                os.fsync(file.fileno())
-            os.chmod(temporary, 0o666 & ~_umask())
-            os.replace(temporary, path)
-        except BaseException:
-            if os.path.lexists(temporary):
-                os.remove(temporary)
-            raise
-
-
-def _umask():
-    mask = os.umask(0)
-    os.umask(mask)
-    return mask
+        write_whole(path, self.png)
 
 
 def _readable(path):
