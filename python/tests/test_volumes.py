@@ -178,6 +178,7 @@ def test_info_program(tmp_path, small_array, capsys):
     (dict(array=np.zeros((3, 2, 2, 2)), time=np.array([0.0, 1.0])), "one position per sample"),
     (dict(array=np.zeros((2, 2)), dtype="quad"), "storage type"),
     (dict(array=np.zeros((2, 2)), real_range=(1.0, 0.0)), "real_range"),
+    (dict(array=np.zeros((2, 2)), real_range=(1.0, 1.0)), "minimum below maximum"),
     (dict(array=np.zeros((2, 2)), version=1, compress=3), "version 2"),
 ])
 def test_bad_save_arguments_write_nothing(tmp_path, arguments, message):

@@ -130,6 +130,19 @@ TEST_P(RegisterCost, NoCostWithoutOverlap) {
         EXPECT_EQ(gradient.m[k / 4][k % 4], 0.0);
 }
 
+// Every sample is counted, also the one that begins a last chunk of its
+// own (2049 samples in chunks of 1024).
+TEST_P(RegisterCost, EverySampleCounts) {
+    register_samples some;
+    choose_samples(target, centre, 2049, 3, &some);
+    ASSERT_EQ(some.n, 2049);
+    register_cost_function cost(GetParam().kind, 16, some, source, 2);
+    affine_map gradient;
+    int64_t inside = -1;
+    EXPECT_LT(cost.evaluate(off_identity_map(source, centre), &gradient, &inside), HUGE_VAL);
+    EXPECT_EQ(inside, 2049);
+}
+
 const cost_case cost_cases[] = {
     {"nc", REGISTER_NORMALISED_CORRELATION, same},
     {"cr", REGISTER_CORRELATION_RATIO, other},
