@@ -30,17 +30,9 @@ import nibabel  # noqa: E402
 import numpy as np  # noqa: E402
 
 import tarvex  # noqa: E402
+from bench_timing import best_of  # noqa: E402
 
 VORNCONVERT = os.path.join(build, "bin", "vornconvert")
-
-
-def best_of(repeats, work):
-    best = float("inf")
-    for _ in range(repeats):
-        start = time.perf_counter()
-        work()
-        best = min(best, time.perf_counter() - start)
-    return best
 
 
 def first_read(path):

@@ -35,17 +35,9 @@ sys.path.insert(0, os.path.join(build, "python"))
 import numpy as np  # noqa: E402
 
 import tarvex  # noqa: E402
+from bench_timing import best_of  # noqa: E402
 
 IVSNAP = os.path.join(build, "bin", "ivsnap")
-
-
-def best_of(repeats, work):
-    best = float("inf")
-    for _ in range(repeats):
-        start = time.perf_counter()
-        work()
-        best = min(best, time.perf_counter() - start)
-    return best
 
 
 def line(name, seconds, other_name, other_seconds, target):

@@ -22,24 +22,15 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
 build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/rel")
 sys.path.insert(0, os.path.join(build, "python"))
 import numpy as np  # noqa: E402
 
 import tarvex  # noqa: E402
+from bench_timing import best_of  # noqa: E402
 
 HELPER = os.path.join(build, "bench", "python_bench_helper")
-
-
-def best_of(repeats, work):
-    best = float("inf")
-    for _ in range(repeats):
-        start = time.perf_counter()
-        work()
-        best = min(best, time.perf_counter() - start)
-    return best
 
 
 def helper(*arguments):
