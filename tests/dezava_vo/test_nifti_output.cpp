@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -185,6 +186,20 @@ TEST_P(NiftiWritten, HeaderGeometryScalingAndVoxels) {
             }
     EXPECT_NEAR(h.qoffset[0], h.srow[0][3], 1e-9);
     EXPECT_NEAR(h.qoffset[2], h.srow[2][3], 1e-9);
+    // The quaternion's rotation (NIfTI's formula), its z column turned by
+    // qfac, times the spacings gives the sform's columns.
+    const double b = h.quatern[0], c2 = h.quatern[1], d = h.quatern[2];
+    const double a = std::sqrt(std::max(0.0, 1.0 - b * b - c2 * c2 - d * d));
+    const double rotation[3][3] = {
+        {a * a + b * b - c2 * c2 - d * d, 2 * (b * c2 - a * d), 2 * (b * d + a * c2)},
+        {2 * (b * c2 + a * d), a * a + c2 * c2 - b * b - d * d, 2 * (c2 * d - a * b)},
+        {2 * (b * d - a * c2), 2 * (c2 * d + a * b), a * a + d * d - c2 * c2 - b * b}};
+    const double qfac = h.pixdim[0] < 0 ? -1.0 : 1.0;
+    for (int r = 0; r < 3; ++r)
+        for (int col = 0; col < 3; ++col)
+            EXPECT_NEAR(rotation[r][col] * h.pixdim[col + 1] * (col == 2 ? qfac : 1.0),
+                        h.srow[r][col], 1e-5)
+                << "row " << r << ", column " << col;
     EXPECT_NEAR(h.pixdim[1], 0.75, 1e-6);
     EXPECT_NEAR(h.pixdim[2], 1.5, 1e-6);
     EXPECT_NEAR(h.pixdim[3], 2.0, 1e-6);
@@ -283,6 +298,21 @@ TEST_F(NiftiOutput, CodesKeptThroughVolumeFiles) {
         EXPECT_EQ(h.intent_p1, 12.0) << between;
         EXPECT_EQ(h.intent_name, "t map") << between;
     }
+    // A name of one letter is kept too.
+    image.intent_name = "z";
+    write_test_nifti(dir.file("one.nii"), image);
+    OwnedVolume one(read_back("one.nii"));
+    ASSERT_NE(one.get(), nullptr);
+    ASSERT_EQ(output_volume(dir.file("one.vrn").c_str(), NC_NAT, FALSE, 0, 0, one.get(), nullptr,
+                            nullptr),
+              OK);
+    OwnedVolume one_back(read_back("one.vrn"));
+    ASSERT_NE(one_back.get(), nullptr);
+    ASSERT_EQ(output_volume(dir.file("one_back.nii").c_str(), NC_NAT, FALSE, 0, 0, one_back.get(),
+                            nullptr, nullptr),
+              OK);
+    EXPECT_EQ(header_of(dir.file("one_back.nii")).h.intent_name, "z");
+
     // A volume made here, from no NIfTI file, gets nibabel's codes.
     OwnedVolume fresh(oblique_short_volume());
     EXPECT_FALSE(fresh->nifti_codes.set);
@@ -310,6 +340,11 @@ TEST_F(NiftiOutput, TimeAxisInSeconds) {
     EXPECT_EQ(h.toffset, 0.75);
     OwnedVolume back(read_back("4d.nii", 4));
     ASSERT_NE(back.get(), nullptr);
+    Real back_steps[MAX_DIMENSIONS], back_starts[MAX_DIMENSIONS];
+    get_volume_separations(back.get(), back_steps);
+    get_volume_starts(back.get(), back_starts);
+    EXPECT_EQ(back_steps[0], 2.5); // the time axis read back
+    EXPECT_EQ(back_starts[0], 0.75);
     for (int t = 0; t < 3; ++t)
         EXPECT_EQ(get_volume_real_value(back.get(), t, 0, 1, 1, 0), t + 0.5);
 }
