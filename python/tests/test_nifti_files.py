@@ -4,6 +4,7 @@ read with every voxel at nibabel's world point (affine @ index) and its
 get_fdata() value; images written here read by nibabel the same way; and
 nibabel's own NIfTI test files equal to nibabel's reading of them."""
 
+import gzip
 import os
 
 import numpy as np
@@ -178,6 +179,17 @@ def test_every_way_of_storing(tmp_path, kind):
         assert os.path.exists(tmp_path / other)
         np.testing.assert_array_equal(tarvex.load_volume(tmp_path / other, dtype=np.float64).data,
                                       tarvex.load_volume(tmp_path / name, dtype=np.float64).data)
+
+
+def test_a_plain_header_finds_its_compressed_image(tmp_path):
+    data = volume_data((7, 6, 5), "i2", np.random.default_rng(12))
+    nibabel.Nifti1Pair(data, oblique()).to_filename(tmp_path / "v.hdr")
+    plain = tarvex.load_volume(tmp_path / "v.hdr", dtype=np.float64).data
+    with open(tmp_path / "v.img", "rb") as raw, gzip.open(tmp_path / "v.img.gz", "wb") as packed:
+        packed.write(raw.read())
+    os.remove(tmp_path / "v.img")
+    np.testing.assert_array_equal(tarvex.load_volume(tmp_path / "v.hdr", dtype=np.float64).data,
+                                  plain)
 
 
 @pytest.mark.parametrize("name", ["anatomical.nii", "functional.nii", "example4d.nii.gz",
