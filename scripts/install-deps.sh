@@ -33,6 +33,8 @@ packages=(
   # the expression library of voxel arithmetic; JSON.
   libnifti2-dev libniftiio-dev libznz-dev libgiftiio-dev libdeflate-dev
   libmuparser-dev nlohmann-json3-dev
+  # DICOM parsing and every common transfer syntax's codec.
+  libgdcm-dev
   pybind11-dev python3-dev python3-numpy python3-pytest python3-nibabel python3-pandas
   python3-dask python3-distributed python3-setuptools python3-wheel python3-pip python3-venv
   # Independent references for the tests only.
@@ -40,6 +42,9 @@ packages=(
   # The plain alternative the pictures' benchmark measures against.
   python3-matplotlib
   elastix
+  # References for deformation, functional models, inference and DICOM, tests and
+  # benchmarks only.
+  python3-dipy python3-statsmodels python3-nipy python3-mne python3-pydicom dcm2niix
   chromium nodejs
   # Rebuilds of other trees of the same sources are cheap with a compiler cache.
   ccache

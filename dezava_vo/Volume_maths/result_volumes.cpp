@@ -6,7 +6,7 @@
 #include "Prog_utils/messages.h"
 #include "Volume_maths/voxel_dispatch.h"
 #include "Volumes/volume_access.h"
-#include "Volumes/volume_cache.h"
+#include "Volume_files/volume_cache.h"
 
 Volume create_result_volume(const char *caller, Volume like, nc_type nc_data_type,
                             BOOLEAN signed_flag) {

@@ -13,7 +13,7 @@
 #include "Prog_utils/alloc.h"
 #include "Prog_utils/messages.h"
 #include "Volumes/resample_internal.h"
-#include "Volumes/volume_cache_internal.h"
+#include "Volume_files/volume_cache_internal.h"
 
 struct resample_block_table {
     Data_types type;

@@ -19,7 +19,7 @@
 #include "Geometry/general_transform.h"
 #include "Volumes/data_types.h"
 #include "Volumes/multidim_array.h"
-#include "Volumes/volume_cache.h"
+#include "Volume_files/volume_cache.h"
 
 // The codes of a NIfTI header that the volume model does not otherwise
 // hold: what its sform and qform mean (NIFTI_XFORM_*), and its intent. set is

@@ -12,7 +12,7 @@
 #include "Prog_utils/filenames.h"
 #include "Prog_utils/size_limits.h"
 #include "Prog_utils/string_funcs.h"
-#include "Volumes/volume_cache.h"
+#include "Volume_files/volume_cache.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "volume_input_files.h"
 
-#include "Volumes/volume_cache_internal.h"
+#include "Volume_files/volume_cache_internal.h"
 
 #include <random>
 
