@@ -9,7 +9,8 @@ saying the slip in a few words, or None for a span dropped."""
 
 import re
 
-KINDS = ("comparison", "logic", "negation", "clause", "integer", "minmax", "statement")
+KINDS = ("comparison", "logic", "negation", "clause", "integer", "minmax", "statement",
+         "arithmetic", "sibling", "arguments", "real")
 
 CPP_SUFFIXES = (".c", ".cc", ".cpp", ".cxx", ".h", ".hh", ".hpp")
 PY_SUFFIXES = (".py",)
@@ -278,6 +279,8 @@ _INTEGER = re.compile(r"(?<![\w.])([1-9]\d*|0)(?=[uUlLzZ]*(?![\w.']))")
 
 def integer(code, language):
     for m in _INTEGER.finditer(code):
+        if re.search(r"\d[eE][-+]?$", code[:m.start(1)]):
+            continue  # the exponent of a real: the real kind changes those
         value = int(m.group(1))
         yield m.start(1), m.end(1), str(value + 1), "'%d' -> '%d'" % (value, value + 1)
         if value > 0:
@@ -330,6 +333,202 @@ def statement(code, language, next_code=None):
     yield m.start(2), m.start(2) + len(text), empty, None
 
 
+# ---- the kinds a reviewer makes -----------------------------------------
+
+# A binary operator, spaces round it as formatted code has them, after an
+# operand (a name, a number, a closing bracket or quote): not a unary sign, a
+# pointer's star or a Python ** or //.
+_ARITHMETIC = re.compile(r"(?<=[\w)\].'\"]\s)([-+*/]=?)(?=\s)")
+_OTHER_ARITHMETIC = {"+": "-", "-": "+", "*": "/", "/": "*",
+                     "+=": "-=", "-=": "+=", "*=": "/=", "/=": "*="}
+
+
+def arithmetic(code, language):
+    for m in _ARITHMETIC.finditer(code):
+        old = m.group(1)
+        new = _OTHER_ARITHMETIC[old]
+        yield m.start(1), m.end(1), new, "'%s' -> '%s'" % (old, new)
+
+
+_KEYWORDS = {
+    "cpp": {"alignas", "alignof", "auto", "bool", "break", "case", "catch", "char", "class",
+            "const", "constexpr", "continue", "default", "delete", "do", "double", "else",
+            "enum", "explicit", "extern", "false", "float", "for", "friend", "goto", "if",
+            "inline", "int", "long", "mutable", "namespace", "new", "noexcept", "nullptr",
+            "operator", "private", "protected", "public", "return", "short", "signed",
+            "sizeof", "static", "static_cast", "struct", "switch", "template", "this",
+            "throw", "true", "try", "typedef", "typename", "union", "unsigned", "using",
+            "virtual", "void", "volatile", "while", "std", "size_t", "int64_t", "uint64_t",
+            "int32_t", "uint32_t", "uint8_t", "int8_t", "int16_t", "uint16_t"},
+    "py": {"False", "None", "True", "and", "as", "assert", "async", "await", "break",
+           "class", "continue", "def", "del", "elif", "else", "except", "finally", "for",
+           "from", "global", "if", "import", "in", "is", "lambda", "nonlocal", "not", "or",
+           "pass", "raise", "return", "try", "while", "with", "yield", "self", "np"},
+}
+# A name, perhaps a member (after . or ->), not a call, nor a type's scope.
+_NAME = re.compile(r"(?<![\w])([A-Za-z_]\w*)(?!\w)(?!\s*\()(?!::)")
+# A name indexed by a whole number: sizes[1].
+_INDEXED = re.compile(r"(?<![\w])([A-Za-z_][\w.]*(?:->\w+)*)\[(\d+)\]")
+
+
+# Letters that name the members of one family.
+_LETTER_FAMILIES = ("xyz", "ijk", "abc", "uvw", "mn", "pq", "st", "rgb", "XYZ", "ABC", "MN")
+
+
+def _same_shape(a, b):
+    """Whether two names are siblings a slip could confuse: the same parts
+    (split at _) but one, that part either one letter each (x and y, n_a
+    and n_b) or the same stem with another number (p2 and p3), or any
+    other word when the names have a common part besides (n_voxels and
+    n_values)."""
+    if a == b:
+        return False
+    pa, pb = a.split("_"), b.split("_")
+    if len(pa) != len(pb):
+        return False
+    differ = [i for i in range(len(pa)) if pa[i] != pb[i]]
+    if len(differ) != 1:
+        return False
+    x, y = pa[differ[0]], pb[differ[0]]
+    if not x or not y:
+        return False
+    if len(x) == 1 and len(y) == 1:
+        return any(x in family and y in family for family in _LETTER_FAMILIES)
+    stem_x, stem_y = x.rstrip("0123456789"), y.rstrip("0123456789")
+    if stem_x == stem_y and stem_x != x and stem_y != y:
+        return True
+    return len(pa) > 1 and x.isalpha() and y.isalpha()
+
+
+# What comes before a name a C++ declaration makes ("int a", "char *p"):
+# renaming it is no slip that builds.
+_DECLARED = re.compile(r"(?:^|[\s(,;{])(?!(?:return|else|case|throw|new|delete|co_return)\b)"
+                       r"[A-Za-z_][\w:<>]*[\s*&]+$")
+
+
+def sibling(code, language, previous_code=None):
+    """A name swapped with a sibling of the same shape on this line or the
+    one before: sizes[1] and sizes[2], n_a and n_b, x and y."""
+    keywords = _KEYWORDS[language]
+    if language == "py" and re.match(r"\s*(?:async\s+)?(?:def|class)\s", code):
+        return  # the names a function takes
+    context = code + "\n" + (previous_code or "")
+    indexed = {}
+    for m in _INDEXED.finditer(context):
+        indexed.setdefault(m.group(1), set()).add(m.group(2))
+    on_line = list(_INDEXED.finditer(code))
+    for m in on_line:
+        for other in sorted(indexed[m.group(1)] - {m.group(2)}, key=int):
+            yield (m.start(2), m.end(2), other,
+                   "'%s[%s]' -> '%s[%s]'" % (m.group(1), m.group(2), m.group(1), other))
+    # Two indices of one name on the line exchanged: sizes[2] % sizes[1].
+    for n, m in enumerate(on_line):
+        for o in on_line[n + 1:]:
+            if o.group(1) == m.group(1) and o.group(2) != m.group(2):
+                yield (m.start(2), o.end(2),
+                       o.group(2) + code[m.end(2):o.start(2)] + m.group(2),
+                       "'%s[%s]' and '%s[%s]' exchanged" % (m.group(1), m.group(2),
+                                                            o.group(1), o.group(2)))
+    names = sorted({m.group(1) for m in _NAME.finditer(context)} - keywords)
+    for m in _NAME.finditer(code):
+        name = m.group(1)
+        if name in keywords or (language == "cpp" and _DECLARED.search(code[:m.start(1)])):
+            continue
+        for other in names:
+            if _same_shape(name, other):
+                yield m.start(1), m.end(1), other, "'%s' -> '%s'" % (name, other)
+
+
+_CALL_KEYWORDS = {"if", "while", "for", "switch", "return", "sizeof", "catch", "elif",
+                  "and", "or", "not", "in", "assert", "decltype", "alignof", "lambda", "print",
+                  "static_assert", "defined"}
+_CALL = re.compile(r"(?<![\w])([A-Za-z_][\w.:]*(?:->\w+)*)\s*(?:<[\w\s:,*]*>\s*)?\(")
+
+
+def _arguments(code, open_at):
+    """[(start, end)] of the top-level arguments of the call whose ( is at
+    open_at, spaces left out; None when the call does not close on the
+    line."""
+    spans = []
+    depth = 0
+    start = open_at + 1
+    for i in range(open_at + 1, len(code)):
+        c = code[i]
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            if depth == 0:
+                spans.append((start, i))
+                break
+            depth -= 1
+        elif c == "," and depth == 0:
+            spans.append((start, i))
+            start = i + 1
+    else:
+        return None
+    trimmed = []
+    for a, b in spans:
+        text = code[a:b]
+        a += len(text) - len(text.lstrip())
+        b -= len(text) - len(text.rstrip())
+        trimmed.append((a, b))
+    return trimmed
+
+
+def arguments(code, language):
+    """Two neighbouring arguments of a call swapped (not named ones, not in
+    a declaration's list of parameters)."""
+    for m in _CALL.finditer(code):
+        name = m.group(1).split(".")[-1].split("::")[-1]
+        if name in _CALL_KEYWORDS or name in _KEYWORDS[language]:
+            continue
+        before = code[:m.start()]
+        if (language == "py" and re.search(r"\b(?:def|class)\s+$", before)) or \
+                (language == "cpp" and _DECLARED.search(before)):
+            continue  # a function defined or declared, or an object constructed
+        spans = _arguments(code, m.end() - 1)
+        if not spans or len(spans) < 2:
+            continue
+        for (a1, b1), (a2, b2) in zip(spans, spans[1:]):
+            first, second = code[a1:b1], code[a2:b2]
+            if not first or not second or first == second:
+                continue
+            if any(re.search(r"(?<![=!<>])=(?!=)", t) or t.startswith("*") for t in (first, second)):
+                continue  # named or spread: swapping changes nothing, or nothing a caller writes
+            if language == "cpp" and re.match(r"^(?:const\s+)?[\w:<>]+[\s*&]+\w+$", first):
+                continue  # a parameter declared: "int a"
+            yield a1, b2, "%s, %s" % (second, first), "arguments '%s' and '%s' swapped" % (
+                first, second)
+
+
+# A real number written with a point or an exponent (not hexadecimal), its
+# suffix kept.
+_REAL = re.compile(r"(?<![\w.])(\d+\.\d*(?:[eE][-+]?\d+)?|\.\d+(?:[eE][-+]?\d+)?"
+                   r"|\d+[eE][-+]?\d+)([fFlL]?)(?![\w.])")
+
+
+def _real_text(value, like):
+    """value written as like is: a whole number with its point."""
+    if value == int(value) and abs(value) < 1e15 and "e" not in like.lower():
+        return "%d.0" % value if not like.endswith(".") else "%d." % value
+    return repr(value)
+
+
+def real(code, language):
+    """A whole real one more or one less (4.0 to 3.0 or 5.0), another
+    doubled (0.5 to 1.0)."""
+    for m in _REAL.finditer(code):
+        text = m.group(1)
+        value = float(text)
+        if value == int(value) and value < 1e15:
+            changed = [value + 1] + ([value - 1] if value >= 1 else [])
+        else:
+            changed = [value * 2]
+        for new in changed:
+            new_text = _real_text(new, text)
+            yield m.start(1), m.end(1), new_text, "'%s' -> '%s'" % (text, new_text)
+
+
 def _balanced(text):
     depth = 0
     for c in text:
@@ -340,14 +539,17 @@ def _balanced(text):
     return depth == 0
 
 
-def slips_of_line(line, code, language, next_code=None):
+def slips_of_line(line, code, language, next_code=None, previous_code=None):
     """Every slip of the line: (kind, new_line, what) in a fixed order, each
-    new line different from the old."""
+    new line different from the old. previous_code is the code of the line
+    before (for the siblings a name may be confused with)."""
     found = []
     seen = set()
     for kind in KINDS:
         if kind == "statement":
             edits = statement(code, language, next_code)
+        elif kind == "sibling":
+            edits = sibling(code, language, previous_code)
         else:
             edits = globals()[kind](code, language)
         for start, end, replacement, what in edits:

@@ -3,8 +3,8 @@
 those no test notices.
 
     scripts/slips.py --base REF [--count N] [--seed S] [--all]
-                     [--build-dir DIR] [--timeout SECONDS] [--jobs N] [--list]
-                     [PATH...]
+                     [--confirm | --no-confirm] [--build-dir DIR]
+                     [--timeout SECONDS] [--jobs N] [--list] [PATH...]
     scripts/slips.py --restore
 
 From the lines of C++ and Python sources (tests, benchmarks, fuzzing
@@ -14,7 +14,11 @@ PATHs given (files or folders) when there are any, it makes slips of a
 fixed set of kinds: a comparison turned (< and <=, > and >=, == and !=),
 && and || (and, or) swapped, a ! (not) dropped, a clause of a condition
 dropped, an integer one more or one less, min and max swapped, a statement
-that returns, frees or flushes dropped. When there are more lines than
+that returns, frees or flushes dropped, an arithmetic operator swapped (+
+and -, * and /), a name swapped with a sibling of the same shape on the
+line or the line before (sizes[1] and sizes[2], n_a and n_b, x and y), two
+arguments of a call swapped, a real constant changed (4.0 to 3.0, 0.5 to
+1.0). When there are more lines than
 --count (default 15), the seed (default 0) chooses which; one slip a line,
 the seed choosing which kind.
 
@@ -24,10 +28,13 @@ does not exist yet) rebuilds what the tests of that part of the tree need,
 and those tests run (the ctest label of its folder, every test with --all),
 stopping at the first that fails, within --timeout seconds (default four
 times as long as they took without a slip, and at least 60). The file is
-put back before the next slip, also when the run is interrupted; a slip
-whose tests all pass is a survivor, printed at the end as
+put back before the next slip, also when the run is interrupted. A slip
+whose tests all pass then gets the whole suite (--confirm; the default when
+fewer than ten survive), so that a survivor, printed at the end as
 
     path:line  the slip: the line with the slip in it
+
+is one that no test anywhere catches.
 
 The exit status is 0 when every slip that built was caught, 1 when some
 survived, 2 when the run could not be made and 128 + the signal when it was
@@ -177,9 +184,11 @@ def slips_in_file(root, path, numbers):
         # brace at the margin there means the function ends.
         following = next((c for c in code_lines[index + 1:]
                           if c.strip() and not (c.strip() == "}" and c[0].isspace())), None)
+        # The line of code before, for the siblings a name may be confused with.
+        previous = next((c for c in reversed(code_lines[:index]) if c.strip()), None)
         slips = [Slip(path, number, kind, new, what)
                  for kind, new, what in slip_kinds.slips_of_line(
-                     lines[index], code_lines[index], language, following)]
+                     lines[index], code_lines[index], language, following, previous)]
         if slips:
             found[number] = slips
     return found
@@ -448,6 +457,11 @@ def parse_arguments(argv):
                         "their time without a slip, at least 60)")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2,
                         help="parallel build and test jobs (default: the cores)")
+    parser.add_argument("--confirm", dest="confirm", action="store_true", default=None,
+                        help="run the whole suite for each survivor of its area's tests "
+                        "(default: when fewer than ten survive)")
+    parser.add_argument("--no-confirm", dest="confirm", action="store_false",
+                        help="report the survivors of each area's tests as they are")
     parser.add_argument("--list", action="store_true",
                         help="print the slips chosen and stop")
     parser.add_argument("--restore", action="store_true",
@@ -531,6 +545,7 @@ def run_slips(root, args, chosen):
     build = Build(root, build_dir, args.jobs, runner)
     survivors, unbuilt, caught = [], [], 0
     built_areas = {}
+    whole_suite_areas = set()
     try:
         build.configure()
         timeouts, areas = {}, {}
@@ -539,6 +554,8 @@ def run_slips(root, args, chosen):
             if area not in areas:
                 areas[area] = with_tests(build, *area)
             name, label, targets = areas[area]
+            if label is None:
+                whole_suite_areas.add((slip.path, slip.line, slip.new_text))
             if name not in timeouts:
                 timeouts[name] = baseline(build, name, label, targets, args.timeout)
                 built_areas[name] = targets
@@ -557,6 +574,14 @@ def run_slips(root, args, chosen):
             else:
                 survivors.append(slip)
                 print(" SURVIVED (%.0f s)" % seconds)
+        confirm = args.confirm if args.confirm is not None else 0 < len(survivors) < 10
+        unconfirmed = [s for s in survivors
+                       if (s.path, s.line, s.new_text) not in whole_suite_areas]
+        if confirm and unconfirmed:
+            built_areas[WHOLE_SUITE[0]] = None
+            caught_elsewhere = confirm_survivors(root, build, unconfirmed, timeouts, args.timeout)
+            caught += len(caught_elsewhere)
+            survivors = [s for s in survivors if s not in caught_elsewhere]
     finally:
         runner.stop()
     # The tree's own code built again, so that no program keeps a slip (after
@@ -571,6 +596,35 @@ def run_slips(root, args, chosen):
         for slip in survivors:
             print(slip)
     return 1 if survivors else 0
+
+
+def confirm_survivors(root, build, survivors, timeouts, timeout):
+    """Runs the whole suite for each survivor of its area's tests; gives
+    those some test elsewhere catches."""
+    print("slips: %d survived the tests of their part of the tree; the whole suite runs "
+          "for each" % len(survivors), flush=True)
+    name, label, targets = WHOLE_SUITE
+    if name not in timeouts:
+        timeouts[name] = baseline(build, name, label, targets, timeout)
+    caught = []
+    for number, slip in enumerate(survivors, 1):
+        prefix = "[%*d/%d] %s:%d  %s" % (len(str(len(survivors))), number, len(survivors),
+                                         slip.path, slip.line, slip.what)
+        print(prefix + " ... the whole suite ...", end="", flush=True)
+        with SlipInPlace(root, slip):
+            if not build.build(None):
+                # It built for its own area: a program elsewhere does not
+                # build with it, which the suite notices.
+                caught.append(slip)
+                print(" caught: the tree does not build")
+                continue
+            failed, seconds = build.test(None, timeouts[name])
+        if failed:
+            caught.append(slip)
+            print(" caught elsewhere by %s (%.0f s)" % (", ".join(failed[:3]), seconds))
+        else:
+            print(" SURVIVED (%.0f s)" % seconds)
+    return caught
 
 
 def with_tests(build, name, label, targets):

@@ -86,13 +86,112 @@ def slips_of(line, language="cpp", next_line=None):
     ("py", "    return low + \\", []),
 ])
 def test_the_slips_of_a_line(language, line, expected):
-    assert slips_of(line, language) == expected
+    # The kinds of the table above; those a reviewer makes have their own.
+    assert [s for s in slips_of(line, language) if s[0] not in REVIEWER_KINDS] == expected
+
+
+REVIEWER_KINDS = ("arithmetic", "sibling", "arguments", "real")
+
+
+def reviewer_slips(line, language="cpp", previous=None, kinds=REVIEWER_KINDS):
+    code = slip_kinds.blank_code(line, language)
+    before = None if previous is None else slip_kinds.blank_code(previous, language)
+    return [(kind, new.strip()) for kind, new, _ in
+            slip_kinds.slips_of_line(line, code, language, None, before) if kind in kinds]
+
+
+@pytest.mark.parametrize("language, line, expected", [
+    # Binary operators with spaces round them, compound assignments too; not
+    # a sign, a pointer, ++, ->, ** or //.
+    ("cpp", "x = a + b * c;", [("arithmetic", "x = a - b * c;"), ("arithmetic", "x = a + b / c;")]),
+    ("cpp", "int v = -1; char *p = &q; i++; s->t; n /= 4;", [("arithmetic", "int v = -1; char *p = &q; i++; s->t; n *= 4;")]),
+    ("cpp", "return (lo + hi) / 2;", [("arithmetic", "return (lo - hi) / 2;"),
+                                      ("arithmetic", "return (lo + hi) * 2;")]),
+    ("py", "y = a ** 2 // b - c[1] * -d", [("arithmetic", "y = a ** 2 // b + c[1] * -d"),
+                                          ("arithmetic", "y = a ** 2 // b - c[1] / -d")]),
+    ("py", "s = 'a + b' + f\"{x * y}\"", [("arithmetic", "s = 'a + b' - f\"{x * y}\"")]),
+])
+def test_arithmetic_operators_swapped(language, line, expected):
+    assert reviewer_slips(line, language, kinds=("arithmetic",)) == expected
+
+
+@pytest.mark.parametrize("language, line, previous, expected", [
+    # The index of a name another index of it has on the line or the line
+    # before; two indices of one name exchanged.
+    ("cpp", "k = peak / sizes[2] % sizes[1];", None,
+     [("sibling", "k = peak / sizes[1] % sizes[2];")]),
+    ("cpp", "f->intent_p[1] = h.intent_p2;", "f->intent_p[0] = h.intent_p1;",
+     [("sibling", "f->intent_p[1] = h.intent_p1;")]),
+    ("cpp", "y = sizes[2];", "x = sizes[0];",
+     [("sibling", "y = sizes[0];"), ("sibling", "x = sizes[2];")]),
+    # Names that differ in one part: a letter of a family, a number, a word
+    # beside a common part; never a call, a keyword or a type.
+    ("py", "df = b * b / (n_b - 1)", "a, b = var_a / n_a, var_b / n_b",
+     [("sibling", "df = a * b / (n_b - 1)"), ("sibling", "df = b * a / (n_b - 1)"),
+      ("sibling", "df = b * b / (n_a - 1)"), ("sibling", "df = b * b / (var_b - 1)")]),
+    ("cpp", "c = (Real)total->index_sums[d] / (Real)total->n_voxels;", "n = total->n_values;",
+     [("sibling", "c = (Real)total->index_sums[d] / (Real)total->n_values;")]),
+    ("cpp", "point(x, z) + rotate(y);", None,
+     [("sibling", "point(y, z) + rotate(y);"), ("sibling", "point(z, z) + rotate(y);"),
+      ("sibling", "point(x, x) + rotate(y);"), ("sibling", "point(x, y) + rotate(y);"),
+      ("sibling", "point(x, z) + rotate(x);"), ("sibling", "point(x, z) + rotate(z);")]),
+    # Names a declaration or a def introduces stay; letters of no one
+    # family are no siblings.
+    ("cpp", "int larger(int a, int b) {", None, []),
+    ("cpp", "const double x = q + k;", None, []),
+    ("py", "def f(a, b):", None, []),
+    ("cpp", "v = std::min(load(a), load(b));", None,
+     [("sibling", "v = std::min(load(b), load(b));"), ("sibling", "v = std::min(load(a), load(a));")]),
+])
+def test_names_swapped_with_a_sibling(language, line, previous, expected):
+    assert reviewer_slips(line, language, previous, kinds=("sibling",)) == expected
+
+
+@pytest.mark.parametrize("language, line, expected", [
+    ("cpp", "set_value(volume, i, j + 1, f(a, b));",
+     [("arguments", "set_value(i, volume, j + 1, f(a, b));"),
+      ("arguments", "set_value(volume, j + 1, i, f(a, b));"),
+      ("arguments", "set_value(volume, i, f(a, b), j + 1);"),
+      ("arguments", "set_value(volume, i, j + 1, f(b, a));")]),
+    # Not a control statement, a definition or declaration, named or spread
+    # arguments, or arguments alike.
+    ("cpp", "if (a, b) while (c, d)", []),
+    ("cpp", "Status keep(Volume volume, int64_t *n) {", []),
+    ("cpp", "std::vector<int> v(n, 0);", []),
+    ("cpp", "g(x, x);", []),
+    ("py", "def f(a, b):", []),
+    ("py", "y = f(a, b=2, *rest)", []),
+    ("py", "return combine(left, right[1:3])", [("arguments", "return combine(right[1:3], left)")]),
+])
+def test_arguments_of_a_call_swapped(language, line, expected):
+    assert reviewer_slips(line, language, kinds=("arguments",)) == expected
+
+
+@pytest.mark.parametrize("language, line, expected", [
+    # A whole real one up and one down, a fraction doubled; suffixes kept;
+    # integers, hexadecimals and names left to the other kinds.
+    ("cpp", "x = s * 4.0 + 255.0 - 0.5f;",
+     [("real", "x = s * 5.0 + 255.0 - 0.5f;"), ("real", "x = s * 3.0 + 255.0 - 0.5f;"),
+      ("real", "x = s * 4.0 + 256.0 - 0.5f;"), ("real", "x = s * 4.0 + 254.0 - 0.5f;"),
+      ("real", "x = s * 4.0 + 255.0 - 1.0f;")]),
+    ("cpp", "y = 0.0 + 1e-6 + 0x1.8p3 + 2 + a1.5;",
+     [("real", "y = 1.0 + 1e-6 + 0x1.8p3 + 2 + a1.5;"), ("real", "y = 0.0 + 2e-06 + 0x1.8p3 + 2 + a1.5;")]),
+    ("py", "z = 1. * .25  # 3.0", [("real", "z = 2. * .25  # 3.0"), ("real", "z = 0. * .25  # 3.0"),
+                                   ("real", "z = 1. * 0.5  # 3.0")]),
+])
+def test_real_constants_changed(language, line, expected):
+    assert reviewer_slips(line, language, kinds=("real",)) == expected
+
+
+def test_an_exponent_is_no_integer_of_its_own():
+    assert [s for s in slips_of("x = 1e-6 + 2.5E+3;") if s[0] == "integer"] == []
 
 
 def test_a_slip_is_told_in_the_line_s_own_words():
     line = '    if (!ok && name != "a < b") return failure->set("no " + name);'
-    told = [what for _, _, what in
-            slip_kinds.slips_of_line(line, slip_kinds.blank_code(line, "cpp"), "cpp")]
+    told = [what for kind, _, what in
+            slip_kinds.slips_of_line(line, slip_kinds.blank_code(line, "cpp"), "cpp")
+            if kind not in REVIEWER_KINDS]
     assert told == ["'!=' -> '=='", "'&&' -> '||'", "drop '!'", "drop '!ok &&'",
                     """drop '&& name != "a < b"'""",
                     """drop 'return failure->set("no " + name);'"""]
@@ -261,8 +360,8 @@ int main() {
 }
 """
 
-# Five slips: the tie of larger survives; the others are caught, one by the
-# timeout (an odd i never meets n).
+# Eleven slips: the tie of larger survives; the others are caught, two by
+# the timeout (an odd i, or one going down, never meets n).
 CALC = """\
 // The checkout's one source.
 int larger(int a, int b) {
@@ -274,10 +373,10 @@ int doubled(int v) {
 }
 
 int up_to(int n, int step) {
-    int i = 0;
+    long long i = 0;
     while (i != n)
         i += step;
-    return i;
+    return (int)i;
 }
 """
 
@@ -326,11 +425,12 @@ def assert_untouched(repo):
 
 
 def test_caught_slips_survivors_and_a_hang(checkout):
+    # The tests of zavpl/ alone: no whole suite for the survivor.
     result = run_slips(checkout, "--base", "HEAD~1", "--count", "50", "--timeout", "5",
-                       "--jobs", "1")
+                       "--jobs", "1", "--no-confirm")
     out = result.stdout
     assert result.returncode == 1, out + result.stderr
-    assert "5 slips on 4 of 4 changed lines" in out
+    assert "11 slips on 5 of 5 changed lines" in out
     assert "the tests labelled zavpl" in out
     assert "1 test skipped here (needs_a_tool)" in out
     survivors = out.split("Survivors (no test failed):\n")[1].splitlines()
@@ -341,7 +441,9 @@ def test_caught_slips_survivors_and_a_hang(checkout):
     hang = re.search(r"zavpl/calc.cpp:11  '0' -> '1' \.\.\. caught by \(timeout\) \((\d+) s\)",
                      out)
     assert hang is not None and int(hang.group(1)) < 30, out
-    assert "4 of 5 caught (80%); 0 did not build" in out
+    assert "zavpl/calc.cpp:13  '+=' -> '-=' ... caught by (timeout)" in out
+    assert "zavpl/calc.cpp:7  '*' -> '/' ... caught by calc_results (" in out
+    assert "10 of 11 caught (91%); 0 did not build" in out
     assert_untouched(checkout)
     assert not (checkout / "build" / "asan" / "elsewhere_ran").exists()
     # The build was left with the tree's own code.
@@ -353,14 +455,14 @@ def test_list_prints_the_chosen_slips_and_runs_nothing(checkout):
     result = run_slips(checkout, "--base", "HEAD~1", "--count", "2", "--seed", "4", "--list")
     assert result.returncode == 0, result.stderr
     lines = result.stdout.splitlines()
-    assert lines[0] == "slips: 2 slips on 2 of 4 changed lines with slips (seed 4)"
+    assert lines[0] == "slips: 2 slips on 2 of 5 changed lines with slips (seed 4)"
     assert len(lines) == 3 and all(line.startswith("zavpl/calc.cpp:") for line in lines[1:])
     assert run_slips(checkout, "--base", "HEAD~1", "--count", "2", "--seed", "4",
                      "--list").stdout == result.stdout
     nothing = run_slips(checkout, "--base", "HEAD")
     assert nothing.returncode == 0 and "0 slips" in nothing.stdout
     # Only the changes under the paths given.
-    assert "5 slips on 4 of 4" in run_slips(checkout, "--base", "HEAD~1", "--list",
+    assert "11 slips on 5 of 5" in run_slips(checkout, "--base", "HEAD~1", "--list",
                                            "zavpl/calc.cpp").stdout
     assert "0 slips" in run_slips(checkout, "--base", "HEAD~1", "--list", "tests").stdout
     # A base that moved on after the branch left it counts from where it
@@ -467,3 +569,73 @@ def test_a_folder_whose_label_no_test_carries_runs_the_whole_suite(checkout):
     assert "running all tests without a slip" in result.stdout
     assert "Survivors (no test failed):\ntools/widget/widget.cpp:1  '7' -> " in result.stdout
     assert (checkout / "build" / "asan" / "elsewhere_ran").exists()
+
+
+HALF = """\
+int halved(int v) {
+    return v / 2;
+}
+
+int at_least_zero(int v) {
+    return v < 0 ? 0 : v;
+}
+"""
+
+HALF_TEST = """\
+int halved(int v);
+int at_least_zero(int v);
+
+int main() {
+    return halved(9) == 4 && at_least_zero(-3) == 0 && at_least_zero(5) == 5 ? 0 : 1;
+}
+"""
+
+HALF_CMAKE = """
+add_library(half STATIC zavpl/half.cpp)
+add_executable(test_half tests/vorn/test_half.cpp)
+target_link_libraries(test_half half)
+# Another part's test is the only one that calls zavpl/half.cpp.
+add_test(NAME halves COMMAND test_half)
+set_tests_properties(halves PROPERTIES LABELS vorn)
+"""
+
+
+def test_survivors_of_their_part_get_the_whole_suite(checkout):
+    # After the folder test: a commit of its own, on top.
+    (checkout / "zavpl" / "half.cpp").write_text(HALF)
+    (checkout / "tests" / "vorn").mkdir(parents=True)
+    (checkout / "tests" / "vorn" / "test_half.cpp").write_text(HALF_TEST)
+    with open(checkout / "CMakeLists.txt", "a") as f:
+        f.write(HALF_CMAKE)
+    git(checkout, "add", ".")
+    git(checkout, "commit", "-q", "-m", "half")
+    marker = checkout / "build" / "asan" / "elsewhere_ran"
+    if marker.exists():
+        marker.unlink()
+
+    # The tests of zavpl/ alone see none of them.
+    alone = run_slips(checkout, "--base", "HEAD~1", "--count", "50", "--timeout", "30",
+                      "--jobs", "1", "--no-confirm")
+    assert alone.returncode == 1, alone.stdout + alone.stderr
+    assert "0 of 6 caught (0%)" in alone.stdout
+    assert "the whole suite" not in alone.stdout and not marker.exists()
+
+    # Confirmed (the default with fewer than ten), the halves test of
+    # another part catches those of halved; the tie at 0 survives anywhere.
+    result = run_slips(checkout, "--base", "HEAD~1", "--count", "50", "--timeout", "30",
+                       "--jobs", "1")
+    out = result.stdout
+    assert result.returncode == 1, out + result.stderr
+    assert "slips: 6 survived the tests of their part of the tree; the whole suite runs " \
+           "for each" in out
+    assert "building and running all tests without a slip" in out
+    assert marker.exists()
+    for what in ("'/' -> '*'", "'2' -> '3'", "'2' -> '1'"):
+        assert "zavpl/half.cpp:2  %s ... the whole suite ... caught elsewhere by halves (" \
+               % what in out
+    survivors = out.split("Survivors (no test failed):\n")[1].splitlines()
+    assert "zavpl/half.cpp:6  '<' -> '<=': return v <= 0 ? 0 : v;" in survivors
+    assert all(line.startswith("zavpl/half.cpp:6") for line in survivors)
+    assert len(survivors) == 2 and "4 of 6 caught (67%)" in out
+    assert (checkout / "zavpl" / "half.cpp").read_text() == HALF
+    assert not (checkout / ".slips-backup").exists()
