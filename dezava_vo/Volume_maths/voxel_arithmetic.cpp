@@ -227,8 +227,12 @@ Status check_voxel_expression(const char *expression, int n_names, const char *c
     return OK;
 }
 
-Volume evaluate_voxel_expression(const char *expression, int n_volumes, const char *const names[],
-                                 Volume volumes[], const voxel_arithmetic_options *options) {
+namespace {
+
+// The evaluation; memory that runs out where no handler below expects it
+// throws to evaluate_voxel_expression, which refuses the call.
+Volume evaluate(const char *expression, int n_volumes, const char *const names[],
+                Volume volumes[], const voxel_arithmetic_options *options) {
     voxel_arithmetic_options defaults;
     set_default_voxel_arithmetic_options(&defaults);
     if (options == nullptr) options = &defaults;
@@ -265,6 +269,14 @@ Volume evaluate_voxel_expression(const char *expression, int n_volumes, const ch
     }
     e.result = create_result_volume(caller, volumes[0], options->nc_data_type, options->signed_flag);
     if (e.result == nullptr) return nullptr;
+    // The result is deleted unless it is handed over, also when memory
+    // runs out below.
+    struct result_guard {
+        Volume *result;
+        ~result_guard() {
+            if (*result != nullptr) delete_volume(*result);
+        }
+    } guard{&e.result};
     e.volumes.assign(volumes, volumes + n_volumes);
     e.n_dimensions = get_volume_n_dimensions(volumes[0]);
     get_volume_sizes(volumes[0], e.sizes);
@@ -277,9 +289,22 @@ Volume evaluate_voxel_expression(const char *expression, int n_volumes, const ch
                     nullptr, evaluate_rows, &e);
     if (e.failed) {
         print_error("%s: %s.\n", caller, e.failure.c_str());
-        delete_volume(e.result);
         return nullptr;
     }
     set_result_voxel_range(e.result);
-    return e.result;
+    Volume result = e.result;
+    e.result = nullptr;
+    return result;
+}
+
+} // namespace
+
+Volume evaluate_voxel_expression(const char *expression, int n_volumes, const char *const names[],
+                                 Volume volumes[], const voxel_arithmetic_options *options) {
+    try {
+        return evaluate(expression, n_volumes, names, volumes, options);
+    } catch (const std::bad_alloc &) {
+        print_error("%s: not enough memory.\n", caller);
+        return nullptr;
+    }
 }

@@ -109,3 +109,42 @@ TEST(VoxelComponents, ThresholdMaskWithItsLargestPiece) {
     EXPECT_EQ(threshold_volume(volume.get(), NAN, 5, FALSE, 0), nullptr);
     EXPECT_NE(capture.err().find("the range 7 to 5 holds no value"), std::string::npos);
 }
+
+// A refused call says so, and a caller that reads the count after the error
+// finds no piece, whatever it held before.
+TEST(VoxelComponents, RefusedCallsReportNoPiece) {
+    MathsGrid grid;
+    grid.sizes[0] = 2, grid.sizes[1] = 3, grid.sizes[2] = 4;
+    OwnedVolume flat(make_maths_volume(grid, NC_FLOAT, TRUE, [](int, int, int) { return 1.0; }));
+    const char *two[] = {"yspace", "xspace"};
+    OwnedVolume plane(create_volume(2, two, NC_FLOAT, TRUE, 0, 0));
+    const int plane_sizes[] = {3, 4};
+    set_volume_sizes(plane.get(), plane_sizes);
+    ASSERT_EQ(alloc_volume_data(plane.get()), OK);
+    OwnedVolume unallocated(create_volume(3, nullptr, NC_FLOAT, TRUE, 0, 0));
+    set_volume_sizes(unallocated.get(), grid.sizes);
+    const struct Case {
+        const char *name;
+        Volume volume;
+        const char *message;
+    } cases[] = {
+        {"no volume", nullptr, "keep_largest_voxel_piece: no volume was given.\n"},
+        {"two dimensions", plane.get(),
+         "keep_largest_voxel_piece: the volume must have three dimensions, not 2.\n"},
+        {"no voxels in memory", unallocated.get(),
+         "keep_largest_voxel_piece: the volume has no voxels.\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CapturePrint capture;
+        int64_t pieces = 99;
+        EXPECT_EQ(keep_largest_voxel_piece(c.volume, &pieces), ERROR);
+        EXPECT_EQ(pieces, 0);
+        EXPECT_EQ(capture.err(), c.message);
+        // Without a count to fill, the refusal is the same.
+        EXPECT_EQ(keep_largest_voxel_piece(c.volume, nullptr), ERROR);
+    }
+    int64_t pieces = 99;
+    ASSERT_EQ(keep_largest_voxel_piece(flat.get(), &pieces), OK);
+    EXPECT_EQ(pieces, 1);
+}

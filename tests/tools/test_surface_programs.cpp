@@ -445,3 +445,43 @@ TEST_F(SurfacePrograms, GiftiRefusalsAreOneLineAndWriteNothing) {
         EXPECT_FALSE(exists(out));
     }
 }
+
+// Surfaces for other tools, chosen by the output's suffix: the page is drawn
+// on black (its body and the settings its script reads), a PLY file is
+// binary unless -ascii asks for text, and the object file without -ascii is
+// binary too.
+TEST_F(SurfacePrograms, VornsurfaceWritesOtherToolsFilesAsAsked) {
+    const std::string blob = dir.file("blob.vrn");
+    write_volume(blob, NC_FLOAT, ball);
+
+    RunResult page = run(dir, VORNSURFACE_PROGRAM, {blob, dir.file("ball.html"), "-level", "+2"});
+    ASSERT_EQ(page.status, 0) << page.err;
+    const std::string html = tarvex_test::read_file(dir.file("ball.html"));
+    EXPECT_NE(html.find("<body style=\"background:#000000\">"), std::string::npos);
+    const size_t settings = html.find("id=\"tarvex-settings\">");
+    ASSERT_NE(settings, std::string::npos);
+    const std::string settings_text = html.substr(settings, html.find("</script>", settings) - settings);
+    EXPECT_NE(settings_text.find("\"background\":\"#000000\""), std::string::npos) << settings_text;
+
+    for (bool ascii : {false, true}) {
+        SCOPED_TRACE(ascii ? "-ascii" : "binary");
+        std::vector<std::string> args{blob, dir.file("ball.ply"), "-level", "+2"};
+        if (ascii) args.push_back("-ascii");
+        RunResult ply = run(dir, VORNSURFACE_PROGRAM, args);
+        ASSERT_EQ(ply.status, 0) << ply.err;
+        const std::string bytes = tarvex_test::read_file(dir.file("ball.ply"));
+        ASSERT_EQ(bytes.rfind("ply\n", 0), 0u);
+        EXPECT_NE(bytes.find(ascii ? "format ascii 1.0\n" : "format binary_little_endian 1.0\n"),
+                  std::string::npos);
+
+        args[1] = dir.file("ball.obj");
+        RunResult obj = run(dir, VORNSURFACE_PROGRAM, args);
+        ASSERT_EQ(obj.status, 0) << obj.err;
+        File_formats format;
+        int n = 0;
+        object_struct **list = nullptr;
+        ASSERT_EQ(input_graphics_file(dir.file("ball.obj").c_str(), &format, &n, &list), OK);
+        EXPECT_EQ(format, ascii ? ASCII_FORMAT : BINARY_FORMAT);
+        delete_object_list(n, list);
+    }
+}
