@@ -179,3 +179,25 @@ def test_the_map_draws_as_a_statistics_map(groups, tmp_path):
                    ["-no_annotations", "-size", "300", "100", "-out_file",
                     str(tmp_path / "program.png")], check=True)
     assert (tmp_path / "program.png").read_bytes() == picture.png
+
+
+@pytest.mark.parametrize("n_a, n_b", [(3, 5), (11, 7)])
+def test_welch_degrees_of_freedom_of_unequal_groups_equal_scipy(tmp_path, n_a, n_b):
+    """Groups of different sizes and spreads: each group's variance is
+    divided by its own count, so no swap of the two can go unseen."""
+    rng = np.random.default_rng(n_a * 10 + n_b)
+    shape = (3, 4, 5)
+    a = np.array([rng.normal(10, 1, shape) for _ in range(n_a)])
+    b = np.array([rng.normal(12, 4, shape) for _ in range(n_b)])
+    a_paths = write_group(tmp_path, "a", a)
+    b_paths = write_group(tmp_path, "b", b)
+    read = lambda paths: np.array([tarvex.load_volume(p, dtype=np.float64).data for p in paths])
+    a, b = read(a_paths), read(b_paths)
+    t, df = tdask.group_map(a_paths, b_paths, kind="welch")
+    expected = stats.ttest_ind(a, b, axis=0, equal_var=False)
+    va, vb = a.var(0, ddof=1) / n_a, b.var(0, ddof=1) / n_b
+    welch_df = (va + vb) ** 2 / (va ** 2 / (n_a - 1) + vb ** 2 / (n_b - 1))
+    assert close(t.data, expected.statistic)
+    assert close(df.data, welch_df)
+    # The p value that the map's t and degrees of freedom give is scipy's.
+    assert close(2 * stats.t.sf(np.abs(t.data), df.data), expected.pvalue, 1e-5)
