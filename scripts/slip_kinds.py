@@ -406,7 +406,7 @@ _DECLARED = re.compile(r"(?:^|[\s(,;{])(?!(?:return|else|case|throw|new|delete|c
                        r"[A-Za-z_][\w:<>]*[\s*&]+$")
 
 
-def sibling(code, language, previous_code=None):
+def sibling(code, language, previous_code=None, line=None):
     """A name swapped with a sibling of the same shape on this line or the
     one before: sizes[1] and sizes[2], n_a and n_b, x and y."""
     keywords = _KEYWORDS[language]
@@ -426,7 +426,7 @@ def sibling(code, language, previous_code=None):
         for o in on_line[n + 1:]:
             if o.group(1) == m.group(1) and o.group(2) != m.group(2):
                 yield (m.start(2), o.end(2),
-                       o.group(2) + code[m.end(2):o.start(2)] + m.group(2),
+                       o.group(2) + (line or code)[m.end(2):o.start(2)] + m.group(2),
                        "'%s[%s]' and '%s[%s]' exchanged" % (m.group(1), m.group(2),
                                                             o.group(1), o.group(2)))
     names = sorted({m.group(1) for m in _NAME.finditer(context)} - keywords)
@@ -475,9 +475,11 @@ def _arguments(code, open_at):
     return trimmed
 
 
-def arguments(code, language):
+def arguments(code, language, line=None):
     """Two neighbouring arguments of a call swapped (not named ones, not in
-    a declaration's list of parameters)."""
+    a declaration's list of parameters); line is the code's own text, whose
+    strings the swapped arguments keep."""
+    line = code if line is None else line
     for m in _CALL.finditer(code):
         name = m.group(1).split(".")[-1].split("::")[-1]
         if name in _CALL_KEYWORDS or name in _KEYWORDS[language]:
@@ -497,6 +499,7 @@ def arguments(code, language):
                 continue  # named or spread: swapping changes nothing, or nothing a caller writes
             if language == "cpp" and re.match(r"^(?:const\s+)?[\w:<>]+[\s*&]+\w+$", first):
                 continue  # a parameter declared: "int a"
+            first, second = line[a1:b1], line[a2:b2]
             yield a1, b2, "%s, %s" % (second, first), "arguments '%s' and '%s' swapped" % (
                 first, second)
 
@@ -549,7 +552,9 @@ def slips_of_line(line, code, language, next_code=None, previous_code=None):
         if kind == "statement":
             edits = statement(code, language, next_code)
         elif kind == "sibling":
-            edits = sibling(code, language, previous_code)
+            edits = sibling(code, language, previous_code, line)
+        elif kind == "arguments":
+            edits = arguments(code, language, line)
         else:
             edits = globals()[kind](code, language)
         for start, end, replacement, what in edits:

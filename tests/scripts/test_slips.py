@@ -122,6 +122,8 @@ def test_arithmetic_operators_swapped(language, line, expected):
      [("sibling", "k = peak / sizes[1] % sizes[2];")]),
     ("cpp", "f->intent_p[1] = h.intent_p2;", "f->intent_p[0] = h.intent_p1;",
      [("sibling", "f->intent_p[1] = h.intent_p1;")]),
+    ("cpp", 'v = sizes[2] + f("a]") + sizes[1];', None,
+     [("sibling", 'v = sizes[1] + f("a]") + sizes[2];')]),
     ("cpp", "y = sizes[2];", "x = sizes[0];",
      [("sibling", "y = sizes[0];"), ("sibling", "x = sizes[2];")]),
     # Names that differ in one part: a letter of a family, a number, a word
@@ -162,6 +164,10 @@ def test_names_swapped_with_a_sibling(language, line, previous, expected):
     ("py", "def f(a, b):", []),
     ("py", "y = f(a, b=2, *rest)", []),
     ("py", "return combine(left, right[1:3])", [("arguments", "return combine(right[1:3], left)")]),
+    # Strings are swapped whole, as written.
+    ("cpp", 'print_error("%s: %d", caller, n);',
+     [("arguments", 'print_error(caller, "%s: %d", n);'),
+      ("arguments", 'print_error("%s: %d", n, caller);')]),
 ])
 def test_arguments_of_a_call_swapped(language, line, expected):
     assert reviewer_slips(line, language, kinds=("arguments",)) == expected
