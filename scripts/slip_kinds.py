@@ -400,10 +400,11 @@ def _same_shape(a, b):
     return len(pa) > 1 and x.isalpha() and y.isalpha()
 
 
-# What comes before a name a C++ declaration makes ("int a", "char *p"):
-# renaming it is no slip that builds.
+# What comes before a name a C++ declaration makes ("int a", "char *p",
+# formatted with the star on the name, unlike "a * b"): renaming it is no
+# slip that builds.
 _DECLARED = re.compile(r"(?:^|[\s(,;{])(?!(?:return|else|case|throw|new|delete|co_return)\b)"
-                       r"[A-Za-z_][\w:<>]*[\s*&]+$")
+                       r"[A-Za-z_][\w:<>]*\s+[*&]*$")
 
 
 def sibling(code, language, previous_code=None, line=None):

@@ -140,6 +140,12 @@ def test_arithmetic_operators_swapped(language, line, expected):
     # Names a declaration or a def introduces stay; letters of no one
     # family are no siblings.
     ("cpp", "int larger(int a, int b) {", None, []),
+    ("cpp", "char *p = &q; int &s = t;", None, [("sibling", "char *p = &p; int &s = t;"),
+                                                ("sibling", "char *p = &q; int &s = s;")]),
+    # The right operand of a product is no declaration.
+    ("cpp", "x = a * b & c;", None,
+     [("sibling", "x = b * b & c;"), ("sibling", "x = c * b & c;"), ("sibling", "x = a * a & c;"),
+      ("sibling", "x = a * c & c;"), ("sibling", "x = a * b & a;"), ("sibling", "x = a * b & b;")]),
     ("cpp", "const double x = q + k;", None, []),
     ("py", "def f(a, b):", None, []),
     ("cpp", "v = std::min(load(a), load(b));", None,
