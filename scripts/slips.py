@@ -67,6 +67,8 @@ HANDLED_SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
 # built. A file whose label no test carries takes the whole suite.
 AREAS = (
     ("zavpl/", "zavpl", ("test_zavpl", "test_voxscan")),
+    # The library's own tests, and those whose operator new fails on demand.
+    ("dezava_vo/", "dezava_vo", ("test_dezava_vo", "test_failing_allocations")),
     # The picture library's own tests, and the program that draws with it.
     ("zavpicture/", "zavpicture|ivsnap", ("test_zavpicture", "test_ivsnap", "make_sample_volume")),
     ("tools/ParseArgv.", "ParseArgv", ("test_ParseArgv",)),

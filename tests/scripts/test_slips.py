@@ -282,6 +282,12 @@ def test_sources_and_the_tests_that_cover_them(path, source, area):
         assert slips.area_of(path, True) == ("all tests", None, None)
 
 
+def test_every_test_program_of_a_label_is_built_for_its_slips():
+    # The library's tests with the out-of-memory ones, which carry its label.
+    assert slips.area_of("dezava_vo/Volume_maths/voxel_arithmetic.cpp", False) == (
+        "dezava_vo", "dezava_vo", ("test_dezava_vo", "test_failing_allocations"))
+
+
 def test_the_seed_chooses_lines_and_every_line_comes_before_a_second_slip():
     by_line = {("a.cpp", n): [slips.Slip("a.cpp", n, "integer", "", "slip %d" % k)
                               for k in range(3)] for n in range(1, 9)}
