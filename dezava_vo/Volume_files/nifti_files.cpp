@@ -11,6 +11,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <memory>
 #include <unistd.h>
 
@@ -114,6 +116,15 @@ void describe_image(nifti_open_file *file) {
     if (!f.intent_name.empty()) set_nifti_text(&header->attributes, "intent_name", f.intent_name);
     set_nifti_text(&header->attributes, "datatype", nifti_datatype_name(f.datatype));
     set_nifti_int(&header->attributes, "compressed", f.storage.compressed ? 1 : 0);
+    set_nifti_int(&header->attributes, "dim_info", f.dim_info);
+    set_nifti_int(&header->attributes, "slice_code", f.slice_code);
+    // Slice indices lie within a dimension's size; any other is no index.
+    bool indices = f.slice_start >= 0 && f.slice_end >= 0 && f.slice_start <= INT32_MAX &&
+                   f.slice_end <= INT32_MAX;
+    set_nifti_int(&header->attributes, "slice_start", indices ? (int)f.slice_start : 0);
+    set_nifti_int(&header->attributes, "slice_end", indices ? (int)f.slice_end : 0);
+    set_nifti_double(&header->attributes, "slice_duration",
+                     f.slice_duration * nifti_seconds_per_time_unit(f));
 
     std::string history = history_of(f.descrip);
     if (!history.empty()) set_nifti_text(&file->globals, "history", history);
@@ -288,6 +299,9 @@ int nifti_close(int fd) {
         ok = false;
     }
     file->image_fd = -1;
+    if (file->mapped != nullptr)
+        munmap(const_cast<unsigned char *>(file->mapped), (size_t)file->mapped_bytes);
+    file->mapped = nullptr;
     vr_unregister_backend_file(fd);
     open_files().erase(fd);
     return ok ? 0 : -1;
@@ -542,9 +556,26 @@ int nifti_attdel(int fd, int varid, const char *name) {
     return -1;
 }
 
-// A plain file's image lies in one run from its offset; a compressed one's
-// in memory once unpacked. Floating-point values scaled as they are read
-// must go through the reader.
+// The plain image file mapped, when it holds the whole image (a file cut
+// short is read through pread, which says so): the reader converts the
+// values where they lie in the page cache, on two threads, instead of
+// copying them out first.
+bool map_image(nifti_open_file *file) {
+    if (file->mapped != nullptr) return true;
+    struct stat info;
+    int64_t needed = file->image_offset + nifti_image_bytes(file->facts);
+    if (fstat(file->image_fd, &info) != 0 || info.st_size < needed || needed <= 0) return false;
+    void *at = mmap(nullptr, (size_t)info.st_size, PROT_READ, MAP_PRIVATE, file->image_fd, 0);
+    if (at == MAP_FAILED) return false;
+    madvise(at, (size_t)info.st_size, MADV_SEQUENTIAL);
+    file->mapped = static_cast<const unsigned char *>(at);
+    file->mapped_bytes = info.st_size;
+    return true;
+}
+
+// A plain file's image lies in one run from its offset, read through a
+// mapping; a compressed one's in memory once unpacked. Floating-point
+// values scaled as they are read must go through the reader.
 int nifti_raw_layout(int fd, int varid, struct vr_raw_layout *layout) {
     nifti_open_file *file = find_nifti_file(fd);
     if (file == nullptr || file->writing || varid != file->image_var || file->scaled_floats)
@@ -554,6 +585,10 @@ int nifti_raw_layout(int fd, int varid, struct vr_raw_layout *layout) {
         layout->fd = -1;
         layout->memory = file->unpacked->data();
         layout->memory_bytes = file->unpacked->size();
+    } else if (map_image(file)) {
+        layout->fd = -1;
+        layout->memory = file->mapped;
+        layout->memory_bytes = file->mapped_bytes;
     } else {
         layout->fd = file->image_fd;
     }
@@ -613,11 +648,17 @@ int open_nifti_file(const char *path) {
     file->writing = false;
     nifti_datatype_as_nc_type(f.datatype, &file->image_type, &file->image_signed);
     file->value_bytes = nifti_datatype_bytes(f.datatype);
+    file->stored_bytes = file->value_bytes;
     file->image_offset = f.vox_offset;
     file->swapped = f.storage.swapped;
     file->compressed = f.storage.compressed;
     bool floating = file->image_type == NC_FLOAT || file->image_type == NC_DOUBLE;
     file->scaled_floats = floating && (f.scl_slope != 1.0 || f.scl_inter != 0.0);
+    if (file->scaled_floats) {
+        // Real values scaled in double: float32 cannot hold them all.
+        file->image_type = NC_DOUBLE;
+        file->value_bytes = (int)sizeof(double);
+    }
     if (!file->compressed) {
         file->image_fd = open(f.storage.image_path.c_str(), O_RDONLY | O_CLOEXEC);
         if (file->image_fd < 0) {
