@@ -317,6 +317,43 @@ TEST_F(NiftiInput, ScaledFloat32IsScaledInDouble) {
     }
 }
 
+// The range of a floating-point image large enough to be scanned on two
+// threads where it lies: the smallest value in one half, the largest in the
+// other, NaN and infinities left out; float32 and float64, plain,
+// compressed, and swapped (read through the reader instead).
+TEST_F(NiftiInput, RangeOfALargeFloatImageIsItsFiniteValues) {
+    const int64_t nx = 129, ny = 128, nz = 64; // just over 2^20 values
+    // (datatype, kind): plain, compressed, swapped.
+    const int cases[][2] = {
+        {NIFTI_TYPE_FLOAT32, 0}, {NIFTI_TYPE_FLOAT64, 1}, {NIFTI_TYPE_FLOAT32, 2}};
+    for (const auto &c : cases) {
+        const int datatype = c[0], kind = c[1];
+        SCOPED_TRACE(std::to_string(datatype) + " kind " + std::to_string(kind));
+        std::vector<double> values((size_t)(nx * ny * nz), 0.0);
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = (double)(i % 1000) * 0.25;
+        values[10] = NAN;
+        values[20] = INFINITY;
+        values[values.size() - 5] = -INFINITY;
+        values[values.size() - 7] = -1234.5; // the smallest, in the second half
+        values[33] = 9876.25;                // the largest, in the first
+        nifti_test_image image;
+        image.dim[0] = 3;
+        image.dim[1] = nx;
+        image.dim[2] = ny;
+        image.dim[3] = nz;
+        image.datatype = datatype;
+        image.data = stored_bytes(datatype, values);
+        image.compressed = kind == 1;
+        image.swap = kind == 2;
+        const std::string name = kind == 1 ? "large.nii.gz" : "large.nii";
+        write_test_nifti(dir.file(name), image);
+        OwnedVolume volume(read(name));
+        ASSERT_NE(volume.get(), nullptr);
+        EXPECT_EQ(get_volume_real_min(volume.get()), -1234.5);
+        EXPECT_EQ(get_volume_real_max(volume.get()), 9876.25);
+    }
+}
 TEST_F(NiftiInput, NotANumberAndInfinitiesAreKept) {
     nifti_test_image image;
     image.dim[0] = 1;

@@ -31,13 +31,18 @@ slice_fields slices_of(const std::string &path) {
     if (bytes.size() >= sizeof(nifti_2_header) && bytes.compare(4, 3, "n+2") == 0) {
         nifti_2_header h;
         memcpy(&h, bytes.data(), sizeof(h));
-        f = {2, h.dim_info, h.slice_code, h.slice_start, h.slice_end, h.slice_duration,
-             h.xyzt_units};
+        f = {2,           h.dim_info,       h.slice_code, h.slice_start,
+             h.slice_end, h.slice_duration, h.xyzt_units};
     } else if (bytes.size() >= sizeof(nifti_1_header)) {
         nifti_1_header h;
         memcpy(&h, bytes.data(), sizeof(h));
-        f = {1, (unsigned char)h.dim_info, (unsigned char)h.slice_code, h.slice_start,
-             h.slice_end, h.slice_duration, h.xyzt_units};
+        f = {1,
+             (unsigned char)h.dim_info,
+             (unsigned char)h.slice_code,
+             h.slice_start,
+             h.slice_end,
+             h.slice_duration,
+             h.xyzt_units};
     }
     return f;
 }
@@ -52,9 +57,9 @@ class NiftiSliceTiming : public TempDirTest {
         return volume;
     }
     void write(Volume volume, const std::string &name) {
-        ASSERT_EQ(output_volume(dir.file(name).c_str(), NC_NAT, FALSE, 0, 0, volume, nullptr,
-                                nullptr),
-                  OK)
+        ASSERT_EQ(
+            output_volume(dir.file(name).c_str(), NC_NAT, FALSE, 0, 0, volume, nullptr, nullptr),
+            OK)
             << name;
     }
 };

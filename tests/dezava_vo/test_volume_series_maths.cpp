@@ -52,7 +52,10 @@ Volume make_series(const std::vector<std::string> &order) {
     Real steps[4], starts[4];
     for (int d = 0; d < 4; ++d) {
         names[d] = order[d].c_str();
-        int spatial = order[d] == "zspace" ? 0 : order[d] == "yspace" ? 1 : order[d] == "xspace" ? 2 : -1;
+        int spatial = order[d] == "zspace"   ? 0
+                      : order[d] == "yspace" ? 1
+                      : order[d] == "xspace" ? 2
+                                             : -1;
         sizes[d] = spatial < 0 ? n_frames : grid.sizes[spatial];
         steps[d] = spatial < 0 ? 2.5 : grid.steps[spatial];
         starts[d] = spatial < 0 ? 0.0 : grid.starts[spatial];
@@ -76,8 +79,10 @@ Volume make_series(const std::vector<std::string> &order) {
                 for (at[3] = 0; at[3] < sizes[3]; ++at[3]) {
                     int t = 0, z = 0, y = 0, x = 0;
                     for (int d = 0; d < 4; ++d)
-                        (order[d] == "time" ? t : order[d] == "zspace" ? z
-                                              : order[d] == "yspace" ? y : x) = at[d];
+                        (order[d] == "time"     ? t
+                         : order[d] == "zspace" ? z
+                         : order[d] == "yspace" ? y
+                                                : x) = at[d];
                     set_volume_real_value(volume, at[0], at[1], at[2], at[3], 0,
                                           series_value(t, z, y, x));
                 }
@@ -143,10 +148,8 @@ TEST(SeriesMaths, SmoothingSmoothsEachFrameInSpaceAlone) {
                         indices_of(order, t, z, y, x, at);
                         const Real got =
                             get_volume_real_value(smoothed.get(), at[0], at[1], at[2], at[3], 0);
-                        const Real want =
-                            get_volume_real_value(expected[t].get(), z, y, x, 0, 0);
-                        if (!(got == want || (std::isnan(got) && std::isnan(want))))
-                            ++mismatches;
+                        const Real want = get_volume_real_value(expected[t].get(), z, y, x, 0, 0);
+                        if (!(got == want || (std::isnan(got) && std::isnan(want)))) ++mismatches;
                     }
         EXPECT_EQ(mismatches, 0);
     }
@@ -196,9 +199,9 @@ TEST(SeriesMaths, LabelStatisticsForEveryFrame) {
             OwnedVolume frame(make_frame(t));
             int64_t n = 0;
             label_statistics_row *own = nullptr;
-            ASSERT_EQ(compute_label_statistics(frame.get(), labels.get(), mask.get(), &options, &n,
-                                               &own),
-                      OK);
+            ASSERT_EQ(
+                compute_label_statistics(frame.get(), labels.get(), mask.get(), &options, &n, &own),
+                OK);
             ASSERT_EQ(n, per_frame);
             for (int64_t r = 0; r < n; ++r) {
                 SCOPED_TRACE("frame " + std::to_string(t) + " row " + std::to_string(r));
@@ -242,8 +245,8 @@ TEST(SeriesMaths, LabelsOnAnotherGridAreCarriedForEveryFrame) {
         EXPECT_EQ(rows, nullptr);
     }
     options.resample_labels = TRUE;
-    ASSERT_EQ(compute_frame_label_statistics(series.get(), labels.get(), nullptr, &options,
-                                             &frames, &per_frame, &rows),
+    ASSERT_EQ(compute_frame_label_statistics(series.get(), labels.get(), nullptr, &options, &frames,
+                                             &per_frame, &rows),
               OK);
     ASSERT_EQ(per_frame, 2);
     for (int t = 0; t < n_frames; ++t) {
