@@ -16,6 +16,9 @@ side: the whole call from a NumPy array or a file.
   1.0), beside the floor of reading the three files and writing one;
 - two threads against one, for smoothing and label statistics (target: at
   least 1.7 times faster);
+- tarvex.dask.label_stats_many of 3 small files (32^3) without a cluster,
+  against a loop of load_volume and label_stats (target: no slower, at most
+  1.0: small work runs in this process);
 - with --study FOLDER: tarvex.dask.group_map of 2 x 32 subjects of 256^3
   (bench_dask.py's study, made in FOLDER once) on 2 workers of 1.5 GiB,
   against a NumPy loop of sums in this process (target: at least 1.6
@@ -107,6 +110,28 @@ def bench_label_stats():
                   "(target >= 1.7)" % (one, two, one / two))
 
 
+def bench_label_stats_many(folder):
+    from tarvex import dask as tdask
+    labels = labels_of(32)
+    tarvex.save_volume(os.path.join(folder, "atlas.vrn"), labels.astype(np.int16))
+    paths = []
+    for subject in range(3):
+        path = os.path.join(folder, "s%d.vrn" % subject)
+        tarvex.save_volume(path, volume_of(32, subject)[0], dtype="float")
+        paths.append(path)
+    atlas = os.path.join(folder, "atlas.vrn")
+
+    def loop():
+        label_volume = tarvex.load_volume(atlas, dtype="stored")
+        return [tarvex.label_stats(tarvex.load_volume(p, dtype=np.float64), label_volume)
+                for p in paths]
+
+    ours = seconds(lambda: tdask.label_stats_many(paths, atlas, progress=False), 5)
+    theirs = seconds(loop, 5)
+    print("label_stats_many 3 x 32^3, no cluster: %.4f s, a loop %.4f s, ratio %.2f "
+          "(target <= 1.0)" % (ours, theirs, ours / theirs))
+
+
 def bench_vorncalc(folder):
     program = os.environ.get("TARVEX_VORNCALC", os.path.join("build", "release", "bin",
                                                             "vorncalc"))
@@ -187,13 +212,16 @@ def bench_group_map(folder):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--study", help="folder of the study's files (made once)")
-    parser.add_argument("--only", choices=("smooth", "stats", "calc", "group"))
+    parser.add_argument("--only", choices=("smooth", "stats", "many", "calc", "group"))
     arguments = parser.parse_args()
     header()
     if arguments.only in (None, "smooth"):
         bench_smoothing()
     if arguments.only in (None, "stats"):
         bench_label_stats()
+    if arguments.only in (None, "many"):
+        with tempfile.TemporaryDirectory() as folder:
+            bench_label_stats_many(folder)
     if arguments.only in (None, "calc"):
         with tempfile.TemporaryDirectory() as folder:
             bench_vorncalc(folder)

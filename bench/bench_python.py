@@ -11,6 +11,8 @@ here, each figure beside its alternative measured in the same run:
   open_volume(...)[k] of one 256x256 slice
       vs the same hyperslab read through the image conversion in C++
          (target: within 2x)
+  Volume.from_array of a 32^3 float32 array (the fixed cost of a call)
+      vs numpy.copy of it (target: within 3x)
 
 Run from the source tree after building the release tree:
   /usr/bin/python3 bench/bench_python.py [build/rel]
@@ -78,6 +80,9 @@ def main():
     print("cores: %d, load average at start: %s" % (os.cpu_count(),
                                                      " ".join("%.2f" % v for v in
                                                               os.getloadavg())))
+    small = np.random.default_rng(1).normal(size=(32, 32, 32)).astype(np.float32)
+    line("Volume.from_array 32^3 float32", best_of(2000, lambda: tarvex.Volume.from_array(small)),
+         "numpy.copy", best_of(2000, lambda: np.copy(small)), "<= 3")
     with tempfile.TemporaryDirectory() as work:
         volume_path = os.path.join(work, "big.vrn")
         z, y, x = np.mgrid[0:256, 0:256, 0:256].astype(np.float32)

@@ -38,6 +38,18 @@ void read_nifti_codes(int cdfid, nifti_codes_struct *codes) {
     if (VR2attinq(cdfid, varid, "intent_name", &type, &length) >= 0 && type == NC_CHAR)
         vrattgetstr(cdfid, varid, "intent_name", (int)sizeof(codes->intent_name),
                     codes->intent_name);
+    read_ints(cdfid, varid, "dim_info", 1, &codes->dim_info);
+    read_ints(cdfid, varid, "slice_code", 1, &codes->slice_code);
+    int slices[2] = {0, 0};
+    if (read_ints(cdfid, varid, "slice_start", 1, &slices[0]) &&
+        read_ints(cdfid, varid, "slice_end", 1, &slices[1])) {
+        codes->slice_start = slices[0];
+        codes->slice_end = slices[1];
+    }
+    double duration = 0.0;
+    if (VR2attinq(cdfid, varid, "slice_duration", &type, &length) >= 0 && type != NC_CHAR &&
+        length == 1 && vrattget(cdfid, varid, "slice_duration", NC_DOUBLE, 1, &duration, nullptr) >= 0)
+        codes->slice_duration = duration;
     codes->set = TRUE;
 }
 
@@ -53,5 +65,15 @@ BOOLEAN define_nifti_codes(int cdfid, const nifti_codes_struct *codes) {
     char name[sizeof(codes->intent_name) + 1] = "";
     memcpy(name, codes->intent_name, sizeof(codes->intent_name));
     if (name[0] != '\0') status |= vrattputstr(cdfid, varid, "intent_name", name) < 0;
+    // Slice acquisition only where there is some, so that other files keep
+    // the attributes they always had.
+    if (codes->dim_info != 0 || codes->slice_code != 0 || codes->slice_start != 0 ||
+        codes->slice_end != 0 || codes->slice_duration != 0.0) {
+        status |= vrattputint(cdfid, varid, "dim_info", codes->dim_info);
+        status |= vrattputint(cdfid, varid, "slice_code", codes->slice_code);
+        status |= vrattputint(cdfid, varid, "slice_start", (int)codes->slice_start);
+        status |= vrattputint(cdfid, varid, "slice_end", (int)codes->slice_end);
+        status |= vrattputdbl(cdfid, varid, "slice_duration", codes->slice_duration);
+    }
     return status == 0 ? TRUE : FALSE;
 }

@@ -44,15 +44,22 @@ struct nifti_open_file {
     std::vector<nifti_variable> vars;
     std::vector<nifti_attribute> globals;
 
-    // The image: its variable, stored type, sign and layout.
+    // The image: its variable, type as the VR2 calls give it, sign and
+    // layout. stored_bytes is the size of a value in the file: it differs
+    // from value_bytes only for a scaled float32 image read, given as doubles.
     int image_var = -1;
     nc_type image_type = NC_NAT;
     bool image_signed = true;
     int value_bytes = 0;
+    int stored_bytes = 0;
     int64_t image_offset = 0; // of the first value in the image file
     bool swapped = false;
     bool compressed = false;
     int image_fd = -1;      // the plain image file
+    // The plain image file mapped read-only for the direct reads (see
+    // nifti_raw_layout), once asked for; unmapped at the close.
+    const unsigned char *mapped = nullptr;
+    int64_t mapped_bytes = 0;
     // A compressed file's bytes from its start, shared with the last image
     // unpacked (see unpack_nifti_image).
     std::shared_ptr<nifti_bytes> unpacked = std::make_shared<nifti_bytes>();
@@ -61,8 +68,10 @@ struct nifti_open_file {
 
     // Reading.
     nifti_facts facts;
-    // Floating-point values scaled as they are read; their range is found
-    // the first time it is asked for.
+    // Floating-point values scaled as they are read, always as doubles (so
+    // that a caller asking for doubles gets slope * value + inter computed in
+    // double, as nibabel's get_fdata does); their range is found the first
+    // time it is asked for.
     bool scaled_floats = false;
     bool float_range_known = false;
 

@@ -10,8 +10,12 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <map>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 
 #include <vorn.h>
@@ -114,19 +118,92 @@ void describe_image(nifti_open_file *file) {
     if (!f.intent_name.empty()) set_nifti_text(&header->attributes, "intent_name", f.intent_name);
     set_nifti_text(&header->attributes, "datatype", nifti_datatype_name(f.datatype));
     set_nifti_int(&header->attributes, "compressed", f.storage.compressed ? 1 : 0);
+    set_nifti_int(&header->attributes, "dim_info", f.dim_info);
+    set_nifti_int(&header->attributes, "slice_code", f.slice_code);
+    // Slice indices lie within a dimension's size; any other is no index.
+    bool indices = f.slice_start >= 0 && f.slice_end >= 0 && f.slice_start <= INT32_MAX &&
+                   f.slice_end <= INT32_MAX;
+    set_nifti_int(&header->attributes, "slice_start", indices ? (int)f.slice_start : 0);
+    set_nifti_int(&header->attributes, "slice_end", indices ? (int)f.slice_end : 0);
+    set_nifti_double(&header->attributes, "slice_duration",
+                     f.slice_duration * nifti_seconds_per_time_unit(f));
 
     std::string history = history_of(f.descrip);
     if (!history.empty()) set_nifti_text(&file->globals, "history", history);
 }
 
+// The plain image file mapped, when it holds the whole image (a file cut
+// short is read through pread, which says so): the reader converts the
+// values where they lie in the page cache, on two threads, instead of
+// copying them out first.
+bool map_image(nifti_open_file *file) {
+    if (file->mapped != nullptr) return true;
+    struct stat info;
+    int64_t needed = file->image_offset + nifti_image_bytes(file->facts);
+    if (fstat(file->image_fd, &info) != 0 || info.st_size < needed || needed <= 0) return false;
+    void *at = mmap(nullptr, (size_t)info.st_size, PROT_READ, MAP_PRIVATE, file->image_fd, 0);
+    if (at == MAP_FAILED) return false;
+    madvise(at, (size_t)info.st_size, MADV_SEQUENTIAL);
+    file->mapped = static_cast<const unsigned char *>(at);
+    file->mapped_bytes = info.st_size;
+    return true;
+}
+
 // The range of a floating-point image's finite values, into its valid range
 // and real range; (0, 1) when it has none.
-bool find_float_range(nifti_open_file *file) {
-    if (file->float_range_known) return true;
+// The finite values' range of n values of T at values, on two threads for
+// a large image: a scan where the values lie, with no copy.
+template <typename T> void range_in_place(const T *values, int64_t n, double *low, double *high) {
+    auto scan = [values](int64_t first, int64_t end, T *lo, T *hi) {
+        T a = std::numeric_limits<T>::infinity(), b = -a;
+        for (int64_t i = first; i < end; ++i) {
+            const T v = values[i];
+            const bool finite = v - v == 0; // false for NaN and infinities
+            a = finite && v < a ? v : a;
+            b = finite && v > b ? v : b;
+        }
+        *lo = a;
+        *hi = b;
+    };
+    T lo[2], hi[2];
+    const int64_t half = n / 2;
+    if (n >= (1 << 20)) {
+        std::thread other(scan, half, n, &lo[1], &hi[1]);
+        scan(0, half, &lo[0], &hi[0]);
+        other.join();
+    } else {
+        scan(0, n, &lo[0], &hi[0]);
+        lo[1] = lo[0];
+        hi[1] = hi[0];
+    }
+    *low = std::min((double)lo[0], (double)lo[1]);
+    *high = std::max((double)hi[0], (double)hi[1]);
+}
+
+// The values of an unscaled image in this machine's order, aligned, where
+// they lie in memory (unpacked, or the plain file mapped); null otherwise.
+const unsigned char *image_in_memory(nifti_open_file *file) {
+    if (file->scaled_floats || file->swapped) return nullptr;
+    const unsigned char *base = nullptr;
+    if (file->compressed) {
+        if (!unpack_nifti_image(file)) return nullptr;
+        base = file->unpacked->data();
+    } else if (map_image(file)) {
+        base = file->mapped;
+    }
+    if (base == nullptr) return nullptr;
+    const unsigned char *start = base + file->image_offset;
+    return (uintptr_t)start % (uintptr_t)file->value_bytes == 0 ? start : nullptr;
+}
+
+// The same range read slice by slice through the reader (scaled or swapped
+// values, or an image not in memory).
+bool scan_float_range(nifti_open_file *file, double *low_out, double *high_out) {
     nifti_variable &image = file->vars[(size_t)file->image_var];
+    double low = *low_out, high = *high_out;
+
     std::vector<long> start(image.dims.size(), 0), count(image.dims.size(), 1);
     // A slice at a time along the slowest dimension, through the reader.
-    double low = DBL_MAX, high = -DBL_MAX;
     size_t n = 1;
     for (size_t d = 1; d < image.dims.size(); ++d) {
         count[d] = file->dims[(size_t)image.dims[d]].length;
@@ -150,6 +227,24 @@ bool find_float_range(nifti_open_file *file) {
             low = std::min(low, value);
             high = std::max(high, value);
         }
+    }
+    *low_out = low;
+    *high_out = high;
+    return true;
+}
+
+bool find_float_range(nifti_open_file *file) {
+    if (file->float_range_known) return true;
+    nifti_variable &image = file->vars[(size_t)file->image_var];
+    double low = DBL_MAX, high = -DBL_MAX;
+    if (const unsigned char *values = image_in_memory(file)) {
+        const int64_t n = nifti_voxel_count(file->facts);
+        if (file->image_type == NC_FLOAT)
+            range_in_place(reinterpret_cast<const float *>(values), n, &low, &high);
+        else
+            range_in_place(reinterpret_cast<const double *>(values), n, &low, &high);
+    } else if (!scan_float_range(file, &low, &high)) {
+        return false;
     }
     double range[2] = {0.0, 1.0};
     if (low <= high) {
@@ -288,6 +383,9 @@ int nifti_close(int fd) {
         ok = false;
     }
     file->image_fd = -1;
+    if (file->mapped != nullptr)
+        munmap(const_cast<unsigned char *>(file->mapped), (size_t)file->mapped_bytes);
+    file->mapped = nullptr;
     vr_unregister_backend_file(fd);
     open_files().erase(fd);
     return ok ? 0 : -1;
@@ -542,9 +640,9 @@ int nifti_attdel(int fd, int varid, const char *name) {
     return -1;
 }
 
-// A plain file's image lies in one run from its offset; a compressed one's
-// in memory once unpacked. Floating-point values scaled as they are read
-// must go through the reader.
+// A plain file's image lies in one run from its offset, read through a
+// mapping; a compressed one's in memory once unpacked. Floating-point
+// values scaled as they are read must go through the reader.
 int nifti_raw_layout(int fd, int varid, struct vr_raw_layout *layout) {
     nifti_open_file *file = find_nifti_file(fd);
     if (file == nullptr || file->writing || varid != file->image_var || file->scaled_floats)
@@ -554,6 +652,10 @@ int nifti_raw_layout(int fd, int varid, struct vr_raw_layout *layout) {
         layout->fd = -1;
         layout->memory = file->unpacked->data();
         layout->memory_bytes = file->unpacked->size();
+    } else if (map_image(file)) {
+        layout->fd = -1;
+        layout->memory = file->mapped;
+        layout->memory_bytes = file->mapped_bytes;
     } else {
         layout->fd = file->image_fd;
     }
@@ -613,11 +715,17 @@ int open_nifti_file(const char *path) {
     file->writing = false;
     nifti_datatype_as_nc_type(f.datatype, &file->image_type, &file->image_signed);
     file->value_bytes = nifti_datatype_bytes(f.datatype);
+    file->stored_bytes = file->value_bytes;
     file->image_offset = f.vox_offset;
     file->swapped = f.storage.swapped;
     file->compressed = f.storage.compressed;
     bool floating = file->image_type == NC_FLOAT || file->image_type == NC_DOUBLE;
     file->scaled_floats = floating && (f.scl_slope != 1.0 || f.scl_inter != 0.0);
+    if (file->scaled_floats) {
+        // Real values scaled in double: float32 cannot hold them all.
+        file->image_type = NC_DOUBLE;
+        file->value_bytes = (int)sizeof(double);
+    }
     if (!file->compressed) {
         file->image_fd = open(f.storage.image_path.c_str(), O_RDONLY | O_CLOEXEC);
         if (file->image_fd < 0) {

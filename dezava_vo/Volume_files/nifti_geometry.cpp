@@ -102,18 +102,19 @@ void nifti_affine_of_axes(const nifti_axes &axes, double affine[3][4]) {
     }
 }
 
-void nifti_time_axis(const nifti_facts &facts, double *step, double *start) {
-    double factor = 1.0;
+double nifti_seconds_per_time_unit(const nifti_facts &facts) {
     switch (facts.xyzt_units & 0x38) {
     case NIFTI_UNITS_MSEC:
-        factor = 1.0e-3;
-        break;
+        return 1.0e-3;
     case NIFTI_UNITS_USEC:
-        factor = 1.0e-6;
-        break;
+        return 1.0e-6;
     default:
-        break;
+        return 1.0;
     }
+}
+
+void nifti_time_axis(const nifti_facts &facts, double *step, double *start) {
+    double factor = nifti_seconds_per_time_unit(facts);
     *step = usable_spacing(facts.pixdim[4]) * factor;
     *start = std::isfinite(facts.toffset) ? facts.toffset * factor : 0.0;
 }

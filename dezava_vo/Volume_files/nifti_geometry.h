@@ -30,6 +30,8 @@ void nifti_affine_of_axes(const nifti_axes &axes, double affine[3][4]);
 // gives (seconds when it gives none; as they are for units of frequency).
 // A step of 0 is 1.
 void nifti_time_axis(const nifti_facts &facts, double *step, double *start);
+// Seconds in one of the file's time units (1 for seconds, none, or hertz).
+double nifti_seconds_per_time_unit(const nifti_facts &facts);
 
 // The header's sform and qform fields for an affine: srow the affine itself,
 // the quaternion and offsets of its nearest rotation, pixdim[0..3] the qfac

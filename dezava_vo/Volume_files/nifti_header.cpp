@@ -180,6 +180,12 @@ template <typename Header> void facts_of_header(const Header &h, nifti_facts *f)
     f->cal_max = h.cal_max;
     f->toffset = h.toffset;
     f->xyzt_units = (unsigned char)h.xyzt_units;
+    f->dim_info = (unsigned char)h.dim_info;
+    // A char in NIfTI-1, an int in NIfTI-2: the codes are small and positive.
+    f->slice_code = (int)h.slice_code & 0xff;
+    f->slice_start = h.slice_start;
+    f->slice_end = h.slice_end;
+    f->slice_duration = std::isfinite((double)h.slice_duration) ? (double)h.slice_duration : 0.0;
     f->intent_code = h.intent_code;
     f->intent_p[0] = h.intent_p1;
     f->intent_p[1] = h.intent_p2;

@@ -32,6 +32,12 @@ struct nifti_facts {
     double cal_min, cal_max;
     double toffset;
     int xyzt_units;
+    // Slice acquisition: which axes were read out how, and the order and
+    // timing of the slices (slice_duration in xyzt_units' time unit).
+    int dim_info;
+    int slice_code;
+    int64_t slice_start, slice_end;
+    double slice_duration;
     int intent_code;
     double intent_p[3];
     std::string intent_name;

@@ -88,12 +88,16 @@ void swap_values(unsigned char *values, int64_t n, int size) {
     }
 }
 
-template <typename T> void scale_values(unsigned char *values, int64_t n, double slope, double inter) {
-    for (int64_t i = 0; i < n; ++i) {
-        T value;
-        memcpy(&value, values + i * (int64_t)sizeof(T), sizeof(T));
-        value = (T)((double)value * slope + inter);
-        memcpy(values + i * (int64_t)sizeof(T), &value, sizeof(T));
+// Scales n stored values, read to the front of values, into doubles filling
+// it: from the last value down, so that a float32 is read before the double
+// written over it.
+template <typename T> void scale_into_doubles(unsigned char *values, int64_t n, double slope,
+                                              double inter) {
+    for (int64_t i = n - 1; i >= 0; --i) {
+        T stored;
+        memcpy(&stored, values + i * (int64_t)sizeof(T), sizeof(T));
+        double real = (double)stored * slope + inter;
+        memcpy(values + i * (int64_t)sizeof(double), &real, sizeof(double));
     }
 }
 
@@ -169,7 +173,9 @@ bool read_nifti_values(nifti_open_file *file, const long *start, const long *cou
                        void *values) {
     if (file->compressed && !file->writing && !unpack_nifti_image(file)) return false;
     auto *out = static_cast<unsigned char *>(values);
-    const int size = file->value_bytes;
+    // Read as stored; the values' own size is the caller's stride only once
+    // they are scaled.
+    const int size = file->writing ? file->value_bytes : file->stored_bytes;
     bool memory = file->compressed;
     int64_t n_values = 0;
     errno = 0;
@@ -191,10 +197,11 @@ bool read_nifti_values(nifti_open_file *file, const long *start, const long *cou
     }
     if (file->swapped) swap_values(out, n_values, size);
     if (file->scaled_floats) {
-        if (file->image_type == NC_FLOAT)
-            scale_values<float>(out, n_values, file->facts.scl_slope, file->facts.scl_inter);
+        if (size == (int)sizeof(float))
+            scale_into_doubles<float>(out, n_values, file->facts.scl_slope, file->facts.scl_inter);
         else
-            scale_values<double>(out, n_values, file->facts.scl_slope, file->facts.scl_inter);
+            scale_into_doubles<double>(out, n_values, file->facts.scl_slope,
+                                       file->facts.scl_inter);
     }
     return true;
 }

@@ -131,6 +131,9 @@ struct written_header {
     double slope, inter, toffset;
     int sform_code, qform_code, intent_code;
     double intent_p[3];
+    int dim_info, slice_code;
+    int64_t slice_start, slice_end;
+    double slice_duration; // seconds
     std::string intent_name, descrip;
 };
 
@@ -173,6 +176,19 @@ written_header header_fields(const nifti_open_file &file) {
             h.intent_p[i] = params[i];
         h.intent_name = nifti_attribute_text(atts, "intent_name");
         if (h.intent_name.size() > 15) h.intent_name.resize(15);
+        h.dim_info = (int)attribute_or(atts, "dim_info", 0) & 0xff;
+        h.slice_code = (int)attribute_or(atts, "slice_code", 0) & 0xff;
+        h.slice_start = (int64_t)attribute_or(atts, "slice_start", 0);
+        h.slice_end = (int64_t)attribute_or(atts, "slice_end", 0);
+        h.slice_duration = attribute_or(atts, "slice_duration", 0.0);
+        // Indices of slices the image no longer has (or NIfTI-1 cannot hold)
+        // describe nothing: dropped.
+        int slice_axis = (h.dim_info >> 4) & 3;
+        int64_t slices = slice_axis > 0 ? h.dim[slice_axis] : 0;
+        bool fits = file.version == 2 || std::max(h.slice_start, h.slice_end) <= 32767;
+        if (h.slice_start < 0 || h.slice_end < 0 || !fits ||
+            (slices > 0 && std::max(h.slice_start, h.slice_end) >= slices))
+            h.slice_start = h.slice_end = 0;
     }
     h.descrip = written_descrip(file);
     return h;
@@ -193,6 +209,11 @@ template <typename Header, typename Real> void fill_header(Header *hdr, const wr
     hdr->cal_min = hdr->cal_max = 0;
     hdr->toffset = (Real)h.toffset;
     hdr->xyzt_units = NIFTI_UNITS_MM | NIFTI_UNITS_SEC;
+    hdr->dim_info = (char)h.dim_info;
+    hdr->slice_code = (decltype(hdr->slice_code))h.slice_code;
+    hdr->slice_start = (decltype(hdr->slice_start))h.slice_start;
+    hdr->slice_end = (decltype(hdr->slice_end))h.slice_end;
+    hdr->slice_duration = (Real)h.slice_duration;
     hdr->sform_code = h.sform_code;
     hdr->qform_code = h.qform_code;
     hdr->intent_code = h.intent_code;

@@ -15,6 +15,7 @@
 #include "Prog_utils/messages.h"
 #include "Prog_utils/shared_runs.h"
 #include "Volume_maths/result_volumes.h"
+#include "Volume_maths/volume_frames.h"
 #include "Volume_maths/volume_grids.h"
 #include "Volumes/hyperslab.h"
 #include "Volumes/volume_access.h"
@@ -186,8 +187,7 @@ void smooth_across_planes(void *data, int64_t first, int64_t end, int) {
     }
 }
 
-bool check_arguments(Volume volume, const Real fwhm_mm[N_DIMENSIONS], Real truncate) {
-    if (check_spatial_volume(caller, volume, "volume") != OK) return false;
+bool check_arguments(const Real fwhm_mm[N_DIMENSIONS], Real truncate) {
     for (int c = 0; c < N_DIMENSIONS; ++c)
         if (!(fwhm_mm[c] > 0.0) || !std::isfinite(fwhm_mm[c])) {
             print_error("%s: the FWHM must be a number of mm above 0, not %g.\n", caller,
@@ -253,12 +253,11 @@ void gaussian_kernel_weights(Real sigma, int radius, Real weights[]) {
         weights[x] /= total;
 }
 
-Volume smooth_volume(Volume volume, const Real fwhm_mm[N_DIMENSIONS],
-                     const smoothing_options *options) {
-    smoothing_options defaults;
-    set_default_smoothing_options(&defaults);
-    if (options == nullptr) options = &defaults;
-    if (!check_arguments(volume, fwhm_mm, options->truncate)) return nullptr;
+namespace {
+
+// The smoothing of a volume of three spatial dimensions.
+Volume smooth_spatial_volume(Volume volume, const Real fwhm_mm[N_DIMENSIONS],
+                             const smoothing_options *options) {
     smoothing_pass pass;
     if (!set_kernels(volume, fwhm_mm, options->truncate, &pass)) return nullptr;
     Volume result = create_result_volume(caller, volume, NC_FLOAT, TRUE);
@@ -302,6 +301,37 @@ Volume smooth_volume(Volume volume, const Real fwhm_mm[N_DIMENSIONS],
         return nullptr;
     }
     if (pass.weights != nullptr) normalise(pass, was_nan);
+    set_result_voxel_range(result);
+    return result;
+}
+
+} // namespace
+
+Volume smooth_volume(Volume volume, const Real fwhm_mm[N_DIMENSIONS],
+                     const smoothing_options *options) {
+    smoothing_options defaults;
+    set_default_smoothing_options(&defaults);
+    if (options == nullptr) options = &defaults;
+    volume_frames frames;
+    if (get_volume_frames(caller, volume, "volume", &frames) != OK) return nullptr;
+    if (!check_arguments(fwhm_mm, options->truncate)) return nullptr;
+    if (frames.n_others == 0) return smooth_spatial_volume(volume, fwhm_mm, options);
+
+    // A series: each frame smoothed in space alone, into its place.
+    Volume result = create_result_volume(caller, volume, NC_FLOAT, TRUE);
+    if (result == nullptr) return nullptr;
+    for (int f = 0; f < frames.n_frames; ++f) {
+        Volume frame = copy_volume_frame(volume, frames, f);
+        Volume smoothed = frame != nullptr ? smooth_spatial_volume(frame, fwhm_mm, options)
+                                           : nullptr;
+        if (frame != nullptr) delete_volume(frame);
+        if (smoothed == nullptr) {
+            delete_volume(result);
+            return nullptr;
+        }
+        put_volume_frame(result, frames, f, smoothed);
+        delete_volume(smoothed);
+    }
     set_result_voxel_range(result);
     return result;
 }

@@ -32,8 +32,9 @@ void gaussian_kernel_weights(Real sigma, int radius, Real weights[]);
 
 // A new FLOAT volume on volume's grid: the real values of volume (three
 // spatial dimensions, in memory) smoothed with FWHM fwhm_mm[0], [1], [2]
-// along its x, y and z axes (xspace, yspace, zspace). Null after a message
-// for another volume, an FWHM or truncation that is not a number above 0,
+// along its x, y and z axes (xspace, yspace, zspace). A series (a time or
+// vector dimension besides) is smoothed frame by frame, in space alone.
+// Null after a message for another volume, an FWHM or truncation that is not a number above 0,
 // or too little memory. options may be null (the defaults).
 Volume smooth_volume(Volume volume, const Real fwhm_mm[N_DIMENSIONS],
                      const smoothing_options *options);

@@ -10,6 +10,7 @@
 #include "Prog_utils/messages.h"
 #include "Prog_utils/shared_runs.h"
 #include "Volume_maths/label_slabs.h"
+#include "Volume_maths/volume_frames.h"
 #include "Volume_maths/volume_grids.h"
 #include "Volumes/hyperslab.h"
 #include "Volumes/resample_volume.h"
@@ -259,4 +260,77 @@ Status compute_label_statistics(Volume data, Volume labels, Volume mask,
 
 void delete_label_statistics(label_statistics_row *rows) {
     if (rows != nullptr) FREE(rows);
+}
+
+Status compute_frame_label_statistics(Volume data, Volume labels, Volume mask,
+                                      const label_statistics_options *options, int64_t *n_frames,
+                                      int64_t *n_rows_per_frame, label_statistics_row **rows) {
+    *n_frames = 0;
+    *n_rows_per_frame = 0;
+    *rows = nullptr;
+    volume_frames frames;
+    if (get_volume_frames(caller, data, "data volume", &frames) != OK) return ERROR;
+    if (frames.n_others == 0) {
+        Status status = compute_label_statistics(data, labels, mask, options, n_rows_per_frame, rows);
+        if (status == OK) *n_frames = 1;
+        return status;
+    }
+    label_statistics_options frame_options;
+    set_default_label_statistics_options(&frame_options);
+    if (options != nullptr) frame_options = *options;
+    std::vector<label_statistics_row> all;
+    std::vector<int64_t> first_labels;
+    Volume carried = nullptr; // the labels on the frames' grid, carried once
+    Status status = OK;
+    try {
+        for (int f = 0; f < frames.n_frames && status == OK; ++f) {
+            Volume frame = copy_volume_frame(data, frames, f);
+            if (frame == nullptr) {
+                status = ERROR;
+                break;
+            }
+            if (f == 0 && labels != nullptr && frame_options.resample_labels) {
+                bool made = false;
+                carried = labels_on_grid(frame, labels, true, &made);
+                if (carried == nullptr) status = ERROR;
+                if (!made) carried = nullptr;
+            }
+            int64_t n = 0;
+            label_statistics_row *frame_rows = nullptr;
+            if (status == OK)
+                status = compute_label_statistics(frame, carried != nullptr ? carried : labels,
+                                                  mask, &frame_options, &n, &frame_rows);
+            delete_volume(frame);
+            if (status != OK) break;
+            if (f == 0) {
+                // Every later frame gives rows for the same labels.
+                for (int64_t r = 0; r < n; ++r)
+                    first_labels.push_back(frame_rows[r].label);
+                *n_rows_per_frame = n;
+                frame_options.wanted_labels = first_labels.data();
+                frame_options.n_wanted_labels = (int64_t)first_labels.size();
+                frame_options.resample_labels = FALSE;
+            }
+            all.insert(all.end(), frame_rows, frame_rows + n);
+            delete_label_statistics(frame_rows);
+            if (n == 0) break; // no label in any frame: nothing more to gather
+        }
+    } catch (const std::bad_alloc &) {
+        print_error("%s: not enough memory.\n", caller);
+        status = ERROR;
+    }
+    if (carried != nullptr) delete_volume(carried);
+    if (status != OK) {
+        *n_rows_per_frame = 0;
+        return ERROR;
+    }
+    *n_frames = frames.n_frames;
+    if (all.empty()) return OK;
+    ALLOC(*rows, all.size());
+    if (*rows == nullptr) {
+        *n_frames = *n_rows_per_frame = 0;
+        return ERROR;
+    }
+    std::copy(all.begin(), all.end(), *rows);
+    return OK;
 }

@@ -66,6 +66,18 @@ Status compute_label_statistics(Volume data, Volume labels, Volume mask,
                                 const label_statistics_options *options, int64_t *n_rows,
                                 label_statistics_row **rows);
 
+// The statistics of each frame of a series (data with three spatial
+// dimensions and a time or vector dimension besides; a 3-D volume is one
+// frame) over labels and mask (3-D, on the frames' grid), as
+// compute_label_statistics gives them for a 3-D volume: *rows holds
+// *n_frames blocks of *n_rows_per_frame rows, frame by frame (the frames in
+// the order of the data's dimensions), each block the same labels in the
+// same order. The mean column of the blocks is each label's mean time
+// series. ERROR after a message, with no rows, as compute_label_statistics.
+Status compute_frame_label_statistics(Volume data, Volume labels, Volume mask,
+                                      const label_statistics_options *options, int64_t *n_frames,
+                                      int64_t *n_rows_per_frame, label_statistics_row **rows);
+
 void delete_label_statistics(label_statistics_row *rows);
 
 // The volume in mm^3 of one voxel of a volume with three spatial

@@ -33,6 +33,13 @@ struct nifti_codes_struct {
     int intent_code;
     Real intent_params[3];
     char intent_name[16]; // NUL-terminated
+    // Slice acquisition (NIfTI's dim_info, slice_code, slice_start,
+    // slice_end, and slice_duration in seconds), kept through programs so
+    // that slice timing can still be corrected downstream.
+    int dim_info;
+    int slice_code;
+    long slice_start, slice_end;
+    Real slice_duration;
 };
 
 struct volume_struct {

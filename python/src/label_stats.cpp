@@ -1,6 +1,7 @@
 // Label statistics from Python: the library's rows for each data volume as
 // columns of NumPy arrays, and files of label names as dicts.
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -25,7 +26,8 @@ const char *const column_names[] = {"voxels",     "values",     "volume_mm3", "m
                                     "std",        "min",        "max",        "median",
                                     "centroid_x", "centroid_y", "centroid_z"};
 
-// One dict of columns (label, then column_names) per data volume.
+// One dict of columns (frame, label, then column_names) per data volume, a
+// series' frames one after another.
 py::list label_statistics(const std::vector<py::object> &data, py::object labels, py::object mask,
                           bool include_background, bool resample_labels,
                           std::optional<std::vector<int64_t>> wanted, int threads) {
@@ -44,27 +46,31 @@ py::list label_statistics(const std::vector<py::object> &data, py::object labels
     }
     options.n_threads = threads;
     std::vector<std::vector<label_statistics_row>> results;
+    std::vector<int64_t> rows_per_frame;
     {
         LibraryCall call;
         for (Volume volume : volumes) {
-            int64_t n = 0;
+            int64_t n_frames = 0, n = 0;
             label_statistics_row *rows = nullptr;
-            if (compute_label_statistics(volume, label_volume, mask_volume, &options, &n, &rows) !=
-                OK)
+            if (compute_frame_label_statistics(volume, label_volume, mask_volume, &options,
+                                               &n_frames, &n, &rows) != OK)
                 call.fail_argument("cannot compute the label statistics");
-            results.emplace_back(rows, rows + n);
+            results.emplace_back(rows, rows + n_frames * n);
+            rows_per_frame.push_back(n);
             delete_label_statistics(rows);
         }
     }
     py::list tables;
-    for (const auto &rows : results) {
+    for (size_t v = 0; v < results.size(); ++v) {
+        const auto &rows = results[v];
         const py::ssize_t n = (py::ssize_t)rows.size();
-        py::array_t<int64_t> label(n), voxels(n), values(n);
+        py::array_t<int64_t> frame(n), label(n), voxels(n), values(n);
         std::vector<py::array_t<double>> reals;
         for (int c = 0; c < 9; ++c)
             reals.emplace_back(n);
         for (py::ssize_t r = 0; r < n; ++r) {
             const label_statistics_row &row = rows[r];
+            frame.mutable_at(r) = r / std::max<int64_t>(1, rows_per_frame[v]);
             label.mutable_at(r) = row.label;
             voxels.mutable_at(r) = row.n_voxels;
             values.mutable_at(r) = row.n_values;
@@ -75,6 +81,7 @@ py::list label_statistics(const std::vector<py::object> &data, py::object labels
                 reals[c].mutable_at(r) = numbers[c];
         }
         py::dict table;
+        table["frame"] = frame;
         table["label"] = label;
         table[column_names[0]] = voxels;
         table[column_names[1]] = values;

@@ -179,6 +179,12 @@ void write_volume(const VolumeHandle &handle, const std::string &path, int type,
     if (status != OK) call.fail_writing(path, "cannot write volume file '" + path + "'");
 }
 
+// What a NIfTI header said (codes, intent, slice timing), from the volume a
+// new one was made of, so that a Volume read and saved keeps it.
+void copy_nifti_codes(const VolumeHandle &from, const VolumeHandle &to) {
+    to.volume()->nifti_codes = from.volume()->nifti_codes;
+}
+
 } // namespace
 
 void register_volume_writing(py::module_ &module) {
@@ -190,6 +196,7 @@ void register_volume_writing(py::module_ &module) {
     module.def("write_volume", &write_volume, py::arg("handle"), py::arg("path"),
                py::arg("nc_type"), py::arg("signed"), py::arg("voxel_range"), py::arg("real_range"),
                py::arg("version"), py::arg("compress"), py::arg("history"));
+    module.def("copy_nifti_codes", &copy_nifti_codes, py::arg("source"), py::arg("to"));
 }
 
 } // namespace tarvex_python

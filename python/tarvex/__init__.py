@@ -34,7 +34,7 @@ from ._resample import resample
 from ._register import RegistrationReport, register
 from ._surfaces import isosurface, label_surfaces, sample_volume
 from ._colour import colour_by
-from ._stats import calc, label_stats, smooth, threshold
+from ._stats import calc, label_stats, label_time_series, smooth, threshold
 
 __all__ = [
     "Volume", "load_volume", "save_volume", "volume_info",
@@ -49,5 +49,5 @@ __all__ = [
     "resample", "register", "RegistrationReport",
     "view_volume", "VolumeView",
     "isosurface", "label_surfaces", "sample_volume", "colour_by",
-    "label_stats", "smooth", "calc", "threshold",
+    "label_stats", "label_time_series", "smooth", "calc", "threshold",
 ]

@@ -37,17 +37,35 @@ def _label_stats_one(path, labels, options):
         table = label_stats(volume, label_volume, names=options.get("names"),
                             mask=mask_volume, index=options.get("index"),
                             background=options.get("background", False),
-                            resample_labels=options.get("resample_labels", False), threads=1)
+                            resample_labels=options.get("resample_labels", False),
+                            threads=options.get("threads", 1))
         return {"table": table}
 
     return record_of(path, work, blank={"table": None})
+
+
+# Volume files of fewer bytes than this in all are read in the calling
+# process when no cluster is given: local processes take about a second to
+# start, in which this process reads and sums a few hundred megabytes.
+SMALL_WORK_BYTES = 256 << 20
+
+
+def _small_work(paths):
+    total = 0
+    for path in paths:
+        try:
+            total += os.path.getsize(path)
+        except OSError:
+            pass  # its task says why
+    return total < SMALL_WORK_BYTES
 
 
 def label_stats_many(paths, labels=None, names=None, mask=None, index=None, background=False,
                      resample_labels=False, subjects=None, errors="raise", client=None,
                      progress=True):
     """tarvex.label_stats of each subject's volume file, one task per
-    subject on client's cluster (or, without one, in local processes), as
+    subject on client's cluster (or, without one, in local processes; in
+    this process when the files are small, under SMALL_WORK_BYTES in all), as
     one pandas DataFrame indexed by (subject, label) with a column per
     statistic. labels: one label file for every subject (an atlas on their
     grid, or on another with resample_labels=True), or a list of one per
@@ -82,8 +100,15 @@ def label_stats_many(paths, labels=None, names=None, mask=None, index=None, back
     options = {"names": names, "index": None if index is None else list(index),
                "background": bool(background), "resample_labels": bool(resample_labels),
                "mask": None if mask is None else os.path.abspath(os.fsdecode(mask))}
-    rows = run_each(_label_stats_one, [(p, l, options) for p, l in zip(paths, label_paths)],
-                    client=client, progress=progress, blank={"table": None})
+    items = [(p, l, options) for p, l in zip(paths, label_paths)]
+    if client is None and _small_work(paths):
+        # Starting local processes costs more than reading a few small
+        # files here, on every core.
+        here = dict(options, threads=None)
+        rows = [_label_stats_one(p, l, here) for p, l, _ in items]
+    else:
+        rows = run_each(_label_stats_one, items, client=client, progress=progress,
+                        blank={"table": None})
     failed = {s: r["message"] for s, r in zip(subjects, rows) if r["status"] != "ok"}
     if failed and errors == "raise":
         raise ValueError("%d of %d subjects failed: %s" % (

@@ -10,8 +10,9 @@ import os
 import numpy as np
 
 from . import _tarvex
+from ._dimensions import SPATIAL_NAMES
 from ._volume_values import NC_FLOAT, storage_of_name_or_dtype
-from ._volumes import Volume
+from ._volumes import Volume, load_volume
 
 # The columns of label_stats, after the label (and the name).
 STAT_COLUMNS = ("voxels", "values", "volume_mm3", "mean", "std", "min", "max", "median",
@@ -26,25 +27,40 @@ def _threads(threads):
     return int(threads)
 
 
-def _as_volume(item, what, like=None):
-    """A Volume as it is; an array as a Volume on like's grid (or the
-    default one) when it has like's shape."""
+def _spatial_grid(like):
+    """(shape, affine, dim_names) of the spatial dimensions of like (a
+    series' frames)."""
+    axes = [d for d, name in enumerate(like.dim_names) if name in SPATIAL_NAMES]
+    affine = np.asarray(like.affine)[:, axes + [like.ndim]]
+    return (tuple(like.shape[d] for d in axes), affine,
+            [like.dim_names[d] for d in axes])
+
+
+def _as_volume(item, what, like=None, series=False):
+    """A Volume as it is; a volume file read whole (its stored values and
+    scaling, so nothing is lost); an array as a Volume on like's grid (or
+    on the grid of like's frames), or the default one. series: a 4-D array
+    (time first) is taken too."""
     if isinstance(item, Volume):
         return item
     if isinstance(item, (str, bytes, os.PathLike)):
-        raise ValueError("%s must be a tarvex.Volume or an array, not a file name "
-                         "(read it with tarvex.load_volume)" % what)
+        return load_volume(item, dtype="stored")
     try:
         array = np.asarray(item)
     except Exception:
-        raise ValueError("%s must be a tarvex.Volume or an array, not %s"
+        raise ValueError("%s must be a tarvex.Volume, a volume file or an array, not %s"
                          % (what, type(item).__name__)) from None
     if array.dtype.kind not in "biuf":
         raise ValueError("%s must hold numbers, not %s" % (what, array.dtype))
-    if array.ndim != 3:
-        raise ValueError("%s must have three dimensions, not %d" % (what, array.ndim))
+    if array.ndim != 3 and not (series and array.ndim == 4):
+        raise ValueError("%s must have three dimensions%s, not %d"
+                         % (what, " (or four, time first)" if series else "", array.ndim))
     if like is not None and array.shape == like.shape:
         return Volume.from_array(array, affine=like.affine, dim_names=like.dim_names)
+    if like is not None and like.ndim > 3:
+        shape, affine, names = _spatial_grid(like)
+        if array.shape == shape:
+            return Volume.from_array(array, affine=affine, dim_names=names)
     return Volume.from_array(array)
 
 
@@ -83,8 +99,12 @@ def label_stats(volume, labels=None, names=None, mask=None, index=None, backgrou
     NumPy's default), min, max, median, and centroid_x, centroid_y,
     centroid_z (the world position of the label's voxels' mean position).
 
-    volume: a tarvex.Volume (or a 3-D array), a list of them, or a dict of
-    name: volume; for several, the index is (volume, label). labels: a
+    volume: a tarvex.Volume, a volume file or a 3-D array, a list of them,
+    or a dict of name: volume; for several, the index is (volume, label).
+    A series (a 4-D volume, or a 4-D array, time first) gives these numbers
+    for every frame, its index (frame, label): stats["mean"].unstack()
+    is then each label's mean time series (label_time_series gives it
+    directly). labels: a
     label volume of whole numbers (any magnitude, negative too; NaN is no
     label) on volume's grid (arrays of its shape take its grid), or on
     another grid with resample_labels=True (carried onto volume's, nearest
@@ -103,7 +123,8 @@ def label_stats(volume, labels=None, names=None, mask=None, index=None, backgrou
     import pandas as pd
 
     keys, volumes = _volumes_of(volume)
-    volumes = [_as_volume(v, "volume") for v in volumes]
+    volumes = [_as_volume(v, "volume", series=True) for v in volumes]
+    series = any(v.ndim > 3 for v in volumes)
     first = volumes[0]
     label_volume = None if labels is None else _as_volume(labels, "labels", like=first)
     mask_volume = None if mask is None else _as_volume(mask, "mask", like=first)
@@ -131,14 +152,40 @@ def label_stats(volume, labels=None, names=None, mask=None, index=None, backgrou
             frame.insert(0, "label", table["label"])
             if named is not None:
                 frame.insert(1, "name", [named.get(int(label), "") for label in table["label"]])
+        if series:
+            frame.insert(0, "frame", table["frame"])
         frames.append(frame)
+    index = (["frame"] if series else []) + (["label"] if label_volume is not None else [])
     if keys is None:
         frame = frames[0]
-        return frame.set_index("label") if label_volume is not None else frame
+        return frame.set_index(index if len(index) > 1 else index[0]) if index else frame
     for key, frame in zip(keys, frames):
         frame.insert(0, "volume", [key] * len(frame))
     frame = pd.concat(frames, ignore_index=True)
-    return frame.set_index(["volume", "label"] if label_volume is not None else "volume")
+    return frame.set_index(["volume"] + index if index else "volume")
+
+
+def label_time_series(volume, labels=None, names=None, mask=None, index=None, background=False,
+                      resample_labels=False, threads=None):
+    """The mean of each label in every frame of a series (a 4-D tarvex.Volume,
+    volume file or array, time first), as a pandas DataFrame: one row per
+    frame (index "frame"), one column per label (named by names where given;
+    one column "mean" without labels). The arguments are label_stats'; a
+    3-D volume gives one row."""
+    if isinstance(volume, (dict, list, tuple)):
+        raise ValueError("label_time_series takes one volume")
+    stats = label_stats(volume, labels=labels, names=names, mask=mask, index=index,
+                        background=background, resample_labels=resample_labels,
+                        threads=threads).reset_index()
+    if "frame" not in stats.columns:
+        stats["frame"] = 0
+    if labels is None:
+        return stats.set_index("frame")[["mean"]]
+    table = stats.pivot(index="frame", columns="label", values="mean")
+    if names is not None:
+        named = _label_names(names)
+        table.columns = [named.get(int(label), label) for label in table.columns]
+    return table
 
 
 def _fwhm_of(fwhm):
@@ -157,8 +204,8 @@ def _fwhm_of(fwhm):
 
 
 def smooth(volume, fwhm, truncate=4.0, threads=None):
-    """volume (a tarvex.Volume, or a 3-D array on the default 1 mm grid)
-    smoothed with a Gaussian of full width at half maximum fwhm in mm: one
+    """volume (a tarvex.Volume, a volume file, or a 3-D array on the default
+    1 mm grid) smoothed with a Gaussian of full width at half maximum fwhm in mm: one
     number, or three along the volume's x, y and z axes. The kernel is
     taken in world mm along each axis (sigma in voxels = fwhm / (2
     sqrt(2 ln 2)) / |step|, so anisotropic and oblique grids smooth alike in
@@ -166,9 +213,10 @@ def smooth(volume, fwhm, truncate=4.0, threads=None):
     scipy.ndimage.gaussian_filter(mode="nearest") does: beyond the edge the
     edge voxel repeats. NaN voxels are left out (the others' weighted sum
     divided by the weights that remain) and stay NaN, so NaN never spreads.
-    A new float32 Volume on the same grid. ValueError for an fwhm not above
-    0, or a volume that is not 3-D with x, y and z."""
-    volume = _as_volume(volume, "volume")
+    A series (a 4-D volume, or array with time first) is smoothed frame by
+    frame, in space alone. A new float32 Volume on the same grid.
+    ValueError for an fwhm not above 0, or a volume without x, y and z."""
+    volume = _as_volume(volume, "volume", series=True)
     fwhm = _fwhm_of(fwhm)
     if not isinstance(truncate, numbers.Real) or not truncate > 0 or \
             not math.isfinite(truncate):
@@ -178,8 +226,8 @@ def smooth(volume, fwhm, truncate=4.0, threads=None):
 
 def calc(expr, dtype="float32", largest=False, threads=None, **volumes):
     """The expression expr evaluated at every voxel over the volumes named
-    by keyword (tarvex.Volumes on one grid, or arrays, which take the grid
-    of the first Volume of their shape), as a new Volume on their grid:
+    by keyword (tarvex.Volumes or volume files on one grid, or arrays, which
+    take the grid of the first Volume of their shape), as a new Volume on their grid:
     calc("a > 100 ? b : 0", a=t1, b=t2).
 
     The expression is compiled once by the muparser library and evaluated in
@@ -206,6 +254,9 @@ def calc(expr, dtype="float32", largest=False, threads=None, **volumes):
     used = [n for n in _tarvex.check_expression(expr, names).split(", ") if n]
     if not used:
         raise ValueError("the expression uses none of the volumes given")
+    # Files are read first, so that arrays can take their grid.
+    volumes = {n: _as_volume(v, "volume %s" % n) if isinstance(v, (str, bytes, os.PathLike))
+               else v for n, v in volumes.items() if n in used}
     first = next((v for v in volumes.values() if isinstance(v, Volume)), None)
     given = [_as_volume(volumes[n], "volume %s" % n, like=first) for n in used]
     return Volume(_tarvex.calc(expr, used, [v._handle for v in given], nc_type, is_signed,
@@ -213,7 +264,8 @@ def calc(expr, dtype="float32", largest=False, threads=None, **volumes):
 
 
 def threshold(volume, low=None, high=None, largest=False, threads=None):
-    """A mask of volume (a tarvex.Volume or a 3-D array): a uint8 Volume on
+    """A mask of volume (a tarvex.Volume, a volume file or a 3-D array): a
+    uint8 Volume on
     its grid, 1 where low <= value <= high (either may be None for no
     bound), 0 elsewhere and where the value is NaN; largest=True keeps only
     the largest connected piece of the 1s (voxels joined through faces, as

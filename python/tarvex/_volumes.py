@@ -185,8 +185,11 @@ class _Prepared:
     values, its names, affine, the sampling of its non-spatial dimensions
     (by index) and the space type of a volume it came from."""
 
-    def __init__(self, plan, names, affine, samplings, space_type=""):
+    def __init__(self, plan, names, affine, samplings, space_type="", source=None):
         self.plan, self.names, self.affine = plan, names, affine
+        # The Volume the values came from, whose NIfTI header codes (forms,
+        # intent, slice timing) the new volume keeps.
+        self.source = source
         self.samplings, self.space_type = samplings, space_type
 
 
@@ -223,7 +226,8 @@ def _prepared(array, affine, dim_names, time, other_dims):
     for d, sampling in samplings.items():
         if sampling.positions is not None and names[d] != "time":
             sampling.positions = sampling.widths = None
-    return _Prepared(plan, names, affine, samplings, space_type)
+    return _Prepared(plan, names, affine, samplings, space_type,
+                     source=array if isinstance(array, Volume) else None)
 
 
 def _handle_of(prepared, plan, space_type=None):
@@ -234,6 +238,8 @@ def _handle_of(prepared, plan, space_type=None):
     for d, sampling in prepared.samplings.items():
         _tarvex.set_sampling(handle, d, sampling.start, sampling.step, sampling.positions,
                              sampling.widths)
+    if prepared.source is not None:
+        _tarvex.copy_nifti_codes(prepared.source._handle, handle)
     return handle
 
 

@@ -32,6 +32,9 @@ struct nifti_test_image {
     double slope = 1.0, inter = 0.0;
     double toffset = 0.0;
     int xyzt_units = NIFTI_UNITS_MM | NIFTI_UNITS_SEC;
+    int dim_info = 0, slice_code = 0;
+    int64_t slice_start = 0, slice_end = 0;
+    double slice_duration = 0.0;
     int sform_code = 0, qform_code = 0;
     double srow[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
     double quatern[3] = {0, 0, 0};
@@ -81,6 +84,11 @@ void fill_test_header(Header *h, const nifti_test_image &image, int bitpix) {
     h->scl_inter = (Real)image.inter;
     h->toffset = (Real)image.toffset;
     h->xyzt_units = (char)image.xyzt_units;
+    h->dim_info = (char)image.dim_info;
+    h->slice_code = (decltype(h->slice_code))image.slice_code;
+    h->slice_start = (decltype(h->slice_start))image.slice_start;
+    h->slice_end = (decltype(h->slice_end))image.slice_end;
+    h->slice_duration = (Real)image.slice_duration;
     h->qform_code = (short)image.qform_code;
     h->sform_code = (short)image.sform_code;
     h->quatern_b = (Real)image.quatern[0];
@@ -128,6 +136,10 @@ template <typename Header> void swap_test_header(Header *h, bool swap) {
     swap_field(&h->intent_p2, swap);
     swap_field(&h->intent_p3, swap);
     swap_field(&h->xyzt_units, swap);
+    swap_field(&h->slice_code, swap);
+    swap_field(&h->slice_start, swap);
+    swap_field(&h->slice_end, swap);
+    swap_field(&h->slice_duration, swap);
 }
 
 inline int test_datatype_bytes(int datatype) {

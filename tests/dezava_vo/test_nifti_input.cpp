@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <functional>
 
@@ -250,7 +251,10 @@ TEST_P(NiftiDatatypes, StoredAndRealValuesInEitherByteOrder) {
                       OK);
             OwnedVolume owned(as_file);
             BOOLEAN is_signed;
-            EXPECT_EQ(get_volume_nc_data_type(as_file, &is_signed), c.type);
+            // A scaled floating-point image is given as its real values, in
+            // double.
+            EXPECT_EQ(get_volume_nc_data_type(as_file, &is_signed),
+                      floating && scaled ? NC_DOUBLE : c.type);
             if (!floating) {
                 EXPECT_EQ(is_signed != FALSE, c.is_signed);
             }
@@ -259,20 +263,97 @@ TEST_P(NiftiDatatypes, StoredAndRealValuesInEitherByteOrder) {
             for (size_t i = 0; i < c.stored.size(); ++i) {
                 double stored = c.type == NC_FLOAT ? (double)(float)c.stored[i] : c.stored[i];
                 double want = scaled ? stored * slope + image.inter : stored;
-                // Scaled floats are scaled as they are read, into their type.
-                double tolerance = std::max(std::fabs(want) * (c.type == NC_FLOAT ? 1e-7 : 1e-12),
-                                            1e-9);
                 if (!floating || !scaled) {
                     EXPECT_EQ(get_volume_voxel_value(as_file, 0, 0, (int)i, 0, 0), stored);
                 }
-                EXPECT_NEAR(get_volume_real_value(real.get(), 0, 0, (int)i, 0, 0), want,
-                            tolerance);
+                if (floating) {
+                    // Scaled in double, all the way: exact.
+                    EXPECT_EQ(get_volume_voxel_value(as_file, 0, 0, (int)i, 0, 0), want);
+                    EXPECT_EQ(get_volume_real_value(real.get(), 0, 0, (int)i, 0, 0), want);
+                } else {
+                    EXPECT_NEAR(get_volume_real_value(real.get(), 0, 0, (int)i, 0, 0), want,
+                                std::max(std::fabs(want) * 1e-12, 1e-9));
+                }
             }
         }
 }
 
 INSTANTIATE_TEST_SUITE_P(Datatypes, NiftiDatatypes, ::testing::ValuesIn(datatype_cases));
 
+// Scaling beyond float32's range: 2 * FLT_MAX + 1 is 6.8e38 in double, not
+// infinity, from a plain file and a compressed one; a
+// float32 volume asked for gets the doubles rounded once.
+TEST_F(NiftiInput, ScaledFloat32IsScaledInDouble) {
+    nifti_test_image image;
+    image.dim[0] = 3;
+    image.dim[1] = 3;
+    image.dim[2] = 2;
+    image.dim[3] = 1;
+    const std::vector<float> stored = {FLT_MAX, -FLT_MAX, 0.1f, 1.0e-3f, -7.5f, 3.0f};
+    image.set_values(stored);
+    image.slope = 2.0;
+    image.inter = 1.0;
+    for (bool compressed : {false, true}) {
+        image.compressed = compressed;
+        std::string name = compressed ? "big.nii.gz" : "big.nii";
+        write_test_nifti(dir.file(name), image);
+        SCOPED_TRACE(name);
+        OwnedVolume volume(read(name));
+        ASSERT_NE(volume.get(), nullptr);
+        for (int n = 0; n < 6; ++n) {
+            double want = (double)stored[(size_t)n] * 2.0 + 1.0;
+            EXPECT_EQ(get_volume_real_value(volume.get(), 0, n / 3, n % 3, 0, 0), want);
+        }
+        EXPECT_EQ(get_volume_real_max(volume.get()), (double)FLT_MAX * 2.0 + 1.0);
+        EXPECT_EQ(get_volume_real_min(volume.get()), -(double)FLT_MAX * 2.0 + 1.0);
+
+        Volume floats = nullptr;
+        ASSERT_EQ(input_volume(dir.file(name).c_str(), 3, nullptr, NC_FLOAT, TRUE, 0, 0, TRUE,
+                               &floats, nullptr),
+                  OK);
+        OwnedVolume owned(floats);
+        EXPECT_EQ((float)get_volume_voxel_value(floats, 0, 0, 2, 0, 0),
+                  (float)((double)0.1f * 2.0 + 1.0));
+    }
+}
+
+// The range of a floating-point image large enough to be scanned on two
+// threads where it lies: the smallest value in one half, the largest in the
+// other, NaN and infinities left out; float32 and float64, plain,
+// compressed, and swapped (read through the reader instead).
+TEST_F(NiftiInput, RangeOfALargeFloatImageIsItsFiniteValues) {
+    const int64_t nx = 129, ny = 128, nz = 64; // just over 2^20 values
+    // (datatype, kind): plain, compressed, swapped.
+    const int cases[][2] = {
+        {NIFTI_TYPE_FLOAT32, 0}, {NIFTI_TYPE_FLOAT64, 1}, {NIFTI_TYPE_FLOAT32, 2}};
+    for (const auto &c : cases) {
+        const int datatype = c[0], kind = c[1];
+        SCOPED_TRACE(std::to_string(datatype) + " kind " + std::to_string(kind));
+        std::vector<double> values((size_t)(nx * ny * nz), 0.0);
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = (double)(i % 1000) * 0.25;
+        values[10] = NAN;
+        values[20] = INFINITY;
+        values[values.size() - 5] = -INFINITY;
+        values[values.size() - 7] = -1234.5; // the smallest, in the second half
+        values[33] = 9876.25;                // the largest, in the first
+        nifti_test_image image;
+        image.dim[0] = 3;
+        image.dim[1] = nx;
+        image.dim[2] = ny;
+        image.dim[3] = nz;
+        image.datatype = datatype;
+        image.data = stored_bytes(datatype, values);
+        image.compressed = kind == 1;
+        image.swap = kind == 2;
+        const std::string name = kind == 1 ? "large.nii.gz" : "large.nii";
+        write_test_nifti(dir.file(name), image);
+        OwnedVolume volume(read(name));
+        ASSERT_NE(volume.get(), nullptr);
+        EXPECT_EQ(get_volume_real_min(volume.get()), -1234.5);
+        EXPECT_EQ(get_volume_real_max(volume.get()), 9876.25);
+    }
+}
 TEST_F(NiftiInput, NotANumberAndInfinitiesAreKept) {
     nifti_test_image image;
     image.dim[0] = 1;

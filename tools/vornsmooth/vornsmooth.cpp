@@ -1,5 +1,6 @@
 // vornsmooth: a volume file smoothed with a Gaussian whose full width at
-// half maximum is given in mm, written as a float volume file.
+// half maximum is given in mm, written as a float volume file. A series (a
+// 4-D functional file) is smoothed frame by frame, in space alone.
 
 #include <charconv>
 #include <cmath>

@@ -1,7 +1,8 @@
 // vornstats: per label of a label volume (or over the whole volume or a
 // mask) the voxel count, volume in mm^3, mean, standard deviation, minimum,
 // maximum, median and centroid of each volume file given, as a table on
-// standard output.
+// standard output. A series (a 4-D file) gives these per frame, with a
+// frame column; -timeseries gives each label's mean time series instead.
 
 #include <cerrno>
 #include <cstdio>
@@ -19,7 +20,7 @@ const char *const program = "vornstats";
 
 char *labels_name = nullptr, *names_name = nullptr, *mask_name = nullptr;
 char *format_name = const_cast<char *>("text");
-int background = 0, resample_labels = 0, threads = 0;
+int background = 0, resample_labels = 0, threads = 0, time_series = 0;
 
 const ArgvInfo table[] = {
     {"-labels", OPT_STRING, (void *)1, &labels_name,
@@ -33,12 +34,14 @@ const ArgvInfo table[] = {
     {"-resample_labels", OPT_CONSTANT, (void *)1, &resample_labels,
      "carry a label volume on another grid onto the volumes' (nearest voxel)"},
     {"-threads", OPT_INT, (void *)1, &threads, "threads to use (default: every core)"},
+    {"-timeseries", OPT_CONSTANT, (void *)1, &time_series,
+     "print each label's mean per frame instead: a row per frame, a column per label"},
     {nullptr, OPT_END, nullptr, nullptr, nullptr},
 };
 
 const char *const usage = "usage: vornstats volume.vrn [more.vrn ...] [-labels labels.vrn] "
                           "[-names names.txt] [-mask mask.vrn] [-format text|csv|json] "
-                          "[-background] [-resample_labels] [-threads n]";
+                          "[-background] [-resample_labels] [-threads n] [-timeseries]";
 
 struct held_volumes {
     Volume labels = nullptr, mask = nullptr;
@@ -65,17 +68,20 @@ bool add_volume(const std::string &file, const held_volumes &held,
     Volume data = read_volume_file(program, file);
     if (data == nullptr) return false;
     KeptLibraryMessages kept;
-    int64_t n_rows = 0;
+    int64_t n_frames = 0, n_rows = 0;
     label_statistics_row *rows = nullptr;
-    const Status status =
-        compute_label_statistics(data, held.labels, held.mask, &options, &n_rows, &rows);
+    const bool series = get_volume_n_dimensions(data) > 3;
+    const Status status = compute_frame_label_statistics(data, held.labels, held.mask, &options,
+                                                         &n_frames, &n_rows, &rows);
     delete_volume(data);
     if (status != OK) {
         fail(program, "cannot compute the statistics of " + file, &kept);
         return false;
     }
-    for (int64_t r = 0; r < n_rows; ++r)
-        table->rows.push_back({file, rows[r]});
+    table->has_frames = table->has_frames || series;
+    for (int64_t f = 0; f < n_frames; ++f)
+        for (int64_t r = 0; r < n_rows; ++r)
+            table->rows.push_back({file, rows[f * n_rows + r], f});
     delete_label_statistics(rows);
     return true;
 }
@@ -99,6 +105,7 @@ int main(int argc, char *argv[]) {
     stats_table stats;
     stats.has_labels = labels_name != nullptr;
     stats.has_names = names_name != nullptr;
+    stats.has_frames = false;
     if (names_name != nullptr) {
         std::string why;
         if (!read_label_names(names_name, &stats.names, &why)) return fail(program, why);
@@ -119,7 +126,8 @@ int main(int argc, char *argv[]) {
     for (int i = 1; i < argc; ++i)
         if (!add_volume(argv[i], held, options, &stats)) return 1;
     // Nothing is printed until every volume is done.
-    const std::string text = format_stats_table(stats, format);
+    const std::string text = time_series ? format_time_series_table(stats, format)
+                                         : format_stats_table(stats, format);
     if (fwrite(text.data(), 1, text.size(), stdout) != text.size() || fflush(stdout) != 0)
         return fail(program, std::string("cannot write the table: ") + strerror(errno));
     return 0;

@@ -26,6 +26,7 @@ std::string name_of(const stats_table &table, int64_t label) {
 // The headings, and each row's cells, all as text.
 std::vector<column> columns_of(const stats_table &table) {
     std::vector<column> columns = {{"volume", true}};
+    if (table.has_frames) columns.push_back({"frame", false});
     if (table.has_labels) columns.push_back({"label", false});
     if (table.has_names) columns.push_back({"name", true});
     for (const char *heading : {"voxels", "values", "volume_mm3", "mean", "std", "min", "max",
@@ -37,6 +38,7 @@ std::vector<column> columns_of(const stats_table &table) {
 std::vector<std::string> cells_of(const stats_table &table, const stats_table_row &row) {
     const label_statistics_row &n = row.numbers;
     std::vector<std::string> cells = {row.volume};
+    if (table.has_frames) cells.push_back(std::to_string(row.frame));
     if (table.has_labels) cells.push_back(std::to_string(n.label));
     if (table.has_names) cells.push_back(name_of(table, n.label));
     cells.push_back(std::to_string(n.n_voxels));
@@ -64,13 +66,9 @@ std::string json_value(const column &c, const std::string &cell) {
     return cell;
 }
 
-} // namespace
-
-std::string format_stats_table(const stats_table &table, stats_format format) {
-    const std::vector<column> columns = columns_of(table);
-    std::vector<std::vector<std::string>> cells;
-    for (const stats_table_row &row : table.rows)
-        cells.push_back(cells_of(table, row));
+// Headings and cells as text in the format.
+std::string format_cells(const std::vector<column> &columns,
+                         const std::vector<std::vector<std::string>> &cells, stats_format format) {
     std::string out;
     if (format == stats_format::json) {
         out += "[";
@@ -120,4 +118,39 @@ std::string format_stats_table(const stats_table &table, stats_format format) {
     for (const auto &row : cells)
         out += line(row);
     return out;
+}
+
+} // namespace
+
+std::string format_stats_table(const stats_table &table, stats_format format) {
+    std::vector<std::vector<std::string>> cells;
+    for (const stats_table_row &row : table.rows)
+        cells.push_back(cells_of(table, row));
+    return format_cells(columns_of(table), cells, format);
+}
+
+std::string format_time_series_table(const stats_table &table, stats_format format) {
+    // The labels in the order of the first volume's rows: every frame of
+    // every volume has rows for them (the label volume is shared).
+    std::vector<int64_t> labels;
+    for (const stats_table_row &row : table.rows) {
+        if (row.volume != table.rows.front().volume || row.frame != table.rows.front().frame)
+            break;
+        labels.push_back(row.numbers.label);
+    }
+    std::vector<column> columns = {{"volume", true}, {"frame", false}};
+    for (int64_t label : labels) {
+        const std::string name = table.has_names ? name_of(table, label) : "";
+        columns.push_back({!table.has_labels ? "mean" : !name.empty() ? name : std::to_string(label),
+                           false});
+    }
+    std::vector<std::vector<std::string>> cells;
+    for (size_t r = 0; r < table.rows.size(); r += labels.size()) {
+        const stats_table_row &first = table.rows[r];
+        std::vector<std::string> line = {first.volume, std::to_string(first.frame)};
+        for (size_t l = 0; l < labels.size() && r + l < table.rows.size(); ++l)
+            line.push_back(number(table.rows[r + l].numbers.mean));
+        cells.push_back(line);
+    }
+    return format_cells(columns, cells, format);
 }

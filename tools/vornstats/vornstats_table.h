@@ -15,11 +15,13 @@
 struct stats_table_row {
     std::string volume;
     label_statistics_row numbers;
+    int64_t frame; // of a series; 0 for a 3-D volume
 };
 
 struct stats_table {
     bool has_labels;             // without, no label (or name) column
     bool has_names;              // a name column beside the label
+    bool has_frames;             // a frame column after the volume
     std::map<int, std::string> names;
     std::vector<stats_table_row> rows;
 };
@@ -28,5 +30,10 @@ enum class stats_format { text, csv, json };
 
 // The table as text in the format, ending with a line break.
 std::string format_stats_table(const stats_table &table, stats_format format);
+
+// The labels' mean time series: one row per volume and frame, one column
+// of means per label (headed by its name where it has one, else by the
+// label; "mean" without labels), in the same formats.
+std::string format_time_series_table(const stats_table &table, stats_format format);
 
 #endif
