@@ -107,9 +107,10 @@ Status check_volume(Volume volume, const char *what) {
     get_volume_sizes(volume, sizes);
     for (int c = 0; c < 3; ++c)
         if (sizes[volume->spatial_axes[c]] < 4) {
-            print_error("%s: the %s has %d voxels along %c; registration needs 4 or more along "
+            print_error("%s: the %s has %d voxel%s along %c; registration needs 4 or more along "
                         "each of x, y and z.\n",
-                        caller, what, sizes[volume->spatial_axes[c]], "xyz"[c]);
+                        caller, what, sizes[volume->spatial_axes[c]],
+                        sizes[volume->spatial_axes[c]] == 1 ? "" : "s", "xyz"[c]);
             return ERROR;
         }
     return OK;
