@@ -45,6 +45,8 @@ const Real least_update_jacobian = 0.5;
 // A level stops when ten steps raised the similarity by less than this
 // share of it.
 const Real level_tolerance = 1e-4;
+// The fewest voxels along an axis a level works with (but the last).
+const int min_level_voxels = 8;
 
 Status check_options(const nonlinear_options &o) {
     if (o.cost != NONLINEAR_CROSS_CORRELATION && o.cost != NONLINEAR_MEAN_SQUARES) {
@@ -220,13 +222,17 @@ void regrid_all(const register_image &from, const register_image &to, int n_thre
     }
 }
 
-// Steps at one level; the similarity at its end.
+// Steps at one level; the similarity at its end. Each update moves its
+// image's content by at most step_length voxels; a step that lowers the
+// similarity halves that length (the level has overshot), and the level
+// ends when it is a sixteenth of the start, or when ten steps gained
+// almost nothing.
 Real run_level(const nonlinear_options &o, const register_image &target,
                const register_image &source, int n_threads, symmetric_fields *f, int *steps) {
     image_values target_middle, source_middle;
     deformation_field force_t, force_s, composed;
     std::vector<Real> history;
-    Real similarity = 0.0;
+    Real similarity = 0.0, step_length = o.step;
     const int limit = *steps;
     *steps = 0;
     for (int step = 0; step < limit; ++step) {
@@ -236,6 +242,8 @@ Real run_level(const nonlinear_options &o, const register_image &target,
                                        n_threads, &force_t, &force_s);
         history.push_back(similarity);
         const size_t h = history.size();
+        if (h > 1 && history[h - 1] < history[h - 2]) step_length *= 0.5;
+        if (step_length < o.step / 16.0) break;
         if (h > 10 && history[h - 1] - history[h - 11] <
                           level_tolerance * std::max(std::fabs(history[h - 1]), 1e-6))
             break;
@@ -246,7 +254,7 @@ Real run_level(const nonlinear_options &o, const register_image &target,
                       {&force_s, &f->to_middle_s, &f->from_middle_s}};
         for (const auto &side : sides) {
             smooth_field(side.force, o.fluid, n_threads);
-            if (limit_update(side.force, o.step, least_update_jacobian, n_threads) == 0.0)
+            if (limit_update(side.force, step_length, least_update_jacobian, n_threads) == 0.0)
                 continue;
             compose_fields(*side.to_middle, *side.force, n_threads, &composed);
             std::swap(side.to_middle->d, composed.d);
@@ -330,17 +338,27 @@ Status register_volumes_nonlinear(Volume source, Volume target, const register_o
     const Real finest_step = std::min({finest[0], finest[1], finest[2]});
     symmetric_fields fields;
     register_image previous_grid;
+    bool started = false;
     r.n_levels = o.n_levels;
     for (int l = 0; l < o.n_levels; ++l) {
         const Real step = finest_step * std::ldexp(1.0, o.n_levels - 1 - l);
+        int level_factors[3];
+        get_level_factors(*t, step, level_factors);
+        // A level of fewer than 8 voxels along an axis is too coarse to
+        // bend meaningfully: small images start at a finer level.
+        bool too_coarse = false;
+        for (int a = 0; a < 3; ++a)
+            too_coarse = too_coarse || t->n[a] / level_factors[a] < min_level_voxels;
+        if (too_coarse && l < o.n_levels - 1) continue;
         register_image target_copy, source_copy;
         const register_image *tl = level_image(*t, step, n_threads, &target_copy);
         const register_image *sl = level_image(*s, step, n_threads, &source_copy);
-        if (l == 0)
+        if (!started)
             for (deformation_field *f : fields.all)
                 f->reset(tl->n);
         else
             regrid_all(previous_grid, *tl, n_threads, &fields);
+        started = true;
         int steps = o.iterations[l];
         r.similarity[l] = run_level(o, *tl, *sl, n_threads, &fields, &steps);
         r.iterations[l] = steps;

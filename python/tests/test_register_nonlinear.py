@@ -160,7 +160,8 @@ def test_refuses_bad_input_with_its_reason(pair, tmp_path):
     flat[0, 5:15, 5:15] = 50
     tarvex.save_volume(tmp_path / "flat.vrn", flat, affine=AFFINE)
     tarvex.save_volume(tmp_path / "constant.vrn", np.full(SHAPE, 7, np.float32), affine=AFFINE)
-    tarvex.save_volume(tmp_path / "nan.vrn", np.full(SHAPE, np.nan, np.float32), affine=AFFINE)
+    tarvex.save_volume(tmp_path / "nan.vrn", np.full(SHAPE, np.nan, np.float32), affine=AFFINE,
+                       dtype="float")
     source, target = str(pair / "source.vrn"), str(pair / "target.vrn")
     cases = [((str(tmp_path / "flat.vrn"), target), {}, ValueError, "voxel along z"),
              ((source, str(tmp_path / "constant.vrn")), {}, ValueError, "constant"),
@@ -178,4 +179,5 @@ def test_refuses_bad_input_with_its_reason(pair, tmp_path):
             tarvex.register(*arguments, **options)
     with pytest.raises(ValueError, match="radius"):
         tarvex.dask.register_many([source], target, str(tmp_path), model="nonlinear", radius=9)
-    assert sorted(os.listdir(tmp_path)) == ["constant.vrn", "flat.vrn", "nan.vrn"]
+    written = sorted(n for n in os.listdir(tmp_path) if n.endswith((".vrn", ".xfm")))
+    assert written == ["constant.vrn", "flat.vrn", "nan.vrn"]

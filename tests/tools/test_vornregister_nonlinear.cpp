@@ -1,6 +1,6 @@
 // vornregister -model nonlinear run as a child: the transform file and its
 // displacement volume hold the library's deformation for the same inputs,
-// -resampled equals vornresample through the written file, the inverse is
+// -resampled equals resampling through the written file, the inverse is
 // written as a grid of its own, and every refusal is one line with no
 // output left.
 
@@ -142,13 +142,17 @@ TEST_F(VornRegisterNonlinear, WritesTheLibrarysDeformationItsInverseAndTheResamp
     EXPECT_EQ(n_off, 0);
     delete_general_transform(&want);
 
-    // -resampled is vornresample through the written file.
-    RunResult again = run_tarvex(dir, "vornresample",
-                                 {dir.file("source.vrn"), dir.file("again.vrn"), "-grid",
-                                  dir.file("target.vrn"), "-transform", dir.file("out.xfm")});
-    ASSERT_EQ(again.status, 0) << again.err;
+    // -resampled is the source resampled through the written file, as
+    // vornresample reads and applies it.
+    FILE *written = fopen(dir.file("out.xfm").c_str(), "r");
+    ASSERT_NE(written, nullptr);
+    General_transform read_back;
+    ASSERT_EQ(input_transform(written, dir.file("out.xfm").c_str(), &read_back), OK);
+    fclose(written);
     OwnedVolume resampled(read_volume(dir.file("res.vrn")));
-    OwnedVolume resampled_again(read_volume(dir.file("again.vrn")));
+    OwnedVolume resampled_again(
+        resample_volume(source.get(), &read_back, target.get(), 0, 0.0, nullptr));
+    delete_general_transform(&read_back);
     EXPECT_EQ(n_different(resampled.get(), resampled_again.get()), 0);
 
     // The inverse file undoes the transform file on points in the head.
