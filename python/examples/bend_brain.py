@@ -57,11 +57,17 @@ def main():
     print("Jacobian from %.2f to %.2f" % (jacobian.data.min(), jacobian.data.max()))
 
     # The atlas carried onto the subject (nearest neighbour, through the
-    # inverse), and how well its labels land.
+    # inverse), and how well its labels land, against the atlas as it lies.
     atlas = tarvex.resample("atlas.vrn", found.inverse, like=subject, order=0)
+    unmoved = atlas_of(grid)
+
+    def dice(a, b):
+        return 2 * (a & b).sum() / (a.sum() + b.sum())
+
     for label, name in ((1, "brain"), (2, "ventricles"), (3, "nucleus")):
-        a, b = atlas.data == label, truth == label
-        print("%-10s Dice %.3f" % (name, 2 * (a & b).sum() / (a.sum() + b.sum())))
+        print("%-10s Dice %.3f, unregistered %.3f"
+              % (name, dice(atlas.data == label, truth == label),
+                 dice(unmoved == label, truth == label)))
 
     # The subject carried onto the template, as a group study would.
     on_template = tarvex.resample(subject, found.transform, like="template.vrn")
