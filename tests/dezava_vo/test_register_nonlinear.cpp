@@ -97,23 +97,24 @@ TEST(DeformationField, JacobianOfKnownMaps) {
     const int n[3] = {6, 5, 7};
     deformation_field f;
     f.reset(n);
-    // x -> (1.5 x, y - 0.5 z... ): d = (0.5 i, -0.5 k, 0.25 j) has
-    // derivative [[1.5, 0, 0], [0, 1, -0.5], [0, 0.25, 1]], det 1.5 * 1.125.
+    // x -> A x with A = [[1.2, 0.3, 0.1], [0.2, 0.9, -0.4], [0.1, 0.25, 1.1]]
+    // (every entry in play), whose determinant is 1.226 (worked by hand).
+    const Real a[3][3] = {{1.2, 0.3, 0.1}, {0.2, 0.9, -0.4}, {0.1, 0.25, 1.1}};
     for (int k = 0; k < n[2]; ++k)
         for (int j = 0; j < n[1]; ++j)
             for (int i = 0; i < n[0]; ++i) {
                 float *d = f.d.data() + 3 * f.index(i, j, k);
-                d[0] = 0.5f * i;
-                d[1] = -0.5f * k;
-                d[2] = 0.25f * j;
+                const Real x[3] = {(Real)i, (Real)j, (Real)k};
+                for (int r = 0; r < 3; ++r)
+                    d[r] = (float)(a[r][0] * x[0] + a[r][1] * x[1] + a[r][2] * x[2] - x[r]);
             }
     std::vector<float> det;
     field_jacobians(f, 2, &det);
     for (float value : det)
-        ASSERT_NEAR(value, 1.5 * 1.125, 1e-5);
+        ASSERT_NEAR(value, 1.226, 1e-4);
     // A fold: a displacement that runs backwards faster than the grid.
     for (int i = 0; i < n[0]; ++i)
-        f.d[(size_t)(3 * f.index(i, 2, 3))] = -2.0f * i;
+        f.d[(size_t)(3 * f.index(i, 2, 3))] = -3.0f * i;
     EXPECT_LT(least_jacobian(f, 1), 0.0);
 }
 
@@ -152,15 +153,15 @@ TEST(DeformationField, SmoothingKeepsAConstantAndLimitsShrinkFolds) {
         ASSERT_NEAR(f.d[v + 1], -0.5, 1e-5);
         ASSERT_NEAR(f.d[v + 2], 0.25, 1e-5);
     }
-    // An update of one sharp spike: scaled to 1.5 voxels it would fold.
+    // An update of one sharp spike of 3 voxels: scaled to 1.5 voxels it
+    // would fold, so it is halved once, to 0.75.
     deformation_field update;
     update.reset(n);
-    update.d[(size_t)(3 * update.index(4, 3, 3))] = 1.0f;
+    update.d[(size_t)(3 * update.index(4, 3, 3))] = 3.0f;
     const Real scale = limit_update(&update, 1.5, 0.5, 2);
-    EXPECT_LT(scale, 1.5);
-    EXPECT_GT(scale, 0.5);
+    EXPECT_NEAR(scale, 0.25, 1e-9);
     EXPECT_GE(least_jacobian(update, 1), 0.5);
-    EXPECT_NEAR(largest_vector(update), scale, 1e-6);
+    EXPECT_NEAR(largest_vector(update), 0.75, 1e-6);
 }
 
 TEST(DeformationSimilarity, CorrelationForcesRaiseTheSimilarity) {
