@@ -55,5 +55,6 @@
 #include "Volume_maths/voxel_components.h"
 #include "Volume_maths/threshold_mask.h"
 #include "Registration/register_volumes.h"
+#include "Registration/register_nonlinear.h"
 
 #endif

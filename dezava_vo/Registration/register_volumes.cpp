@@ -12,6 +12,7 @@
 #include "Prog_utils/shared_runs.h"
 #include "Registration/register_image.h"
 #include "Registration/register_level.h"
+#include "Registration/register_nonlinear.h"
 #include "Registration/register_pyramid.h"
 #include "Registration/register_search.h"
 #include "Volumes/voxel_to_world.h"
@@ -319,6 +320,9 @@ Status register_volumes(Volume source, Volume target, const register_options *op
     register_options defaults;
     set_default_register_options(&defaults);
     const register_options &o = options != nullptr ? *options : defaults;
+    if (o.model == REGISTER_NONLINEAR)
+        return register_volumes_nonlinear(source, target, &o, nullptr, transform, nullptr, report,
+                                          nullptr);
     register_report r{};
     r.n_threads = o.n_threads > 0 ? o.n_threads : get_usable_n_cores();
     auto p = std::make_unique<prepared>();

@@ -28,7 +28,10 @@ typedef enum : int {
     REGISTER_TRANSLATION = 0, // a shift (3)
     REGISTER_RIGID = 1,       // rotation and shift (6)
     REGISTER_SIMILARITY = 2,  // rigid with one scale (7)
-    REGISTER_AFFINE = 3       // rigid with three scales and three shears (12)
+    REGISTER_AFFINE = 3,      // rigid with three scales and three shears (12)
+    // An affine, then a deformation (register_volumes_nonlinear with its
+    // default options; the transform is then not linear)
+    REGISTER_NONLINEAR = 4
 } Register_model;
 
 // How the match is measured; lower is better.

@@ -21,6 +21,9 @@ void register_registration(pybind11::module_ &module);
 // The library record behind a TransformHandle object (it stays the
 // object's).
 General_transform *general_transform_of(pybind11::handle transform_handle);
+// A new TransformHandle object that takes over what transform holds (the
+// record is left empty). With the interpreter lock held.
+pybind11::object transform_handle_taking(General_transform *transform);
 void register_surfaces(pybind11::module_ &module);
 void register_pictures(pybind11::module_ &module);
 void register_label_statistics(pybind11::module_ &module);

@@ -138,9 +138,98 @@ py::tuple register_call(py::object source, py::object target, py::object source_
     return py::make_tuple(matrix, report_of(report));
 }
 
+// The deformable registration: source and target as above, the linear
+// start (init, initial, and the affine's options), the deformation's
+// options; the transform and its inverse as TransformHandle objects, and
+// the two reports.
+py::tuple register_nonlinear_call(py::object source, py::object target, int init,
+                                  std::optional<Matrix> initial, int linear_cost, int bins,
+                                  int64_t samples, uint64_t seed, double search, int cost,
+                                  int radius, std::vector<int> iterations, double fluid,
+                                  double elastic, int threads) {
+    const VolumeArgument arguments[2] = {volume_argument(source, "source"),
+                                         volume_argument(target, "target")};
+    register_options linear;
+    set_default_register_options(&linear);
+    linear.model = REGISTER_AFFINE;
+    linear.cost = Register_cost(linear_cost);
+    linear.init = Register_init(init);
+    if (initial)
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                Transform_elem(linear.initial, r, c) = (*initial)[(size_t)r][(size_t)c];
+    linear.n_bins = bins;
+    linear.max_samples = samples;
+    linear.seed = seed;
+    linear.search_degrees = search;
+    linear.n_threads = threads;
+    nonlinear_options options;
+    set_default_nonlinear_options(&options);
+    options.cost = Register_nonlinear_cost(cost);
+    options.radius = radius;
+    if (iterations.empty() || iterations.size() > REGISTER_MAX_LEVELS)
+        throw ArgumentError("1 to " + std::to_string(REGISTER_MAX_LEVELS) + " levels");
+    options.n_levels = (int)iterations.size();
+    for (size_t l = 0; l < iterations.size(); ++l)
+        options.iterations[l] = iterations[l];
+    options.fluid = fluid;
+    options.elastic = elastic;
+    options.n_threads = threads;
+
+    General_transform found, inverse;
+    register_report linear_report{};
+    nonlinear_report report{};
+    {
+        LibraryCall call;
+        MemoryOnly memory_only;
+        CallVolume volumes[2];
+        for (int k = 0; k < 2; ++k)
+            take_volume(call, arguments[k], &volumes[k]);
+        if (register_volumes_nonlinear(volumes[0].get(), volumes[1].get(), &linear, &options,
+                                       &found, &inverse, &linear_report, &report) != OK)
+            call.fail_argument("cannot register the source onto the target");
+    }
+    py::dict fields;
+    std::vector<int> steps;
+    std::vector<double> similarity;
+    for (int l = 0; l < report.n_levels; ++l) {
+        steps.push_back(report.iterations[l]);
+        similarity.push_back(report.similarity[l]);
+    }
+    fields["iterations"] = steps;
+    fields["similarity"] = similarity;
+    fields["least_jacobian"] = report.least_jacobian;
+    fields["inverse_error"] = report.inverse_error;
+    fields["threads"] = report.n_threads;
+    py::object forward_handle = transform_handle_taking(&found);
+    py::object inverse_handle = transform_handle_taking(&inverse);
+    return py::make_tuple(forward_handle, inverse_handle, fields);
+}
+
+// The Jacobian determinant of a transform on like's grid, as a new volume.
+std::unique_ptr<VolumeHandle> jacobian_call(py::object transform, const VolumeHandle &like,
+                                            int threads) {
+    General_transform *t = general_transform_of(transform);
+    Volume result = nullptr;
+    {
+        LibraryCall call;
+        MemoryOnly memory_only;
+        result = transform_jacobian_volume(t, like.volume(), threads);
+        if (result == nullptr) call.fail_argument("cannot take the transform's Jacobian");
+    }
+    return std::make_unique<VolumeHandle>(result, std::string("tarvex.jacobian"));
+}
+
 } // namespace
 
 void register_registration(py::module_ &module) {
+    module.def("register_nonlinear", &register_nonlinear_call, py::arg("source"),
+               py::arg("target"), py::arg("init"), py::arg("initial"), py::arg("linear_cost"),
+               py::arg("bins"), py::arg("samples"), py::arg("seed"), py::arg("search"),
+               py::arg("cost"), py::arg("radius"), py::arg("iterations"), py::arg("fluid"),
+               py::arg("elastic"), py::arg("threads"));
+    module.def("transform_jacobian", &jacobian_call, py::arg("transform"), py::arg("like"),
+               py::arg("threads"));
     module.def("register_volumes", &register_call, py::arg("source"), py::arg("target"),
                py::arg("source_mask"), py::arg("target_mask"), py::arg("model"), py::arg("cost"),
                py::arg("levels"), py::arg("init"), py::arg("initial"), py::arg("bins"),

@@ -232,6 +232,14 @@ py::object matrix_of(TransformHandle &handle) {
 
 } // namespace
 
+py::object transform_handle_taking(General_transform *transform) {
+    auto handle = std::make_unique<TransformHandle>();
+    *handle->get() = *transform;
+    *transform = General_transform{};
+    handle->mark_filled();
+    return py::cast(std::move(handle));
+}
+
 General_transform *general_transform_of(py::handle transform_handle) {
     return transform_handle.cast<TransformHandle &>().get();
 }

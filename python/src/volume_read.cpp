@@ -61,7 +61,8 @@ std::string unreadable(const std::string &path) {
 
 // The names of the file's image dimensions as the volume input sees them: a
 // last vector dimension is averaged away.
-std::vector<std::string> volume_dimension_names(LibraryCall &call, const std::string &path) {
+std::vector<std::string> volume_dimension_names(LibraryCall &call, const std::string &path,
+                                                bool keep_vector = false) {
     int n = 0;
     STRING *names = nullptr;
     if (get_file_dimension_names(path.c_str(), &n, &names) != OK)
@@ -72,7 +73,8 @@ std::vector<std::string> volume_dimension_names(LibraryCall &call, const std::st
         delete_string(names[d]);
     }
     FREE(names);
-    if (!result.empty() && result.back() == vector_dimension_name) result.pop_back();
+    if (!keep_vector && !result.empty() && result.back() == vector_dimension_name)
+        result.pop_back();
     if (result.empty() || result.size() > MAX_DIMENSIONS)
         call.fail_argument("volume file '" + path + "' has " + std::to_string(result.size()) +
                            " image dimensions; 1 to 5 can be read");
@@ -105,13 +107,21 @@ int nifti_version(int cdfid) {
     return version;
 }
 
+// keep_vector: a vector dimension stays a dimension of the volume rather
+// than being averaged away.
 void start_input(LibraryCall &call, const std::string &path, std::vector<std::string> dim_order,
-                 nc_type type, bool is_signed, StartedInput *started) {
-    if (dim_order.empty()) dim_order = volume_dimension_names(call, path);
+                 nc_type type, bool is_signed, StartedInput *started, bool keep_vector = false) {
+    if (dim_order.empty()) dim_order = volume_dimension_names(call, path, keep_vector);
     auto names = c_names(dim_order);
+    vorn_input_options options;
+    set_default_vorn_input_options(&options);
+    if (keep_vector) {
+        set_vorn_input_vector_to_scalar_flag(&options, FALSE);
+        set_vorn_input_vector_to_colour_flag(&options, FALSE);
+    }
     if (start_volume_input(path.c_str(), int(names.size()), names.data(), type,
-                           is_signed ? TRUE : FALSE, 0.0, 0.0, TRUE, &started->volume, nullptr,
-                           &started->input) != OK)
+                           is_signed ? TRUE : FALSE, 0.0, 0.0, TRUE, &started->volume,
+                           keep_vector ? &options : nullptr, &started->input) != OK)
         call.fail_reading(path, unreadable(path));
     Vorn_file file = get_volume_input_vorn_file(&started->input);
     if (file != nullptr) {
@@ -127,11 +137,11 @@ void start_input(LibraryCall &call, const std::string &path, std::vector<std::st
 
 std::unique_ptr<VolumeHandle> read_volume(const std::string &path,
                                           const std::vector<std::string> &dim_order, int type,
-                                          bool is_signed) {
+                                          bool is_signed, bool keep_vector) {
     LibraryCall call;
     MemoryOnly memory_only;
     StartedInput started;
-    start_input(call, path, dim_order, nc_type(type), is_signed, &started);
+    start_input(call, path, dim_order, nc_type(type), is_signed, &started, keep_vector);
     Real fraction = 0.0;
     while (input_more_of_volume_quickly(started.volume, &started.input, &fraction)) {
     }
@@ -349,7 +359,7 @@ py::array read_block(const std::string &path, const std::vector<long> &start,
 
 void register_volume_reading(py::module_ &module) {
     module.def("read_volume", &read_volume, py::arg("path"), py::arg("dim_order"),
-               py::arg("nc_type"), py::arg("signed"));
+               py::arg("nc_type"), py::arg("signed"), py::arg("keep_vector") = false);
     module.def("volume_info", &volume_info, py::arg("path"));
     module.def("read_block", &read_block, py::arg("path"), py::arg("start"), py::arg("count"),
                py::arg("as_double"), py::arg("out") = py::none());

@@ -32,6 +32,7 @@ from ._meshes import from_gifti, read_mesh, to_gifti, write_mesh
 from ._view import SurfaceView, VolumeView, view, view_volume
 from ._resample import resample
 from ._register import RegistrationReport, register
+from ._nonlinear import NonlinearRegistration, jacobian
 from ._surfaces import isosurface, label_surfaces, sample_volume
 from ._colour import colour_by
 from ._stats import calc, label_stats, label_time_series, smooth, threshold
@@ -46,7 +47,7 @@ __all__ = [
     "convert", "snapshot", "from_nibabel",
     "Picture", "plot_volume",
     "to_gifti", "from_gifti", "write_mesh", "read_mesh", "view", "SurfaceView",
-    "resample", "register", "RegistrationReport",
+    "resample", "register", "RegistrationReport", "NonlinearRegistration", "jacobian",
     "view_volume", "VolumeView",
     "isosurface", "label_surfaces", "sample_volume", "colour_by",
     "label_stats", "label_time_series", "smooth", "calc", "threshold",

@@ -127,14 +127,26 @@ def _register_one(path, target, out_dir, resampled, options):
         reference = load_volume(target)
         transform = register(source, reference, **options)
         report = transform.report
-        write_transform(outputs[0], transform,
-                        "tarvex.dask.register_many: %s onto %s\n%s model, %s cost %.6g"
-                        % (path, target, report.model, report.cost, report.final_cost))
+        if options.get("model") == "nonlinear":
+            # The deformation: its transform file and displacement volume.
+            cost = report["similarity"][-1]
+            transform = transform.transform
+            write_transform(outputs[0], transform,
+                            "tarvex.dask.register_many: %s onto %s\nnonlinear, similarity %.6g"
+                            % (path, target, cost))
+        else:
+            cost = report.final_cost
+            write_transform(outputs[0], transform,
+                            "tarvex.dask.register_many: %s onto %s\n%s model, %s cost %.6g"
+                            % (path, target, report.model, report.cost, report.final_cost))
         if resampled:
             volume = resample(source, transform, like=reference)
             _write_resampled(volume, outputs[1], "tarvex.dask.register_many onto %s\n" % target)
         return {"transform": outputs[0], "resampled": outputs[1] if resampled else None,
-                "cost": report.final_cost}
+                "cost": cost}
 
+    if options.get("model") == "nonlinear":
+        # A failure removes the displacement volume beside the transform too.
+        outputs = outputs + (os.path.splitext(outputs[0])[0] + "_grid_0.vrn",)
     return record_of(path, work, outputs=outputs,
                      blank={"transform": None, "resampled": None, "cost": None})

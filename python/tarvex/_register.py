@@ -12,6 +12,8 @@ from ._volumes import Volume
 
 # Models and costs, and the library's numbers for them.
 MODELS = {"translation": 0, "rigid": 1, "similarity": 2, "affine": 3}
+# The deformation after an affine (see tarvex.register).
+NONLINEAR = "nonlinear"
 COSTS = {"nc": 0, "cr": 1, "nmi": 2}
 _INIT_NONE, _INIT_CENTRES, _INIT_TRANSFORM = 0, 1, 2
 MAX_LEVELS = 8
@@ -122,9 +124,10 @@ def _init_of(init):
     return _INIT_TRANSFORM, [list(map(float, row)) for row in matrix]
 
 
-def register(source, target, model="affine", cost="nmi", source_mask=None, target_mask=None,
+def register(source, target, model="affine", cost=None, source_mask=None, target_mask=None,
              levels=None, init="centres", bins=32, samples=50000, seed=1, search=30.0,
-             tolerance=0.01, max_iterations=200, threads=None):
+             tolerance=0.01, max_iterations=200, threads=None, initial=None, radius=2,
+             iterations=(100, 70, 40), fluid=3.0, elastic=0.5):
     """The linear Transform that carries source onto target (each a Volume
     or a volume file of three dimensions): it maps source world to target
     world, so tarvex.resample(source, transform, like=target) lines the two
@@ -146,10 +149,32 @@ def register(source, target, model="affine", cost="nmi", source_mask=None, targe
     with the level), or after max_iterations. threads: None for every core;
     the result does not depend on it.
 
+    model="nonlinear": an affine (found with the options above and the
+    "nmi" cost, or initial: a linear transform file, Transform or 4 by 4
+    matrix, which skips it), then a smooth invertible deformation. It gives
+    a tarvex.NonlinearRegistration: .transform (source world to target
+    world, for tarvex.resample), .inverse and .report. cost: "cc" (local
+    cross-correlation in a box of radius voxels about each voxel, the
+    default) or "ms" (mean squares); iterations: the most steps of each
+    level, coarsest first, each level half the voxels of the next; fluid
+    and elastic: the blurs of each update and of the deformation, in voxels
+    of the level. Masks and levels are for the linear models only.
+
     A volume file that cannot be opened raises the OSError of why; volumes
     the library refuses (not 3-D, constant, an empty mask, no overlap where
     it starts) raise ValueError with its reason. The interpreter lock is
     released while it runs."""
+    if model == NONLINEAR:
+        from ._nonlinear import register_nonlinear
+        if source_mask is not None or target_mask is not None or levels is not None:
+            raise ValueError("masks and levels are for the linear models, not nonlinear")
+        return register_nonlinear(source, target, cost, initial,
+                                  dict(init=init, bins=bins, samples=samples, seed=seed,
+                                       search=search, threads=threads), radius, iterations,
+                                  fluid, elastic)
+    if initial is not None:
+        init = initial
+    cost = "nmi" if cost is None else cost
     arguments = _library_arguments(model, cost, levels, init, bins, samples, seed, search,
                                    tolerance, max_iterations, threads)
     matrix, fields = _tarvex.register_volumes(
@@ -185,11 +210,24 @@ def _library_arguments(model, cost, levels, init, bins, samples, seed, search, t
 def check_register_options(**options):
     """ValueError (TypeError for an unknown name) when register would refuse
     these keyword options."""
-    known = dict(model="affine", cost="nmi", levels=None, init="centres", bins=32,
+    known = dict(model="affine", cost=None, levels=None, init="centres", bins=32,
                  samples=50000, seed=1, search=30.0, tolerance=0.01, max_iterations=200,
                  threads=None)
-    unknown = sorted(set(options) - set(known) - {"source_mask", "target_mask"})
+    deformation = dict(initial=None, radius=2, iterations=(100, 70, 40), fluid=3.0,
+                       elastic=0.5)
+    unknown = sorted(set(options) - set(known) - set(deformation)
+                     - {"source_mask", "target_mask"})
     if unknown:
         raise TypeError("register takes no option %s" % ", ".join(unknown))
     known.update((k, v) for k, v in options.items() if k in known)
+    deformation.update((k, v) for k, v in options.items() if k in deformation)
+    if known["model"] == NONLINEAR:
+        from ._nonlinear import nonlinear_options
+        nonlinear_options(known["cost"], deformation["radius"], deformation["iterations"],
+                          deformation["fluid"], deformation["elastic"])
+        if deformation["initial"] is not None:
+            _init_of(deformation["initial"])
+        known.update(model="affine", cost="nmi")
+    elif known["cost"] is None:
+        known["cost"] = "nmi"
     _library_arguments(**known)

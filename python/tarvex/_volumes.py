@@ -143,12 +143,15 @@ class Volume:
         return to_nibabel(self)
 
 
-def load_volume(path, dtype=None, dim_order=None):
+def load_volume(path, dtype=None, dim_order=None, keep_vector=False):
     """Reads a volume file whole. dtype None gives real values as float32;
     float64 real values as float64; 'stored' the file's stored type and
     values (see Volume.holds); another integer type the voxels rescaled to
     that type's whole range, as stored integers. dim_order names the
-    dimensions in the order wanted (default: the file's). A file that
+    dimensions in the order wanted (default: the file's). keep_vector: a
+    vector dimension (a displacement field's x, y, z, a colour's
+    components) stays the last dimension, "vector_dimension", rather than
+    being averaged away. A file that
     cannot be opened raises FileNotFoundError, IsADirectoryError or
     PermissionError (errno and filename set); one that is not a volume file,
     or a damaged one, ValueError; either carries the library's lines."""
@@ -157,11 +160,15 @@ def load_volume(path, dtype=None, dim_order=None):
     order = []
     if dim_order is not None:
         order = [str(name) for name in dim_order]
-        names = volume_info(path)["dim_names"]
+        info = volume_info(path)
+        names = list(info["dim_names"])
+        if keep_vector and list(info["file_dim_names"])[-1:] == ["vector_dimension"]:
+            names.append("vector_dimension")
         if sorted(order) != sorted(names):
             raise ValueError("dim_order %s does not fit the file's dimensions %s"
                              % (tuple(order), tuple(names)))
-    return Volume(_tarvex.read_volume(path, order, nc_type, is_signed), stored=stored)
+    return Volume(_tarvex.read_volume(path, order, nc_type, is_signed, bool(keep_vector)),
+                  stored=stored)
 
 
 def volume_info(path):

@@ -24,6 +24,13 @@ int main(int argc, char *argv[]) {
         else
             refusal = output_refusal(command.resampled, inputs, command.overwrite);
     }
+    if (refusal.empty() && !command.inverse.empty()) {
+        const std::string inverse_name = transform_file_name(command.inverse);
+        if (expanded_name(inverse_name) == expanded_name(transform_name))
+            refusal = "the transform and its inverse would be the same file";
+        else
+            refusal = output_refusal(inverse_name, inputs, command.overwrite);
+    }
     if (!refusal.empty()) {
         report_failure("vornregister", refusal, "");
         return 1;

@@ -14,7 +14,7 @@ const char *const program = "vornregister";
 
 // Where the parser stores the values, with their defaults.
 char *model_name = const_cast<char *>("affine");
-char *cost_name = const_cast<char *>("nmi");
+char *cost_name = nullptr; // nmi, or cc with -model nonlinear
 char *source_mask = nullptr;
 char *target_mask = nullptr;
 char *levels_text = nullptr;
@@ -25,13 +25,22 @@ int samples = 50000;
 double search = 30.0;
 int threads = 0;
 int overwrite = 0;
+// -model nonlinear
+char *initial_name = nullptr;
+char *iterations_text = nullptr;
+char *inverse_name = nullptr;
+int radius = 2;
+double fluid = 3.0;
+double elastic = 0.5;
 
 const ArgvInfo table[] = {
     {nullptr, OPT_HELP, nullptr, nullptr, "What is looked for, and how it is measured."},
-    {"-model", OPT_STRING, (void *)1, &model_name, "translation, rigid, similarity or affine"},
+    {"-model", OPT_STRING, (void *)1, &model_name,
+     "translation, rigid, similarity, affine or nonlinear (an affine, then a deformation)"},
     {"-cost", OPT_STRING, (void *)1, &cost_name,
      "nc (normalised correlation: same contrast), cr (correlation ratio) or nmi (normalised "
-     "mutual information)"},
+     "mutual information, the default); with -model nonlinear, the deformation's: cc (local "
+     "cross-correlation, the default) or ms (mean squares)"},
     {"-source_mask", OPT_STRING, (void *)1, &source_mask,
      "volume file: only where it holds 0.5 or more counts in the source"},
     {"-target_mask", OPT_STRING, (void *)1, &target_mask,
@@ -47,6 +56,17 @@ const ArgvInfo table[] = {
      "degrees of the coarsest level's search over rotations (0: none)"},
     {"-samples", OPT_INT, (void *)1, &samples,
      "target voxels sampled per level at most (0: every one)"},
+    {nullptr, OPT_HELP, nullptr, nullptr, "The deformation (-model nonlinear)."},
+    {"-initial", OPT_STRING, (void *)1, &initial_name,
+     "linear transform file to start from, skipping the affine step"},
+    {"-radius", OPT_INT, (void *)1, &radius, "of the cross-correlation's box, in voxels (1 to 8)"},
+    {"-iterations", OPT_STRING, (void *)1, &iterations_text,
+     "steps at most of each level, coarsest first, each level half the voxels of the next "
+     "(default 100,70,40)"},
+    {"-fluid", OPT_FLOAT, (void *)1, &fluid, "blur of each update, voxels of its level"},
+    {"-elastic", OPT_FLOAT, (void *)1, &elastic, "blur of the deformation, voxels of its level"},
+    {"-inverse", OPT_STRING, (void *)1, &inverse_name,
+     "also write the inverse transform (target to source) to this transform file"},
     {nullptr, OPT_HELP, nullptr, nullptr, "The outputs and the work."},
     {"-resampled", OPT_STRING, (void *)1, &resampled,
      "also write the source carried onto the target's grid to this volume file"},
@@ -89,16 +109,72 @@ bool parse_levels(const char *text, register_options *options) {
     return false;
 }
 
+// "100,70,40" into the deformation's levels; false for anything else.
+bool parse_iterations(const char *text, nonlinear_options *options) {
+    options->n_levels = 0;
+    const char *at = text, *end = text + strlen(text);
+    while (at < end) {
+        if (options->n_levels == REGISTER_MAX_LEVELS) return false;
+        int count = 0;
+        const auto [next, error] = std::from_chars(at, end, count);
+        if (error != std::errc() || count < 0 || count > 100000) return false;
+        options->iterations[options->n_levels++] = count;
+        if (next == end) return true;
+        if (*next != ',') return false;
+        at = next + 1;
+    }
+    return false;
+}
+
+// The options of -model nonlinear; -1 when they are usable.
+int take_nonlinear_options(register_command *command, bool nonlinear) {
+    nonlinear_options &n = command->nonlinear;
+    set_default_nonlinear_options(&n);
+    command->inverse = inverse_name != nullptr ? inverse_name : "";
+    if (!nonlinear) {
+        if (initial_name != nullptr || iterations_text != nullptr || inverse_name != nullptr)
+            return refuse("-initial, -iterations and -inverse go with -model nonlinear");
+        return -1;
+    }
+    const int cost = cost_name == nullptr ? 0 : pick(cost_name, {"cc", "ms"});
+    if (cost < 0)
+        return refuse(std::string("-cost of -model nonlinear must be cc or ms, not \"") +
+                      cost_name + "\"");
+    n.cost = (Register_nonlinear_cost)cost;
+    if (radius < 1 || radius > 8) return refuse("-radius takes 1 to 8 voxels");
+    n.radius = radius;
+    if (iterations_text != nullptr && !parse_iterations(iterations_text, &n))
+        return refuse(std::string("-iterations takes 1 to ") +
+                      std::to_string(REGISTER_MAX_LEVELS) +
+                      " counts (0 to 100000) separated by commas, not \"" + iterations_text +
+                      "\"");
+    if (!(std::isfinite(fluid) && fluid >= 0.0 && fluid <= 50.0) ||
+        !(std::isfinite(elastic) && elastic >= 0.0 && elastic <= 50.0))
+        return refuse("-fluid and -elastic take 0 to 50 voxels");
+    n.fluid = fluid;
+    n.elastic = elastic;
+    n.n_threads = threads;
+    if (initial_name != nullptr) {
+        if (command->options.init == REGISTER_INIT_TRANSFORM)
+            return refuse("give the starting transform once, with -initial or -init");
+        command->options.init = REGISTER_INIT_TRANSFORM;
+        command->init_file = initial_name;
+    }
+    return -1;
+}
+
 int take_options(register_command *command) {
     register_options &o = command->options;
     set_default_register_options(&o);
-    const int model = pick(model_name, {"translation", "rigid", "similarity", "affine"});
+    const int model =
+        pick(model_name, {"translation", "rigid", "similarity", "affine", "nonlinear"});
     if (model < 0)
-        return refuse(std::string("-model must be translation, rigid, similarity or affine, "
-                                  "not \"") +
+        return refuse(std::string("-model must be translation, rigid, similarity, affine or "
+                                  "nonlinear, not \"") +
                       model_name + "\"");
     o.model = (Register_model)model;
-    const int cost = pick(cost_name, {"nc", "cr", "nmi"});
+    const bool nonlinear = o.model == REGISTER_NONLINEAR;
+    const int cost = nonlinear || cost_name == nullptr ? 2 : pick(cost_name, {"nc", "cr", "nmi"});
     if (cost < 0)
         return refuse(std::string("-cost must be nc, cr or nmi, not \"") + cost_name + "\"");
     o.cost = (Register_cost)cost;
@@ -123,7 +199,7 @@ int take_options(register_command *command) {
     command->target_mask = target_mask != nullptr ? target_mask : "";
     command->resampled = resampled != nullptr ? resampled : "";
     command->overwrite = overwrite != 0;
-    return -1;
+    return take_nonlinear_options(command, nonlinear);
 }
 
 } // namespace

@@ -15,6 +15,10 @@ struct register_command {
     std::string target_mask;  // empty: none
     std::string init_file;    // a transform file to start from; empty: none
     register_options options; // init and masks filled in when the files are read
+    // With -model nonlinear: the deformation's options, and where its
+    // inverse goes (empty: nowhere).
+    nonlinear_options nonlinear;
+    std::string inverse;
     bool overwrite;
     std::string history; // the command line
 };

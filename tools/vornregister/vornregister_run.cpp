@@ -7,6 +7,7 @@
 
 #include "tool_messages.h"
 #include "volume_outputs.h"
+#include "vornregister_nonlinear.h"
 
 namespace {
 
@@ -100,6 +101,7 @@ std::string transform_file_name(const std::string &output) {
 }
 
 int run_register_command(register_command &command) {
+    if (command.options.model == REGISTER_NONLINEAR) return run_nonlinear_command(command);
     const bool terminal = isatty(STDOUT_FILENO) != 0;
     StderrCatcher messages(!terminal);
     held h;

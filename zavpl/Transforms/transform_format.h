@@ -14,5 +14,12 @@
 #define N_DIMENSIONS_KEY "Number_Dimensions"
 #define POINTS_KEY "Points"
 #define DISPLACEMENTS_KEY "Displacements"
+#define GRID_TYPE_NAME "Grid_Transform"
+#define DISPLACEMENT_VOLUME_KEY "Displacement_Volume"
+// A grid's displacement volume is written beside the transform file as
+// <transform file without ".xfm">_grid_<n>.vrn, and named in it relative to
+// the transform file's folder, so the two can be moved together.
+#define GRID_FILE_INFIX "_grid_"
+#define GRID_FILE_SUFFIX ".vrn"
 
 #endif

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Transforms/transform_format.h"
@@ -15,7 +16,7 @@ namespace {
 class TransformReader {
   public:
     TransformReader(FILE *file, const char *filename)
-        : file_(file), name_(filename != nullptr ? filename : "stream") {}
+        : file_(file), filename_(filename), name_(filename != nullptr ? filename : "stream") {}
     ~TransformReader() {
         if (values_ != nullptr) FREE(values_);
         if (second_values_ != nullptr) FREE(second_values_);
@@ -36,8 +37,12 @@ class TransformReader {
     bool read_reals(const char *key, int *n, Real **values);
     bool read_linear(General_transform *result);
     bool read_thin_plate(General_transform *result);
+    bool read_grid(General_transform *result);
+    bool read_section(General_transform *result);
+    bool more_sections();
 
     FILE *file_;
+    const char *filename_;
     const char *name_;
     Real *values_ = nullptr;
     Real *second_values_ = nullptr;
@@ -150,16 +155,86 @@ bool TransformReader::read_thin_plate(General_transform *result) {
     return true;
 }
 
-bool TransformReader::read(General_transform *result) {
-    if (!read_header()) return false;
+bool TransformReader::read_grid(General_transform *result) {
+    STRING flag;
+    if (!read_word_value(INVERT_FLAG_KEY, &flag)) return false;
+    const bool inverted = equal_strings(flag, TRUE_WORD);
+    const bool known = inverted || equal_strings(flag, FALSE_WORD);
+    delete_string(flag);
+    if (!known) return fail("the invert flag is neither " TRUE_WORD " nor " FALSE_WORD);
+    STRING name;
+    if (!read_word_value(DISPLACEMENT_VOLUME_KEY, &name)) return false;
+    // A relative name is relative to the transform file's folder.
+    std::string path = name;
+    delete_string(name);
+    if (path.empty()) return fail("the displacement volume has no name");
+    if (path[0] != '/' && filename_ != nullptr) {
+        const std::string here = filename_;
+        const size_t slash = here.rfind('/');
+        if (slash != std::string::npos) path = here.substr(0, slash + 1) + path;
+    }
+    Volume volume = nullptr;
+    if (input_volume_in_file_order(path.c_str(), &volume) != OK) {
+        print_error("Error reading transform from %s: cannot read its displacement volume "
+                    "%s.\n",
+                    name_, path.c_str());
+        return false;
+    }
+    create_grid_transform_no_copy(result, volume);
+    if (get_transform_type(result) != GRID_TRANSFORM) {
+        delete_general_transform(result);
+        delete_volume(volume);
+        return fail("the displacement volume is not 3 spatial dimensions and a vector of 3");
+    }
+    result->inverse_flag = inverted ? TRUE : FALSE;
+    return true;
+}
+
+bool TransformReader::read_section(General_transform *result) {
     STRING type;
     if (!read_word_value(TRANSFORM_TYPE_KEY, &type)) return false;
     bool linear = equal_strings(type, LINEAR_TYPE_NAME);
     bool thin_plate = equal_strings(type, THIN_PLATE_TYPE_NAME);
+    bool grid = equal_strings(type, GRID_TYPE_NAME);
     delete_string(type);
+    if (values_ != nullptr) FREE(values_);
+    if (second_values_ != nullptr) FREE(second_values_);
+    values_ = second_values_ = nullptr;
     if (linear) return read_linear(result);
     if (thin_plate) return read_thin_plate(result);
-    return fail("the transform type is not " LINEAR_TYPE_NAME " or " THIN_PLATE_TYPE_NAME);
+    if (grid) return read_grid(result);
+    return fail("the transform type is not " LINEAR_TYPE_NAME ", " THIN_PLATE_TYPE_NAME
+                " or " GRID_TYPE_NAME);
+}
+
+// TRUE when another section follows: the next word starts with the type
+// keyword's first letter. Anything else (the end included) is left unread.
+bool TransformReader::more_sections() {
+    char next;
+    if (kel_get_nonwhite_character(file_, &next) != OK) return false;
+    (void)unget_character(file_, next);
+    return next == TRANSFORM_TYPE_KEY[0];
+}
+
+bool TransformReader::read(General_transform *result) {
+    if (!read_header()) return false;
+    General_transform whole{};
+    if (!read_section(&whole)) return false;
+    // Later sections are applied after the ones before them.
+    while (more_sections()) {
+        General_transform part{};
+        if (!read_section(&part)) {
+            delete_general_transform(&whole);
+            return false;
+        }
+        General_transform joined;
+        concat_general_transforms(&whole, &part, &joined);
+        delete_general_transform(&whole);
+        delete_general_transform(&part);
+        whole = joined;
+    }
+    *result = whole;
+    return true;
 }
 
 } // namespace

@@ -18,6 +18,16 @@
 //   Points = n_points rows of n_dimensions numbers;
 //   Displacements = n_points + n_dimensions + 1 rows of n_dimensions numbers;
 //
+// A grid transform is a section of its own,
+//
+//   Transform_Type = Grid_Transform;
+//   Invert_Flag = True;
+//   Displacement_Volume = out_grid_0.vrn;
+//
+// naming its displacement volume relative to the transform file's folder,
+// and several sections one after another make a concatenation, applied in
+// file order.
+//
 // Numbers carry 17 significant digits, so a transform read back is the one
 // written, bit for bit, whatever the process's locale.
 
@@ -33,12 +43,13 @@
 // allocated.
 Status input_transform(FILE *file, const char *filename, General_transform *transform);
 
-// Writes transform (linear or thin-plate spline) with comments (may be null)
-// as comment lines after the header. n_side_files numbers data files written
-// beside the transform by kinds that keep one; the kinds written here keep
-// none, so it may be null and is not changed. Other kinds and non-finite
-// values are refused with a message before anything is written. ERROR when
-// a write fails.
+// Writes transform (linear, thin-plate spline, grid, or a concatenation of
+// them) with comments (may be null) as comment lines after the header. Each
+// grid's displacement volume is written beside filename (which a grid
+// needs) as <filename without ".xfm">_grid_<n>.vrn, n counted on from
+// *n_side_files (null: from 0), which is then advanced. Other kinds and
+// non-finite values are refused with a message before anything is
+// written. ERROR when a write fails; the volumes written are then removed.
 Status output_transform(FILE *file, const char *filename, int *n_side_files, const char *comments,
                         General_transform *transform);
 
