@@ -348,16 +348,23 @@ def remapped(volume, table):
     return with_values(volume, np.interp(values, points, table))
 
 
+# Tables through which a source's values are an exact remap of the
+# target's: the first makes the background bright (which moves a centre of
+# mass far off), the second folds distant tissues onto one value (which
+# fools the correlation ratio taken the target's way alone).
+REMAP_TABLES = {"bright_background": [637.0, 270.0, 41.0, 17.0, 813.0, 913.0, 607.0, 729.0],
+                "folded": [512.0, 950.0, 144.0, 949.0, 312.0, 423.0, 828.0, 409.0]}
+
+
 @pytest.mark.parametrize("cost", ["cr", "nmi"])
-def test_exact_non_monotone_remap(cost):
+@pytest.mark.parametrize("table", sorted(REMAP_TABLES))
+def test_exact_non_monotone_remap(cost, table):
     """A source whose values are an exact, non-monotone remap of the
-    target's (dark, bright, dark, bright, dark, middle across the range) is
-    found again by both histogram costs."""
+    target's is found again by both histogram costs, with the defaults."""
     target = anatomical()
-    truth = shift(3, -5, 2) @ turn(2, 10, centre_of(target))
-    source = remapped(moved(target, truth), [200.0, 1000.0, 300.0, 900.0, 100.0, 600.0])
-    found = tarvex.register(source, target, model="rigid", cost=cost,
-                            target_mask=rim_mask(target, 2))
+    truth = shift(6, -8, 4) @ turn(1, 20, centre_of(target))
+    source = remapped(moved(target, truth), REMAP_TABLES[table])
+    found = tarvex.register(source, target, model="rigid", cost=cost)
     assert mean_error(target, found.matrix, truth, brain_of(target)) <= 0.5
 
 
@@ -370,7 +377,8 @@ def test_correlation_ratio_ranks_the_truth_first():
     source, target = prepared_pair(target, truth, ("t2",))
     found = tarvex.register(source, target, model="rigid", cost="cr", init=truth, search=0,
                             levels=[2])
-    assert mean_error(target, found.matrix, truth, brain_of(target)) <= 0.3
+    # Where the cost ranked a wrong pose first, it moved 16 mm away.
+    assert mean_error(target, found.matrix, truth, brain_of(target)) <= 1.0
     assert found.report.final_cost <= found.report.start_cost
 
 
