@@ -428,3 +428,15 @@ def test_result_checks_and_max_scale():
     for bad in (0.5, 0, float("nan"), "big"):
         with pytest.raises(ValueError, match="max_scale"):
             tarvex.register(source, target, max_scale=bad)
+
+
+def test_real_pair_both_ways_with_the_mask_the_docs_advise():
+    """nibabel's anatomical.nii (its brain cut by the field of view) and
+    reoriented_anat_moved.nii, each onto the other, affine, with a mask that
+    leaves a rim of anatomical.nii out: inverses within 0.5 mm."""
+    a = anatomical()
+    b = nibabel_volume(REORIENTED)
+    mask = rim_mask(a, 2)
+    b_onto_a = tarvex.register(b, a, target_mask=mask)
+    a_onto_b = tarvex.register(a, b, source_mask=mask)
+    assert mean_error(a, b_onto_a.matrix, np.linalg.inv(a_onto_b.matrix), brain_of(a)) <= 0.5
