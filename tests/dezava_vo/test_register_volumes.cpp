@@ -317,6 +317,8 @@ TEST(RegisterResultCheck, ImplausibleResultsAreRefused) {
         {"stretched", [](register_report *r) { r->scales[2] = 2.2; }, 2.0, "scales z by 2.2"},
         {"shrunk", [](register_report *r) { r->scales[0] = 0.45; }, 2.0, "scales x by 0.45"},
         {"tighter limit", [](register_report *) {}, 1.5, "scales y by 1.9, outside 0.667 to 1.5"},
+        {"shrunk past a tighter limit", [](register_report *r) { r->scales[0] = 0.6; }, 1.5,
+         "scales x by 0.6, outside 0.667 to 1.5"},
         {"slid off", [](register_report *r) { r->final_overlap = 0.39; }, 2.0,
          "fell from 80% at the start to 39%"},
         {"worse cost", [](register_report *r) { r->final_cost = -0.49; }, 2.0,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -84,4 +85,23 @@ TEST(ThreadPool, ManyShortJobsEachCompleteOnReturn) {
     }
     for (size_t i = 0; i < sums.size(); ++i)
         ASSERT_EQ(sums[i], 1999 * 2000 / 2 + 2000 * (int64_t)i) << i;
+}
+
+// The helpers really work: the caller's thread, holding the first run,
+// waits for another thread to take one (up to ten seconds, a bound that
+// only a pool that never wakes its helpers reaches).
+TEST(ThreadPool, HelpersTakeRuns) {
+    thread_pool pool(2);
+    ASSERT_EQ(pool.n_threads(), 2);
+    std::atomic<bool> helped{false};
+    pool.run(8, 1,
+             [](void *p, int64_t first, int64_t, int thread) {
+                 auto &helped = *static_cast<std::atomic<bool> *>(p);
+                 if (thread != 0) helped = true;
+                 if (thread != 0 || first != 0) return;
+                 for (int wait = 0; wait < 1000 && !helped; ++wait)
+                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+             },
+             &helped);
+    EXPECT_TRUE(helped.load());
 }
