@@ -264,14 +264,15 @@ Real register_cost_function::cost_of(const Real *stats, bool prepare_weights) {
         return -rho;
     }
     case REGISTER_CORRELATION_RATIO: {
-        // Half the share of the source's variance that the target's classes
-        // leave unexplained plus half the other way round. One way alone is
-        // fooled: the source's variance given the target's classes can be
-        // least at a wrong pose of a T1/T2-like pair, and the target's given
-        // the source's is large at the truth when the source's contrast
-        // folds several of the target's tissues onto one value.
+        // The share of the source's variance that the target's classes
+        // leave unexplained, or of the target's that the source's leave,
+        // whichever is less. One way alone is fooled: the first is large at
+        // the truth when the target's contrast folds several of the
+        // source's tissues onto one value, the second when the source's
+        // folds the target's; the way that is a function at the truth
+        // explains nearly all.
         weights_.assign(4 * (size_t)n_bins_ + 6, 0.0);
-        Real cost = 0.0;
+        Real ratios[2];
         for (int way = 0; way < 2; ++way) {
             const Real *classes = stats + 3 * n_bins_ * way;
             Real *w = weights_.data() + (2 * n_bins_ + 3) * way;
@@ -286,7 +287,7 @@ Real register_cost_function::cost_of(const Real *stats, bool prepare_weights) {
             const Real total = sum_squares - sum * sum / n;
             // A constant side explains nothing and moves nothing.
             const Real ratio = total > 0.0 ? std::max(0.0, within) / total : 1.0;
-            cost += 0.5 * ratio;
+            ratios[way] = ratio;
             if (!prepare_weights || !(total > 0.0)) continue;
             // Per class its count and mean, then the mean, the ratio and
             // 1 / total.
@@ -298,7 +299,11 @@ Real register_cost_function::cost_of(const Real *stats, bool prepare_weights) {
             w[2 * n_bins_ + 1] = ratio;
             w[2 * n_bins_ + 2] = 1.0 / total;
         }
-        return cost;
+        // The way round that explains more counts (ties to the first).
+        const int way = ratios[1] < ratios[0] ? 1 : 0;
+        ratio_share_[0] = way == 0 ? 1.0 : 0.0;
+        ratio_share_[1] = 1.0 - ratio_share_[0];
+        return ratios[way];
     }
     default: {
         const int width = n_bins_;
@@ -363,7 +368,8 @@ Real register_cost_function::weight_of(int64_t s) const {
         const Real share = target_share_[(size_t)s];
         const Real class_mean = (1.0 - share) * w[2 * lower + 1] + share * w[2 * lower + 3];
         const Real mean = w[2 * n_bins_], ratio = w[2 * n_bins_ + 1];
-        Real derivative = 2.0 * ((g - class_mean) - ratio * (g - mean)) * w[2 * n_bins_ + 2];
+        Real derivative =
+            ratio_share_[0] * 2.0 * ((g - class_mean) - ratio * (g - mean)) * w[2 * n_bins_ + 2];
         // The target's variance given the source's classes: moving weight
         // db from class j to j + 1 changes the classes' sum of squares
         // about their means by ((f - m[j+1])^2 - (f - m[j])^2) db (0 for a
@@ -380,9 +386,9 @@ Real register_cost_function::weight_of(int64_t s) const {
                 const Real d = f - v[2 * (j + c) + 1];
                 if (v[2 * (j + c)] > 0.0) change += c == 0 ? -d * d : d * d;
             }
-            derivative += change * v[2 * n_bins_ + 2] / bin_width_;
+            derivative += ratio_share_[1] * change * v[2 * n_bins_ + 2] / bin_width_;
         }
-        return 0.5 * derivative;
+        return derivative;
     }
     default: {
         const Real position = (g - source_low_) / bin_width_;

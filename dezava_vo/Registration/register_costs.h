@@ -90,6 +90,8 @@ class register_cost_function {
     // then the mean, the ratio and 1 / (the sum of squares); for mutual
     // information a table over the joint histogram's cells.
     std::vector<Real> weights_;
+    // The correlation ratio's way round that counts, 1 and 0.
+    Real ratio_share_[2] = {1.0, 0.0};
 };
 
 #endif

@@ -36,10 +36,10 @@ typedef enum : int {
     // Normalised correlation, for the same contrast: minus the correlation
     // coefficient of the two volumes' values (-1 at best).
     REGISTER_NORMALISED_CORRELATION = 0,
-    // Correlation ratio, for another contrast: the mean of the share of the
-    // source's variance that the target's value (in n_bins classes) does
-    // not explain and the share of the target's that the source's does not
-    // (0 at best). Either way alone can rank a wrong pose first.
+    // Correlation ratio, for another contrast: the share of the source's
+    // variance that the target's value (in n_bins classes) does not
+    // explain, or of the target's that the source's does not, whichever is
+    // less (0 at best). Either way alone can rank a wrong pose first.
     REGISTER_CORRELATION_RATIO = 1,
     // Normalised mutual information, for another contrast: minus (H(target)
     // + H(source)) / H(target, source), from a joint histogram of n_bins by
