@@ -21,8 +21,9 @@
 
 Each figure is the best of a few runs (elastix's of two); the load
 (os.getloadavg) and the core count are printed beside it. Run from a
-Release build:
-PYTHONPATH=build/release/python /usr/bin/python3 bench/bench_register.py build/release
+Release build, such as the one scripts/demo.sh makes in build/ (name parts
+to run only those: elastix, threads, small, many):
+PYTHONPATH=build/python /usr/bin/python3 bench/bench_register.py build
 """
 
 import os
@@ -116,12 +117,17 @@ def cpu_seconds(work):
     return (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
 
 
-def against_elastix(build, folder, head):
-    program = os.path.join(build, "bin", "vornregister")
+def one_mm_pair(folder, head):
+    """The 1 mm pair, its files and the truth."""
     truth = turn([1, 1, 0.5], 15.0)
     truth[:3, 3] = [6.0, -7.0, 4.5]  # 10.3 mm
     source, target = head_pair(head, (180, 220, 180), 1.0, truth, seed=1)
-    files = write_pair(folder, source, target)
+    return source, target, write_pair(folder, source, target), truth
+
+
+def against_elastix(build, folder, head):
+    program = os.path.join(build, "bin", "vornregister")
+    source, target, files, truth = one_mm_pair(folder, head)
     out = os.path.join(folder, "found.xfm")
     print("1 mm head, %s voxels, %s" % ("x".join(map(str, target.shape[::-1])), load()))
     for model, cost, kind in (("affine", "nmi", "affine"), ("rigid", "nc", "rigid")):
@@ -146,6 +152,12 @@ def against_elastix(build, folder, head):
               "(target <= 0.3), %s"
               % (model, cost, ours, ours_cpu, ours_error, theirs, theirs_cpu, their_error,
                  ours / theirs, ours_cpu / theirs_cpu, load()))
+
+
+def threads(build, folder, head):
+    program = os.path.join(build, "bin", "vornregister")
+    source, target, files, _ = one_mm_pair(folder, head)
+    out = os.path.join(folder, "found.xfm")
     args = [files["source"], files["target"], out, "-overwrite"]
     one = best_seconds(lambda: run_program(program, args + ["-threads", "1"]), repeats=3)
     two = best_seconds(lambda: run_program(program, args + ["-threads", "2"]), repeats=3)
@@ -212,13 +224,17 @@ def register_many_against_loop(folder, head):
           "each), speed-up %.2f (target >= 1.6), %s" % (n, t_many, t_loop, t_loop / t_many, load()))
 
 
+PARTS = {"elastix": against_elastix, "threads": threads, "small": small_pair,
+         "many": lambda build, folder, head: register_many_against_loop(folder, head)}
+
 if __name__ == "__main__":
-    if len(sys.argv) != 2 or ELASTIX is None:
-        sys.exit("usage: bench_register.py BUILD_DIR (with elastix installed)")
+    parts = sys.argv[2:] or list(PARTS)
+    if len(sys.argv) < 2 or ELASTIX is None or not set(parts) <= set(PARTS):
+        sys.exit("usage: bench_register.py BUILD_DIR [%s ...] (with elastix installed)"
+                 % " ".join(PARTS))
     build = os.path.abspath(sys.argv[1])
     with tempfile.TemporaryDirectory() as folder:
         subprocess.run([os.path.join(build, "bin", "make_sample_volume"), folder], check=True)
         head = tarvex.load_volume(os.path.join(folder, "sample_head.vrn"), dtype="float")
-        against_elastix(build, folder, head)
-        small_pair(build, folder, head)
-        register_many_against_loop(folder, head)
+        for part in parts:
+            PARTS[part](build, folder, head)

@@ -29,6 +29,7 @@ int bins_for(int n_bins, int64_t n) {
 // Most numbers of statistics the chunks hold together, and most chunks.
 const int64_t chunk_stats_budget = 4000000;
 const int64_t most_chunks = 256;
+const int64_t fewest_in_chunk = 256;
 
 Real entropy_term(Real p) {
     return p > 0.0 ? -p * std::log(p) : 0.0;
@@ -45,15 +46,21 @@ struct register_cost_function::chunk_job {
 
 register_cost_function::register_cost_function(Register_cost kind, int n_bins,
                                                const register_samples &samples,
-                                               const register_image &source, int n_threads)
+                                               const register_image &source, int n_threads,
+                                               thread_pool *pool)
     : kind_(kind), n_bins_(bins_for(n_bins, samples.n)), samples_(samples), source_(source),
-      n_threads_(n_threads) {
+      n_threads_(n_threads), pool_(pool) {
     const int64_t n = samples.n;
     const int64_t chunks_allowed =
         std::clamp<int64_t>(chunk_stats_budget / stats_size(), 8, most_chunks);
-    chunk_size_ = std::max<int64_t>(1024, (n + chunks_allowed - 1) / chunks_allowed);
+    // Small enough that a coarse level's few samples still make several
+    // chunks for the threads; no smaller than the statistics a chunk adds
+    // up, so that summing the chunks costs less than filling them.
+    chunk_size_ = std::max<int64_t>({fewest_in_chunk, (int64_t)stats_size(),
+                                     (n + chunks_allowed - 1) / chunks_allowed});
     n_chunks_ = (n + chunk_size_ - 1) / chunk_size_;
     chunk_stats_.assign((size_t)(n_chunks_ * stats_size()), 0.0);
+    chunk_inside_.assign((size_t)n_chunks_, 0);
     inside_.assign((size_t)n, 0);
     source_value_.assign((size_t)n, 0.0f);
     source_gradient_.assign((size_t)(3 * n), 0.0f);
@@ -92,7 +99,7 @@ int register_cost_function::stats_size() const {
     case REGISTER_NORMALISED_CORRELATION:
         return 6;
     case REGISTER_CORRELATION_RATIO:
-        return 3 * n_bins_;
+        return 6 * n_bins_; // both ways round
     default:
         return 1 + n_bins_ * n_bins_;
     }
@@ -110,13 +117,23 @@ void register_cost_function::add_sample_stats(Real *stats, int64_t s, Real g) co
         stats[5] += f * g;
         break;
     case REGISTER_CORRELATION_RATIO: {
+        // The source's value in the target's classes, then the target's in
+        // the source's.
         Real *lower = stats + 3 * target_class_[(size_t)s];
         const Real share = target_share_[(size_t)s];
-        const Real weights[2] = {1.0 - share, share};
+        int j;
+        Real b;
+        bin_place(g, source_low_, bin_width_, n_bins_, &j, &b);
+        Real *source_lower = stats + 3 * (n_bins_ + j);
         for (int c = 0; c < 2; ++c) {
-            lower[3 * c] += weights[c];
-            lower[3 * c + 1] += weights[c] * g;
-            lower[3 * c + 2] += weights[c] * g * g;
+            const Real w = c == 0 ? 1.0 - share : share;
+            lower[3 * c] += w;
+            lower[3 * c + 1] += w * g;
+            lower[3 * c + 2] += w * g * g;
+            const Real v = c == 0 ? 1.0 - b : b;
+            source_lower[3 * c] += v;
+            source_lower[3 * c + 1] += v * f;
+            source_lower[3 * c + 2] += v * f * f;
         }
         break;
     }
@@ -146,6 +163,7 @@ void register_cost_function::first_pass(void *data, int64_t first, int64_t end, 
         Real *stats = cost.chunk_stats_.data() + chunk * size;
         std::fill(stats, stats + size, 0.0);
         const int64_t last = std::min(cost.samples_.n, (chunk + 1) * cost.chunk_size_);
+        int64_t n_inside = 0;
         for (int64_t s = chunk * cost.chunk_size_; s < last; ++s) {
             const float *p = cost.samples_.points.data() + 3 * s;
             Real v[3];
@@ -158,13 +176,23 @@ void register_cost_function::first_pass(void *data, int64_t first, int64_t end, 
                 image_mask_holds(cost.source_, v[0], v[1], v[2]);
             cost.inside_[(size_t)s] = inside;
             if (!inside) continue;
+            ++n_inside;
             cost.source_value_[(size_t)s] = (float)g;
             if (job.with_gradient)
                 for (int c = 0; c < 3; ++c)
                     cost.source_gradient_[(size_t)(3 * s + c)] = (float)gradient[c];
             cost.add_sample_stats(stats, s, g);
         }
+        cost.chunk_inside_[(size_t)chunk] = n_inside;
     }
+}
+
+void register_cost_function::run_chunks(void (*pass)(void *, int64_t, int64_t, int),
+                                        chunk_job *job) {
+    if (pool_ != nullptr)
+        pool_->run(n_chunks_, 1, pass, job);
+    else
+        run_shared_runs(n_chunks_, 1, n_threads_, nullptr, pass, job);
 }
 
 void register_cost_function::second_pass(void *data, int64_t first, int64_t end, int) {
@@ -194,7 +222,7 @@ Real register_cost_function::evaluate(const affine_map &map, affine_map *gradien
                                       int64_t *n_inside) {
     ++n_evaluations_;
     chunk_job job{this, map, gradient != nullptr, {}};
-    run_shared_runs(n_chunks_, 1, n_threads_, nullptr, first_pass, &job);
+    run_chunks(first_pass, &job);
 
     // The chunks' statistics summed in their order.
     const int size = stats_size();
@@ -203,7 +231,7 @@ Real register_cost_function::evaluate(const affine_map &map, affine_map *gradien
         for (int k = 0; k < size; ++k)
             stats[(size_t)k] += chunk_stats_[(size_t)(chunk * size + k)];
     int64_t inside = 0;
-    for (unsigned char in : inside_)
+    for (int64_t in : chunk_inside_)
         inside += in;
     if (n_inside != nullptr) *n_inside = inside;
     if (gradient != nullptr) *gradient = affine_map{};
@@ -212,7 +240,7 @@ Real register_cost_function::evaluate(const affine_map &map, affine_map *gradien
     const Real value = cost_of(stats.data(), gradient != nullptr);
     if (gradient == nullptr) return value;
     job.gradients.assign((size_t)(12 * n_chunks_), 0.0);
-    run_shared_runs(n_chunks_, 1, n_threads_, nullptr, second_pass, &job);
+    run_chunks(second_pass, &job);
     for (int64_t chunk = 0; chunk < n_chunks_; ++chunk)
         for (int k = 0; k < 12; ++k)
             gradient->m[k / 4][k % 4] += job.gradients[(size_t)(12 * chunk + k)];
@@ -236,29 +264,46 @@ Real register_cost_function::cost_of(const Real *stats, bool prepare_weights) {
         return -rho;
     }
     case REGISTER_CORRELATION_RATIO: {
-        Real n = 0.0, sum = 0.0, sum_squares = 0.0, within = 0.0;
-        for (int b = 0; b < n_bins_; ++b) {
-            const Real *bin = stats + 3 * b;
-            n += bin[0];
-            sum += bin[1];
-            sum_squares += bin[2];
-            if (bin[0] > 0.0) within += bin[2] - bin[1] * bin[1] / bin[0];
+        // The share of the source's variance that the target's classes
+        // leave unexplained, or of the target's that the source's leave,
+        // whichever is less. One way alone is fooled: the first is large at
+        // the truth when the target's contrast folds several of the
+        // source's tissues onto one value, the second when the source's
+        // folds the target's; the way that is a function at the truth
+        // explains nearly all.
+        weights_.assign(4 * (size_t)n_bins_ + 6, 0.0);
+        Real ratios[2];
+        for (int way = 0; way < 2; ++way) {
+            const Real *classes = stats + 3 * n_bins_ * way;
+            Real *w = weights_.data() + (2 * n_bins_ + 3) * way;
+            Real n = 0.0, sum = 0.0, sum_squares = 0.0, within = 0.0;
+            for (int b = 0; b < n_bins_; ++b) {
+                const Real *bin = classes + 3 * b;
+                n += bin[0];
+                sum += bin[1];
+                sum_squares += bin[2];
+                if (bin[0] > 0.0) within += bin[2] - bin[1] * bin[1] / bin[0];
+            }
+            const Real total = sum_squares - sum * sum / n;
+            // A constant side explains nothing and moves nothing.
+            const Real ratio = total > 0.0 ? std::max(0.0, within) / total : 1.0;
+            ratios[way] = ratio;
+            if (!prepare_weights || !(total > 0.0)) continue;
+            // Per class its count and mean, then the mean, the ratio and
+            // 1 / total.
+            for (int b = 0; b < n_bins_; ++b) {
+                w[2 * b] = classes[3 * b];
+                if (classes[3 * b] > 0.0) w[2 * b + 1] = classes[3 * b + 1] / classes[3 * b];
+            }
+            w[2 * n_bins_] = sum / n;
+            w[2 * n_bins_ + 1] = ratio;
+            w[2 * n_bins_ + 2] = 1.0 / total;
         }
-        const Real total = sum_squares - sum * sum / n;
-        if (!(total > 0.0)) {
-            weights_.assign((size_t)n_bins_ + 3, 0.0);
-            return 1.0;
-        }
-        const Real cost = std::max(0.0, within) / total;
-        if (prepare_weights) {
-            weights_.assign((size_t)n_bins_ + 3, 0.0);
-            for (int b = 0; b < n_bins_; ++b)
-                if (stats[3 * b] > 0.0) weights_[(size_t)b] = stats[3 * b + 1] / stats[3 * b];
-            weights_[(size_t)n_bins_] = sum / n;
-            weights_[(size_t)n_bins_ + 1] = cost;
-            weights_[(size_t)n_bins_ + 2] = 1.0 / total;
-        }
-        return cost;
+        // The way round that explains more counts (ties to the first).
+        const int way = ratios[1] < ratios[0] ? 1 : 0;
+        ratio_share_[0] = way == 0 ? 1.0 : 0.0;
+        ratio_share_[1] = 1.0 - ratio_share_[0];
+        return ratios[way];
     }
     default: {
         const int width = n_bins_;
@@ -315,12 +360,35 @@ Real register_cost_function::weight_of(int64_t s) const {
         return -((f - weights_[0]) * weights_[2] - weights_[3] * (g - weights_[1]));
     }
     case REGISTER_CORRELATION_RATIO: {
+        const Real f = samples_.values[(size_t)s];
+        // The source's variance given the target's classes: the sample's
+        // value moves its classes' sums and the total.
+        const Real *w = weights_.data();
         const int lower = target_class_[(size_t)s];
         const Real share = target_share_[(size_t)s];
-        const Real class_mean =
-            (1.0 - share) * weights_[(size_t)lower] + share * weights_[(size_t)lower + 1];
-        const Real mean = weights_[(size_t)n_bins_], cost = weights_[(size_t)n_bins_ + 1];
-        return 2.0 * ((g - class_mean) - cost * (g - mean)) * weights_[(size_t)n_bins_ + 2];
+        const Real class_mean = (1.0 - share) * w[2 * lower + 1] + share * w[2 * lower + 3];
+        const Real mean = w[2 * n_bins_], ratio = w[2 * n_bins_ + 1];
+        Real derivative =
+            ratio_share_[0] * 2.0 * ((g - class_mean) - ratio * (g - mean)) * w[2 * n_bins_ + 2];
+        // The target's variance given the source's classes: moving weight
+        // db from class j to j + 1 changes the classes' sum of squares
+        // about their means by ((f - m[j+1])^2 - (f - m[j])^2) db (0 for a
+        // class that holds nothing); the total does not move. Values held
+        // at the ends of the range do not move their classes.
+        const Real position = (g - source_low_) / bin_width_;
+        if (position >= 0.0 && position <= n_bins_ - 1) {
+            const Real *v = weights_.data() + 2 * n_bins_ + 3;
+            int j;
+            Real b;
+            bin_place(g, source_low_, bin_width_, n_bins_, &j, &b);
+            Real change = 0.0;
+            for (int c = 0; c < 2; ++c) {
+                const Real d = f - v[2 * (j + c) + 1];
+                if (v[2 * (j + c)] > 0.0) change += c == 0 ? -d * d : d * d;
+            }
+            derivative += ratio_share_[1] * change * v[2 * n_bins_ + 2] / bin_width_;
+        }
+        return derivative;
     }
     default: {
         const Real position = (g - source_low_) / bin_width_;

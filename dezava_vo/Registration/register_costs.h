@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Prog_utils/basic.h"
+#include "Prog_utils/thread_pool.h"
 #include "Registration/register_affine.h"
 #include "Registration/register_image.h"
 #include "Registration/register_samples.h"
@@ -28,8 +29,11 @@ class register_cost_function {
   public:
     // The cost kind over samples carried into source (both kept by
     // reference; they must outlive this). n_bins as register_options has it.
+    // With a pool, its threads share the work (n_threads is then ignored);
+    // without, threads are made for each evaluation.
     register_cost_function(Register_cost kind, int n_bins, const register_samples &samples,
-                           const register_image &source, int n_threads);
+                           const register_image &source, int n_threads,
+                           thread_pool *pool = nullptr);
 
     // The cost with sample point p carried to source voxel map(p). When
     // gradient is not null, its twelve numbers become the cost's derivative
@@ -45,6 +49,7 @@ class register_cost_function {
     struct chunk_job;
     static void first_pass(void *data, int64_t first, int64_t end, int thread);
     static void second_pass(void *data, int64_t first, int64_t end, int thread);
+    void run_chunks(void (*pass)(void *, int64_t, int64_t, int), chunk_job *job);
 
     int stats_size() const;
     void add_sample_stats(Real *stats, int64_t s, Real g) const;
@@ -59,6 +64,7 @@ class register_cost_function {
     const register_samples &samples_;
     const register_image &source_;
     int n_threads_;
+    thread_pool *pool_;
     int64_t chunk_size_ = 1;
     int64_t n_chunks_ = 0;
     int64_t n_evaluations_ = 0;
@@ -72,15 +78,20 @@ class register_cost_function {
     std::vector<float> source_value_;
     std::vector<float> source_gradient_;
     std::vector<Real> chunk_stats_;
+    std::vector<int64_t> chunk_inside_; // samples inside, per chunk
 
-    // Bins of the source's values (the mutual information's): centres from
+    // Bins of the source's values (the correlation ratio's classes and the
+    // mutual information's): centres from
     // source_low_, bin_width_ apart.
     Real source_low_ = 0.0, bin_width_ = 1.0;
     // The weights of the derivative, from cost_of: for normalised
-    // correlation {mean f, mean g, 1 / sqrt(Sff Sgg), rho / Sgg}, for the
-    // correlation ratio the classes' means and {mean g, cost, 1 / S}, for
-    // mutual information a table over the joint histogram's cells.
+    // correlation {mean f, mean g, 1 / sqrt(Sff Sgg), rho / Sgg}; for the
+    // correlation ratio, for each way round, each class's count and mean,
+    // then the mean, the ratio and 1 / (the sum of squares); for mutual
+    // information a table over the joint histogram's cells.
     std::vector<Real> weights_;
+    // The correlation ratio's way round that counts, 1 and 0.
+    Real ratio_share_[2] = {1.0, 0.0};
 };
 
 #endif

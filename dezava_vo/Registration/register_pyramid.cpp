@@ -95,7 +95,8 @@ void get_level_factors(const register_image &image, Real step, int factors[3]) {
     image.steps(steps);
     for (int a = 0; a < 3; ++a) {
         int f = std::max(1, (int)std::floor(step / steps[a] + 0.5));
-        // Registration needs 4 voxels a side.
+        // A level keeps 4 voxels a side; an axis already shorter (a slab of a
+        // few slices) is not shrunk at all.
         const int most = std::max(1, (image.n[a] - 1) / 3);
         factors[a] = std::min(f, most);
     }

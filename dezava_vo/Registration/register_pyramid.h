@@ -10,7 +10,8 @@
 #include "Registration/register_image.h"
 
 // The subsampling factors of the level of step mm along each axis: never so
-// large that fewer than 4 voxels would be left.
+// large that fewer than 4 voxels would be left (an axis of fewer keeps
+// them all).
 void get_level_factors(const register_image &image, Real step, int factors[3]);
 
 // TRUE when the level of step mm is the image as it is.

@@ -26,22 +26,28 @@ affine_map turned(const affine_map &start, const Real rotation[3][3]) {
 } // namespace
 
 level_outcome search_rotations(const register_level &level, const affine_map &start,
-                               Register_model model, Real degrees, int max_iterations) {
+                               Register_model model, Real degrees, int max_iterations,
+                               const affine_map *other_start) {
     struct candidate {
         Real cost;
         int index;
         affine_map map;
     };
+    // Every rotation about each start: index n_angles * s + the rotation's
+    // number for start s.
+    const int n_angles = angles_per_axis * angles_per_axis * angles_per_axis;
+    const affine_map *starts[2] = {&start, other_start};
+    const int n_starts = other_start != nullptr ? 2 : 1;
     std::vector<candidate> candidates;
-    for (int index = 0; index < angles_per_axis * angles_per_axis * angles_per_axis; ++index) {
+    for (int index = 0; index < n_starts * n_angles; ++index) {
         Real angles[3];
-        int rest = index;
+        int rest = index % n_angles;
         for (int a = 0; a < 3; ++a, rest /= angles_per_axis)
             angles[a] = degrees * ((rest % angles_per_axis) - angles_per_axis / 2) /
                         (angles_per_axis / 2);
         Real rotation[3][3];
         rotation_of_angles(angles, rotation);
-        const affine_map map = turned(start, rotation);
+        const affine_map map = turned(*starts[index / n_angles], rotation);
         candidates.push_back(candidate{level_cost_of_map(level, map), index, map});
     }
     // Ties go to the earlier rotation, so the order is fixed.
@@ -49,13 +55,18 @@ level_outcome search_rotations(const register_level &level, const affine_map &st
         return a.cost < b.cost || (a.cost == b.cost && a.index < b.index);
     });
 
-    // The unturned start is always refined: volumes that need no turn are
-    // the common case, and a coarse grid of costs can rank it low.
-    const int unturned = (angles_per_axis * angles_per_axis * angles_per_axis) / 2;
+    // The best few of each start's grid are refined, and each unturned
+    // start always: volumes that need no turn are the common case, and a
+    // coarse grid of costs can rank it low.
     std::vector<const candidate *> refined;
-    for (const candidate &c : candidates)
-        if ((int)refined.size() < SEARCH_REFINED_STARTS || c.index == unturned)
+    int taken[2] = {0, 0};
+    for (const candidate &c : candidates) {
+        const int s = c.index / n_angles;
+        if (taken[s] < SEARCH_REFINED_STARTS || c.index % n_angles == n_angles / 2) {
             refined.push_back(&c);
+            ++taken[s];
+        }
+    }
     const Register_model first_model =
         model == REGISTER_RIGID ? REGISTER_RIGID : REGISTER_SIMILARITY;
     level_outcome best{start, HUGE_VAL, 0};

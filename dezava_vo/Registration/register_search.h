@@ -13,10 +13,16 @@
 
 #include "Registration/register_level.h"
 
-// The number of refined starts.
+// The number of refined starts of each grid.
 #define SEARCH_REFINED_STARTS 4
 
+// other_start, when not null, is a second guess at where to begin (the
+// volumes as they lie, when start puts their centres of mass together: a
+// contrast that makes the background bright moves a centre of mass far
+// off): it is turned by the same grid, and the best few of its grid and
+// it unturned are refined too.
 level_outcome search_rotations(const register_level &level, const affine_map &start,
-                               Register_model model, Real degrees, int max_iterations);
+                               Register_model model, Real degrees, int max_iterations,
+                               const affine_map *other_start = nullptr);
 
 #endif

@@ -10,6 +10,7 @@
 
 #include "Prog_utils/messages.h"
 #include "Prog_utils/shared_runs.h"
+#include "Prog_utils/thread_pool.h"
 #include "Registration/register_image.h"
 #include "Registration/register_level.h"
 #include "Registration/register_nonlinear.h"
@@ -35,11 +36,11 @@ void set_default_register_options(register_options *options) {
     options->max_iterations = 200;
     options->n_threads = 0;
     options->show_progress = FALSE;
+    options->max_scale = 2.0;
 }
 
 namespace {
 
-const char *const caller = "register_volumes()";
 // The coarsest default level, and the fewest samples a level works with.
 const Real coarsest_default_step = 8.0;
 const int64_t fewest_samples = 16;
@@ -55,71 +56,73 @@ bool is_finite_transform(const Transform &t) {
 
 Status check_options(const register_options &o) {
     if (o.model < REGISTER_TRANSLATION || o.model > REGISTER_AFFINE) {
-        print_error("%s: model %d is not translation (0), rigid (1), similarity (2) or affine "
+        print_error("model %d is not translation (0), rigid (1), similarity (2) or affine "
                     "(3).\n",
-                    caller, (int)o.model);
+                    (int)o.model);
         return ERROR;
     }
     if (o.cost < REGISTER_NORMALISED_CORRELATION || o.cost > REGISTER_NORMALISED_MUTUAL_INFORMATION) {
-        print_error("%s: cost %d is not normalised correlation (0), the correlation ratio (1) or "
+        print_error("cost %d is not normalised correlation (0), the correlation ratio (1) or "
                     "normalised mutual information (2).\n",
-                    caller, (int)o.cost);
+                    (int)o.cost);
         return ERROR;
     }
     if (o.n_levels < 0 || o.n_levels > REGISTER_MAX_LEVELS) {
-        print_error("%s: %d levels; give 1 to %d, or 0 for the default.\n", caller, o.n_levels,
+        print_error("%d levels; give 1 to %d, or 0 for the default.\n", o.n_levels,
                     REGISTER_MAX_LEVELS);
         return ERROR;
     }
     for (int l = 0; l < o.n_levels; ++l)
         if (!(std::isfinite(o.level_steps[l]) && o.level_steps[l] > 0.0)) {
-            print_error("%s: level %d has a step of %g mm; steps must be positive.\n", caller,
-                        l + 1, o.level_steps[l]);
+            print_error("level %d has a step of %g mm; steps must be positive.\n", l + 1, o.level_steps[l]);
             return ERROR;
         }
     if (o.init < REGISTER_INIT_NONE || o.init > REGISTER_INIT_TRANSFORM) {
-        print_error("%s: init %d is not none (0), centres (1) or a transform (2).\n", caller,
-                    (int)o.init);
+        print_error("init %d is not none (0), centres (1) or a transform (2).\n", (int)o.init);
         return ERROR;
     }
     Transform inverse;
     if (o.init == REGISTER_INIT_TRANSFORM &&
         (!is_finite_transform(o.initial) || !compute_transform_inverse(&o.initial, &inverse))) {
-        print_error("%s: the initial transform is singular or not finite.\n", caller);
+        print_error("the initial transform is singular or not finite.\n");
         return ERROR;
     }
     if (o.n_bins < 4 || o.n_bins > 256) {
-        print_error("%s: %d histogram bins; give 4 to 256.\n", caller, o.n_bins);
+        print_error("%d histogram bins; give 4 to 256.\n", o.n_bins);
         return ERROR;
     }
     if (o.max_samples < 0) {
-        print_error("%s: max_samples is %lld; give 0 (every voxel) or more.\n", caller,
-                    (long long)o.max_samples);
+        print_error("max_samples is %lld; give 0 (every voxel) or more.\n", (long long)o.max_samples);
         return ERROR;
     }
     if (!(std::isfinite(o.search_degrees) && o.search_degrees >= 0.0 && o.search_degrees <= 90.0)) {
-        print_error("%s: a search of %g degrees; give 0 (none) to 90.\n", caller,
-                    o.search_degrees);
+        print_error("a search of %g degrees; give 0 (none) to 90.\n", o.search_degrees);
         return ERROR;
     }
     if (!(std::isfinite(o.tolerance) && o.tolerance > 0.0) || o.max_iterations < 1) {
-        print_error("%s: the tolerance (%g mm) must be positive and max_iterations (%d) 1 or "
+        print_error("the tolerance (%g mm) must be positive and max_iterations (%d) 1 or "
                     "more.\n",
-                    caller, o.tolerance, o.max_iterations);
+                    o.tolerance, o.max_iterations);
+        return ERROR;
+    }
+    if (!(std::isfinite(o.max_scale) && (o.max_scale == 0.0 || o.max_scale >= 1.0))) {
+        print_error("max_scale is %g; give 1 or more, or 0 to accept any result.\n",
+                    o.max_scale);
         return ERROR;
     }
     if (o.n_threads < 0) {
-        print_error("%s: %d threads; give 0 (every core) or more.\n", caller, o.n_threads);
+        print_error("%d threads; give 0 (every core) or more.\n", o.n_threads);
         return ERROR;
     }
     return OK;
 }
 
 // A volume the registration can read: 3-D with x, y and z (a mask needs
-// only that), for source and target 4 voxels or more along each.
+// only that), for source and target 2 voxels or more along each (a slab of
+// a few slices is common; the pyramid leaves short axes as they are).
 Status check_volume(Volume volume, const char *what, bool is_mask) {
     if (volume == nullptr || !volume_is_alloced(volume)) {
-        print_error("%s: the %s has no voxels.\n", caller, what);
+        print_error("the %s has no voxels.\n", what);
         return ERROR;
     }
     const int n_dims = get_volume_n_dimensions(volume);
@@ -127,12 +130,12 @@ Status check_volume(Volume volume, const char *what, bool is_mask) {
     for (int c = 0; c < 3 && spatial; ++c)
         spatial = volume->spatial_axes[c] >= 0 && volume->spatial_axes[c] < n_dims;
     if (!spatial) {
-        print_error("%s: the %s is not a 3-D volume with x, y and z (it has %d dimensions).\n",
-                    caller, what, n_dims);
+        print_error("the %s is not a 3-D volume with x, y and z (it has %d dimensions).\n",
+                    what, n_dims);
         return ERROR;
     }
     if (get_transform_type(get_voxel_to_world_transform(volume)) != LINEAR) {
-        print_error("%s: the %s's voxels do not lie on a linear grid.\n", caller, what);
+        print_error("the %s's voxels do not lie on a linear grid.\n", what);
         return ERROR;
     }
     if (is_mask) return OK;
@@ -141,10 +144,10 @@ Status check_volume(Volume volume, const char *what, bool is_mask) {
     const char *names[3] = {"x", "y", "z"};
     for (int c = 0; c < 3; ++c) {
         const int size = sizes[volume->spatial_axes[c]];
-        if (size < 4) {
-            print_error("%s: the %s has %d voxel%s along %s; registration needs 4 or more along "
+        if (size < 2) {
+            print_error("the %s has %d voxel%s along %s; registration needs 2 or more along "
                         "each of x, y and z.\n",
-                        caller, what, size, size == 1 ? "" : "s", names[c]);
+                        what, size, size == 1 ? "" : "s", names[c]);
             return ERROR;
         }
     }
@@ -271,15 +274,15 @@ Status prepare(Volume source, Volume target, const register_options &o, int n_th
         return ERROR;
     if (image_of_volume(source, n_threads, &p->source) != OK ||
         image_of_volume(target, n_threads, &p->target) != OK) {
-        print_error("%s: the volumes' grids are singular.\n", caller);
+        print_error("the volumes' grids are singular.\n");
         return ERROR;
     }
     if (o.target_mask != nullptr && set_image_mask(&p->target, o.target_mask, n_threads) == 0) {
-        print_error("%s: the target mask holds no voxel of the target.\n", caller);
+        print_error("the target mask holds no voxel of the target.\n");
         return ERROR;
     }
     if (o.source_mask != nullptr && set_image_mask(&p->source, o.source_mask, n_threads) == 0) {
-        print_error("%s: the source mask holds no voxel of the source.\n", caller);
+        print_error("the source mask holds no voxel of the source.\n");
         return ERROR;
     }
     const struct {
@@ -288,9 +291,9 @@ Status prepare(Volume source, Volume target, const register_options &o, int n_th
     } images[2] = {{p->source, "source"}, {p->target, "target"}};
     for (const auto &im : images)
         if (!(im.image.high > im.image.low)) {
-            print_error("%s: the %s is constant (every voxel%s holds %g); there is nothing to "
+            print_error("the %s is constant (every voxel%s holds %g); there is nothing to "
                         "align.\n",
-                        caller, im.name, im.image.mask.empty() ? "" : " in its mask",
+                        im.name, im.image.mask.empty() ? "" : " in its mask",
                         im.image.low);
             return ERROR;
         }
@@ -313,6 +316,34 @@ void fill_report(const prepared &p, const Transform &result, register_report *re
                                  report->rotations, report->scales, report->shears);
 }
 
+// The target samples of a level that map (sample point to source world)
+// carries inside the source.
+int64_t overlap_of(const register_level &level, const affine_map &map) {
+    affine_map to_voxel;
+    for (int row = 0; row < 3; ++row)
+        for (int c = 0; c < 4; ++c)
+            to_voxel.m[row][c] = level.source->to_voxel[row][c];
+    int64_t inside = 0;
+    level.cost->evaluate(compose_affine(to_voxel, map), nullptr, &inside);
+    return inside;
+}
+
+// The finest level's cost and overlap where the registration started and
+// where it ended, for the checks of the result.
+void measure_start_and_end(const register_level &level, const affine_map &start,
+                           const affine_map &end, register_report *r) {
+    affine_map to_voxel;
+    for (int row = 0; row < 3; ++row)
+        for (int c = 0; c < 4; ++c)
+            to_voxel.m[row][c] = level.source->to_voxel[row][c];
+    const Real n = (Real)level.samples->n;
+    int64_t inside = 0;
+    r->start_cost = level.cost->evaluate(compose_affine(to_voxel, start), nullptr, &inside);
+    r->start_overlap = inside / n;
+    level.cost->evaluate(compose_affine(to_voxel, end), nullptr, &inside);
+    r->final_overlap = inside / n;
+}
+
 } // namespace
 
 Status register_volumes(Volume source, Volume target, const register_options *options,
@@ -329,9 +360,12 @@ Status register_volumes(Volume source, Volume target, const register_options *op
     if (prepare(source, target, o, r.n_threads, p.get()) != OK) return ERROR;
     r.n_levels = p->n_levels;
     const Real finest = p->steps[p->n_levels - 1];
-    affine_map map = starting_map(o, p->centre, p->source_centre);
+    const affine_map start = starting_map(o, p->centre, p->source_centre);
+    affine_map map = start;
     bool searched = o.search_degrees <= 0.0 || o.model == REGISTER_TRANSLATION;
     bool started = false;
+    // One set of threads for every step of every level.
+    thread_pool pool(r.n_threads);
 
     for (int l = 0; l < p->n_levels; ++l) {
         const Real step = p->steps[l];
@@ -342,12 +376,13 @@ Status register_volumes(Volume source, Volume target, const register_options *op
         // A coarse level whose mask kept too few voxels is passed over.
         if (images.samples.n < fewest_samples && l < p->n_levels - 1) continue;
         if (images.samples.n < fewest_samples) {
-            print_error("%s: only %lld target voxels to sample; the target (or its mask) is too "
+            print_error("only %lld target voxels to sample; the target (or its mask) is too "
                         "small.\n",
-                        caller, (long long)images.samples.n);
+                        (long long)images.samples.n);
             return ERROR;
         }
-        register_cost_function cost(o.cost, o.n_bins, images.samples, *images.source, r.n_threads);
+        register_cost_function cost(o.cost, o.n_bins, images.samples, *images.source, r.n_threads,
+                                    &pool);
         const register_level level{images.source, &images.samples, &cost,
                                    std::max(step, finest),
                                    o.tolerance * std::max(1.0, step / finest)};
@@ -359,17 +394,27 @@ Status register_volumes(Volume source, Volume target, const register_options *op
             int64_t inside = 0;
             cost.evaluate(compose_affine(to_voxel, map), nullptr, &inside);
             if (inside < cost.minimum_inside()) {
-                print_error("%s: the source and target do not overlap where the registration "
+                print_error("the source and target do not overlap where the registration "
                             "starts (%lld of %lld target samples fall inside the source%s).\n",
-                            caller, (long long)inside, (long long)images.samples.n,
+                            (long long)inside, (long long)images.samples.n,
                             o.source_mask != nullptr ? " and its mask" : "");
                 return ERROR;
             }
             started = true;
         }
         if (!searched) {
+            // From the centres of mass, the volumes as they lie are a second
+            // guess (a contrast with a bright background moves a centre).
+            // It is tried only where it overlaps as much, near enough: with
+            // few samples inside, a cost can look good by chance.
+            register_options as_they_lie = o;
+            as_they_lie.init = REGISTER_INIT_NONE;
+            const affine_map other = starting_map(as_they_lie, p->centre, p->source_centre);
+            const bool try_other = o.init == REGISTER_INIT_CENTRES &&
+                                   overlap_of(level, other) >= 0.5 * overlap_of(level, map);
             const level_outcome found =
-                search_rotations(level, map, o.model, o.search_degrees, search_iterations);
+                search_rotations(level, map, o.model, o.search_degrees, search_iterations,
+                                 try_other ? &other : nullptr);
             if (std::isfinite(found.cost)) map = found.map;
             r.iterations[l] += found.n_iterations;
             searched = true;
@@ -381,6 +426,7 @@ Status register_volumes(Volume source, Volume target, const register_options *op
         r.evaluations[l] = (int)cost.n_evaluations();
         r.level_costs[l] = outcome.cost;
         r.final_cost = outcome.cost;
+        if (l == p->n_levels - 1) measure_start_and_end(level, start, map, &r);
         if (o.show_progress)
             print("Registration level %d of %d (%g mm): %lld samples, %d steps, cost %.6g\n", l + 1,
                   p->n_levels, step, (long long)images.samples.n, r.iterations[l], outcome.cost);
@@ -392,12 +438,40 @@ Status register_volumes(Volume source, Volume target, const register_options *op
     for (int row = 0; row < 3; ++row)
         shift.m[row][3] = -p->centre[row];
     if (!invert_affine(compose_affine(map, shift), &result)) {
-        print_error("%s: the transform found is singular.\n", caller);
+        print_error("the transform found is singular.\n");
         return ERROR;
     }
     const Transform linear = transform_of_affine(result);
-    create_linear_transform(transform, &linear);
     fill_report(*p, linear, &r);
+    if (o.max_scale > 0.0 && check_register_result(&r, o.max_scale) != OK) return ERROR;
+    create_linear_transform(transform, &linear);
     if (report != nullptr) *report = r;
+    return OK;
+}
+
+Status check_register_result(const register_report *report, Real max_scale) {
+    const register_report &r = *report;
+    const char *axes = "xyz";
+    for (int c = 0; c < 3; ++c)
+        if (!(r.scales[c] <= max_scale && r.scales[c] >= 1.0 / max_scale)) {
+            print_error("the registration failed: the transform found scales %c by %.3g, outside "
+                        "%.3g to %.3g (scales %.3g %.3g %.3g).\n",
+                        axes[c], r.scales[c], 1.0 / max_scale, max_scale, r.scales[0],
+                        r.scales[1], r.scales[2]);
+            return ERROR;
+        }
+    if (r.final_overlap < 0.5 * r.start_overlap) {
+        print_error("the registration failed: the share of the target's samples inside the "
+                    "source fell from %.0f%% at the start to %.0f%%.\n",
+                    100.0 * r.start_overlap, 100.0 * r.final_overlap);
+        return ERROR;
+    }
+    // A little slack: the coarser levels end where their own costs are least.
+    if (!(r.final_cost <= r.start_cost + 1e-3)) {
+        print_error("the registration failed: its cost ended at %.6g, worse than the %.6g where "
+                    "it started.\n",
+                    r.final_cost, r.start_cost);
+        return ERROR;
+    }
     return OK;
 }

@@ -40,8 +40,9 @@ typedef enum : int {
     // coefficient of the two volumes' values (-1 at best).
     REGISTER_NORMALISED_CORRELATION = 0,
     // Correlation ratio, for another contrast: the share of the source's
-    // variance that the target's value (in n_bins classes) does not explain
-    // (0 at best).
+    // variance that the target's value (in n_bins classes) does not
+    // explain, or of the target's that the source's does not, whichever is
+    // less (0 at best). Either way alone can rank a wrong pose first.
     REGISTER_CORRELATION_RATIO = 1,
     // Normalised mutual information, for another contrast: minus (H(target)
     // + H(source)) / H(target, source), from a joint histogram of n_bins by
@@ -92,6 +93,12 @@ struct register_options {
     int max_iterations;
     int n_threads;          // 0: the cores this process may use
     BOOLEAN show_progress;  // a line per level on standard output
+    // A result is refused as failed (ERROR, with why) when a scale lies
+    // above max_scale or below its inverse, when fewer than half as many
+    // target samples fall inside the source as where the registration
+    // started, or when the finest level's cost ends worse than at the
+    // start; 0 accepts any result.
+    Real max_scale;
 };
 
 struct register_report {
@@ -113,23 +120,35 @@ struct register_report {
     Real rotations[3];
     Real scales[3];
     Real shears[3];
+    // At the finest level, the cost and the share of the target's samples
+    // inside the source, where the registration started and at the end.
+    Real start_cost;
+    Real start_overlap, final_overlap;
 };
 
 // The defaults: affine, normalised mutual information, levels from 8 mm
 // down, centres of mass aligned, no masks, 32 bins, 50000 samples a level,
 // seed 1, a search of 30 degrees, tolerance 0.01 mm, 200 steps a level,
-// every core, no progress lines.
+// every core, no progress lines, scales of 0.5 to 2 accepted.
 void set_default_register_options(register_options *options);
 
 // Finds the transform of the options' model that carries source onto
-// target (both 3-D volumes, in memory or cached, at least 4 voxels along
+// target (both 3-D volumes, in memory or cached, at least 2 voxels along
 // each axis), and fills transform (a linear general transform, the
 // caller's to delete) and, when not null, report. Values that are not
 // finite count as 0. ERROR after a message, transform untouched, for
 // unusable options, volumes or masks (a constant volume, a mask that leaves
-// nothing), or volumes that do not overlap where the first level starts.
+// nothing), volumes that do not overlap where the first level starts, or
+// a result the checks of max_scale find implausible.
 Status register_volumes(Volume source, Volume target, const register_options *options,
                         General_transform *transform, register_report *report);
+
+// Whether a report's result can be believed: a registration that failed
+// tends to stretch the source (a scale above max_scale or below its
+// inverse), to slide it off the target (fewer than half as many samples
+// inside the source as at the start) or to end at a worse cost than where
+// it began. ERROR after a message saying which, else OK.
+Status check_register_result(const register_report *report, Real max_scale);
 
 // The parameters of a linear transform, as register_report gives them,
 // about centre.

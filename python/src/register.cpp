@@ -82,6 +82,8 @@ py::dict report_of(const register_report &r) {
     report["rotations"] = std::vector<double>(r.rotations, r.rotations + 3);
     report["scales"] = std::vector<double>(r.scales, r.scales + 3);
     report["shears"] = std::vector<double>(r.shears, r.shears + 3);
+    report["start_cost"] = r.start_cost;
+    report["overlap"] = std::vector<double>{r.start_overlap, r.final_overlap};
     return report;
 }
 
@@ -89,7 +91,7 @@ py::tuple register_call(py::object source, py::object target, py::object source_
                         py::object target_mask, int model, int cost, std::vector<double> levels,
                         int init, std::optional<Matrix> initial, int bins, int64_t samples,
                         uint64_t seed, double search, double tolerance, int max_iterations,
-                        int threads) {
+                        int threads, double max_scale) {
     const VolumeArgument arguments[4] = {
         volume_argument(source, "source"), volume_argument(target, "target"),
         volume_argument(source_mask, "source mask"), volume_argument(target_mask, "target mask")};
@@ -114,6 +116,7 @@ py::tuple register_call(py::object source, py::object target, py::object source_
     options.tolerance = tolerance;
     options.max_iterations = max_iterations;
     options.n_threads = threads;
+    options.max_scale = max_scale;
 
     General_transform found;
     register_report report;
@@ -234,7 +237,8 @@ void register_registration(py::module_ &module) {
                py::arg("source_mask"), py::arg("target_mask"), py::arg("model"), py::arg("cost"),
                py::arg("levels"), py::arg("init"), py::arg("initial"), py::arg("bins"),
                py::arg("samples"), py::arg("seed"), py::arg("search"), py::arg("tolerance"),
-               py::arg("max_iterations"), py::arg("threads"));
+               py::arg("max_iterations"), py::arg("threads"),
+               py::arg("max_scale") = 2.0);
 }
 
 } // namespace tarvex_python

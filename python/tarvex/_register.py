@@ -28,7 +28,9 @@ class RegistrationReport:
     The transform as x' = centre + translations + R S H (x - centre):
     centre (of the target's field of view), rotations (degrees about x, y
     and z, R = Rz Ry Rx, each counterclockwise), scales and shears (xy, xz,
-    yz)."""
+    yz). start_cost: the finest level's cost where the registration
+    started; overlap: the share of that level's target samples inside the
+    source at the start and at the end."""
 
     def __init__(self, fields, model, cost):
         self.model = model
@@ -40,6 +42,8 @@ class RegistrationReport:
         self.level_costs = tuple(fields["level_costs"])
         self.samples = tuple(fields["samples"])
         self.threads = fields["threads"]
+        self.start_cost = fields["start_cost"]
+        self.overlap = tuple(fields["overlap"])
         for name in ("centre", "translations", "rotations", "scales", "shears"):
             setattr(self, name, np.asarray(fields[name], dtype=float))
 
@@ -51,7 +55,8 @@ class RegistrationReport:
                 "samples": list(self.samples), "threads": self.threads,
                 "centre": self.centre.tolist(), "translations": self.translations.tolist(),
                 "rotations": self.rotations.tolist(), "scales": self.scales.tolist(),
-                "shears": self.shears.tolist()}
+                "shears": self.shears.tolist(), "start_cost": self.start_cost,
+                "overlap": list(self.overlap)}
 
     def __repr__(self):
         return ("<tarvex.RegistrationReport %s %s: cost %.6g, iterations %s>"
@@ -126,8 +131,8 @@ def _init_of(init):
 
 def register(source, target, model="affine", cost=None, source_mask=None, target_mask=None,
              levels=None, init="centres", bins=32, samples=50000, seed=1, search=30.0,
-             tolerance=0.01, max_iterations=200, threads=None, initial=None, radius=2,
-             iterations=(100, 70, 40), fluid=3.0, elastic=0.5):
+             tolerance=0.01, max_iterations=200, threads=None, max_scale=2.0, initial=None,
+             radius=2, iterations=(100, 70, 40), fluid=3.0, elastic=0.5):
     """The linear Transform that carries source onto target (each a Volume
     or a volume file of three dimensions): it maps source world to target
     world, so tarvex.resample(source, transform, like=target) lines the two
@@ -147,7 +152,10 @@ def register(source, target, model="affine", cost=None, source_mask=None, target
     the coarsest level's search over rotations (0 for none); a level stops
     when a step moves the target's points less than tolerance mm (scaled
     with the level), or after max_iterations. threads: None for every core;
-    the result does not depend on it.
+    the result does not depend on it. max_scale: a result that scales an
+    axis beyond it (or below its inverse), slides the source off the target
+    (less than half the overlap it started with) or ends at a worse cost
+    than it started is refused as failed (ValueError); None accepts any.
 
     model="nonlinear": an affine (found with the options above and the
     "nmi" cost, or initial: a linear transform file, Transform or 4 by 4
@@ -162,7 +170,7 @@ def register(source, target, model="affine", cost=None, source_mask=None, target
 
     A volume file that cannot be opened raises the OSError of why; volumes
     the library refuses (not 3-D, constant, an empty mask, no overlap where
-    it starts) raise ValueError with its reason. The interpreter lock is
+    it starts, a failed result) raise ValueError with its reason. The interpreter lock is
     released while it runs."""
     if model == NONLINEAR:
         from ._nonlinear import register_nonlinear
@@ -176,7 +184,7 @@ def register(source, target, model="affine", cost=None, source_mask=None, target
         init = initial
     cost = "nmi" if cost is None else cost
     arguments = _library_arguments(model, cost, levels, init, bins, samples, seed, search,
-                                   tolerance, max_iterations, threads)
+                                   tolerance, max_iterations, threads, max_scale)
     matrix, fields = _tarvex.register_volumes(
         _volume_argument(source, "source"), _volume_argument(target, "target"),
         _volume_argument(source_mask, "source mask", True),
@@ -187,7 +195,7 @@ def register(source, target, model="affine", cost=None, source_mask=None, target
 
 
 def _library_arguments(model, cost, levels, init, bins, samples, seed, search, tolerance,
-                       max_iterations, threads):
+                       max_iterations, threads, max_scale=2.0):
     """register's options checked, as the library call takes them."""
     model_number = _choice(model, MODELS, "model")
     cost_number = _choice(cost, COSTS, "cost")
@@ -203,8 +211,14 @@ def _library_arguments(model, cost, levels, init, bins, samples, seed, search, t
         raise ValueError("tolerance must be positive, not %r" % (tolerance,))
     max_iterations = _whole(max_iterations, "max_iterations", 1)
     threads = 0 if threads is None else _whole(threads, "threads", 1)
+    if max_scale is not None:
+        max_scale = _number(max_scale, "max_scale")
+        if max_scale < 1:
+            raise ValueError("max_scale must be 1 or more (None accepts any result), not %r"
+                             % (max_scale,))
     return (model_number, cost_number, _levels_of(levels), init_number, initial, bins, samples,
-            seed, search, tolerance, max_iterations, threads)
+            seed, search, tolerance, max_iterations, threads,
+            0.0 if max_scale is None else max_scale)
 
 
 def check_register_options(**options):
@@ -212,7 +226,7 @@ def check_register_options(**options):
     these keyword options."""
     known = dict(model="affine", cost=None, levels=None, init="centres", bins=32,
                  samples=50000, seed=1, search=30.0, tolerance=0.01, max_iterations=200,
-                 threads=None)
+                 threads=None, max_scale=2.0)
     deformation = dict(initial=None, radius=2, iterations=(100, 70, 40), fluid=3.0,
                        elastic=0.5)
     unknown = sorted(set(options) - set(known) - set(deformation)

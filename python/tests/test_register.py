@@ -326,3 +326,117 @@ def test_refusals_raise_with_the_reason(tmp_path):
             tarvex.register(target, target, **options)
     with pytest.raises(ValueError, match="Volume or a volume file"):
         tarvex.register(np.zeros((4, 4, 4)), target)
+
+
+# ---- Other contrasts, failures, real pairs ------------------------------------
+
+REORIENTED = "/usr/lib/python3/dist-packages/nibabel/tests/data/reoriented_anat_moved.nii"
+SLAB = "/usr/lib/python3/dist-packages/nibabel/tests/data/resampled_anat_moved.nii"
+
+
+def nibabel_volume(path):
+    volume = tarvex.from_nibabel(nibabel.load(path))
+    return tarvex.Volume.from_array(volume.real_values().astype(np.float32),
+                                    affine=volume.affine)
+
+
+def remapped(volume, table):
+    """The volume's values carried through a table (np.interp from evenly
+    spaced points over its range): an exact contrast of another kind."""
+    values = volume.real_values()
+    points = np.linspace(values.min(), values.max(), len(table))
+    return with_values(volume, np.interp(values, points, table))
+
+
+# Tables through which a source's values are an exact remap of the
+# target's: the first makes the background bright (which moves a centre of
+# mass far off), the second folds distant tissues onto one value (which
+# fools the correlation ratio taken the target's way alone).
+REMAP_TABLES = {"bright_background": [637.0, 270.0, 41.0, 17.0, 813.0, 913.0, 607.0, 729.0],
+                "folded": [512.0, 950.0, 144.0, 949.0, 312.0, 423.0, 828.0, 409.0]}
+
+
+@pytest.mark.parametrize("cost", ["cr", "nmi"])
+@pytest.mark.parametrize("table", sorted(REMAP_TABLES))
+def test_exact_non_monotone_remap(cost, table):
+    """A source whose values are an exact, non-monotone remap of the
+    target's is found again by both histogram costs, with the defaults."""
+    target = anatomical()
+    truth = shift(6, -8, 4) @ turn(1, 20, centre_of(target))
+    source = remapped(moved(target, truth), REMAP_TABLES[table])
+    found = tarvex.register(source, target, model="rigid", cost=cost)
+    assert mean_error(target, found.matrix, truth, brain_of(target)) <= 0.5
+
+
+def test_correlation_ratio_ranks_the_truth_first():
+    """Started at the truth of a T1/T2-like pair, the correlation ratio
+    stays there: its cost is least at the true pose."""
+    target = anatomical()
+    c = centre_of(target)
+    truth = shift(-4, 10, 0) @ turn(0, -15, c)
+    source, target = prepared_pair(target, truth, ("t2",))
+    found = tarvex.register(source, target, model="rigid", cost="cr", init=truth, search=0,
+                            levels=[2])
+    # Where the cost ranked a wrong pose first, it moved 16 mm away.
+    assert mean_error(target, found.matrix, truth, brain_of(target)) <= 1.0
+    assert found.report.final_cost <= found.report.start_cost
+
+
+def test_a_failed_cross_contrast_registration_is_not_success():
+    """A T2-like copy onto a target that fills its field of view, without a
+    mask: the registration either finds the truth or says it failed; it
+    never reports a result far from the truth as success."""
+    target = anatomical()
+    c = centre_of(target)
+    truth = shift(-4, 10, 0) @ turn(0, -15, c) @ stretch([0.9, 1.05, 1.1], [0, 0.1, -0.05], c)
+    source, target = prepared_pair(target, truth, ("t2",))
+    for cost in ("nmi", "cr"):
+        try:
+            found = tarvex.register(source, target, cost=cost)
+        except ValueError as refused:
+            assert "the registration failed" in str(refused)
+            continue
+        assert mean_error(target, found.matrix, truth, brain_of(target)) <= 1.0, cost
+        assert 0.5 <= min(found.report.scales) and max(found.report.scales) <= 2.0
+
+
+def test_thin_slab_of_three_slices():
+    """nibabel's resampled_anat_moved.nii (3 slices of 8 mm) onto its
+    anatomical.nii, rigid: the same transform as the whole moved head
+    (reoriented_anat_moved.nii) gives, within a millimetre."""
+    a = anatomical()
+    whole = tarvex.register(nibabel_volume(REORIENTED), a, model="rigid")
+    slab = tarvex.register(nibabel_volume(SLAB), a, model="rigid")
+    assert mean_error(a, slab.matrix, whole.matrix, brain_of(a)) <= 1.0
+
+
+def test_result_checks_and_max_scale():
+    """A result outside max_scale is refused as failed; None accepts it;
+    max_scale below 1 is refused before any work."""
+    target = anatomical()
+    c = centre_of(target)
+    truth = shift(1, 0, 0) @ stretch([1.0, 1.0, 1.2], [0, 0, 0], c)
+    source = moved(target, truth)
+    options = dict(cost="nc", target_mask=rim_mask(target, 2), search=0)
+    failed = r"the registration failed: the transform found scales z by 1\.[12]"
+    with pytest.raises(ValueError, match=failed):
+        tarvex.register(source, target, max_scale=1.1, **options)
+    found = tarvex.register(source, target, max_scale=None, **options)
+    assert found.report.scales[2] == pytest.approx(1.2, abs=0.02)
+    assert found.report.overlap[1] >= 0.5 * found.report.overlap[0]
+    assert found.report.as_dict()["start_cost"] == found.report.start_cost
+    for bad in (0.5, 0, float("nan"), "big"):
+        with pytest.raises(ValueError, match="max_scale"):
+            tarvex.register(source, target, max_scale=bad)
+
+
+def test_real_pair_both_ways_with_the_mask_the_docs_advise():
+    """nibabel's anatomical.nii (its brain cut by the field of view) and
+    reoriented_anat_moved.nii, each onto the other, affine, with a mask that
+    leaves a rim of anatomical.nii out: inverses within 0.5 mm."""
+    a = anatomical()
+    b = nibabel_volume(REORIENTED)
+    mask = rim_mask(a, 2)
+    b_onto_a = tarvex.register(b, a, target_mask=mask)
+    a_onto_b = tarvex.register(a, b, source_mask=mask)
+    assert mean_error(a, b_onto_a.matrix, np.linalg.inv(a_onto_b.matrix), brain_of(a)) <= 0.5

@@ -83,3 +83,24 @@ def test_refusals_before_anything_runs(tmp_path):
     with pytest.raises(ValueError, match="volume file"):
         tdask.register_many(paths, template, out, target_mask=np.ones((2, 2, 2)))
     assert list(out.iterdir()) == []
+
+
+def test_a_failed_registration_is_a_failed_row(tmp_path):
+    """A subject whose registration is refused as failed (a scale beyond
+    max_scale) is a failed row with the reason, and leaves no output; the
+    other is registered."""
+    paths, template = write_subjects(tmp_path / "in")
+    stretched = tmp_path / "in" / "stretched.vrn"
+    subject = moved(tarvex.load_volume(template, dtype="float"), np.diag([1.0, 1.0, 1.3, 1.0]))
+    tarvex.save_volume(stretched, subject.real_values(), affine=subject.affine, dtype="float")
+    out = tmp_path / "out"
+    out.mkdir()
+    options = dict(OPTIONS, model="affine", max_scale=1.15)
+    table = tdask.register_many([paths[1], stretched], template, out, progress=False, **options)
+    assert table[0]["status"] == "ok", table[0]["message"]
+    assert table[1]["status"] == "failed"
+    assert "the registration failed" in table[1]["message"]
+    assert "scales z by" in table[1]["message"]
+    assert sorted(p.name for p in out.iterdir()) == ["s1.xfm"]
+    with pytest.raises(ValueError, match="max_scale"):
+        tdask.register_many(paths, template, out, max_scale=0.5)

@@ -42,6 +42,10 @@ struct cost_case {
     Register_cost kind;
     // The target's value from the source's (another contrast for CR, NMI).
     Real (*contrast)(Real);
+    // mm the target's pattern lies apart from the source's along x: then
+    // neither image's value is a function of the other's, and both ways
+    // round of the correlation ratio have a derivative of their own.
+    Real apart = 0.0;
 };
 
 Real same(Real v) {
@@ -57,7 +61,7 @@ class RegisterCost : public ::testing::TestWithParam<cost_case> {
         source = wide_source();
         const cost_case &c = GetParam();
         target = field_image(16, 18, 9, [&](Real x, Real y, Real z) {
-            return c.contrast(wavy_field(x + 0.5, y - 0.3, z));
+            return c.contrast(wavy_field(x + 0.5 + c.apart, y - 0.3, z));
         });
         centre[0] = 2.0, centre[1] = 1.0, centre[2] = 3.0;
         choose_samples(target, centre, 0, 1, &samples);
@@ -146,6 +150,7 @@ TEST_P(RegisterCost, EverySampleCounts) {
 const cost_case cost_cases[] = {
     {"nc", REGISTER_NORMALISED_CORRELATION, same},
     {"cr", REGISTER_CORRELATION_RATIO, other},
+    {"cr_apart", REGISTER_CORRELATION_RATIO, other, 3.7},
     {"nmi", REGISTER_NORMALISED_MUTUAL_INFORMATION, other},
 };
 

@@ -240,6 +240,101 @@ TEST_F(RegisterPhantom, Starts) {
     EXPECT_LE(tarvex_test::mean_head_displacement(target, as_they_lie.linear(), truth), 0.2);
 }
 
+// The given start is where the work begins: one step of one level, without
+// a search, from the truth stays near it, and from where the volumes lie
+// does not get there.
+TEST_F(RegisterPhantom, GivenStartIsWhereTheWorkBegins) {
+    register_options options = options_of(REGISTER_RIGID, REGISTER_NORMALISED_CORRELATION);
+    options.search_degrees = 0.0;
+    options.n_levels = 1;
+    options.level_steps[0] = 8.0;
+    options.max_iterations = 1;
+    options.max_scale = 0.0;
+    options.init = REGISTER_INIT_TRANSFORM;
+    options.initial = truth;
+    found_transform from_truth, as_they_lie;
+    from_truth.run(source, target, options);
+    ASSERT_EQ(from_truth.status, OK);
+    EXPECT_LE(tarvex_test::mean_head_displacement(target, from_truth.linear(), truth), 0.5);
+    options.init = REGISTER_INIT_NONE;
+    as_they_lie.run(source, target, options);
+    ASSERT_EQ(as_they_lie.status, OK);
+    EXPECT_GE(tarvex_test::mean_head_displacement(target, as_they_lie.linear(), truth), 3.0);
+}
+
+// A slab of three slices of 8 mm (a few slices of a functional run) onto
+// the whole head: the pyramid leaves its short axis whole and the rigid
+// transform is found.
+TEST_F(RegisterPhantom, ThinSlabOfThreeSlices) {
+    const int slab_sizes[3] = {30, 36, 3};
+    OwnedVolume slab(tarvex_test::make_moved_phantom(slab_sizes, target_step, truth, same_contrast));
+    Real steps[3];
+    get_volume_separations(slab.get(), steps);
+    steps[0] = 8.0; // z
+    set_volume_separations(slab.get(), steps);
+    Real starts[3];
+    get_volume_starts(slab.get(), starts);
+    starts[0] = -4.0;
+    set_volume_starts(slab.get(), starts);
+    // Its values again at the new slice positions.
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < slab_sizes[1]; ++j)
+            for (int i = 0; i < slab_sizes[0]; ++i) {
+                Real p[3], q[3];
+                convert_3D_voxel_to_world(slab.get(), k, j, i, &p[0], &p[1], &p[2]);
+                transform_point(&truth, p[0], p[1], p[2], &q[0], &q[1], &q[2]);
+                set_volume_real_value(slab.get(), k, j, i, 0, 0, tarvex_test::head_phantom(q));
+            }
+    register_options options = options_of(REGISTER_RIGID, REGISTER_NORMALISED_CORRELATION);
+    found_transform found;
+    found.run(slab.get(), target, options);
+    ASSERT_EQ(found.status, OK);
+    EXPECT_LE(tarvex_test::mean_head_displacement(target, found.linear(), truth), 0.5);
+}
+
+// The checks of a result: each kind of implausible result is refused with
+// its reason, and one just inside every limit passes.
+TEST(RegisterResultCheck, ImplausibleResultsAreRefused) {
+    register_report good{};
+    for (Real &scale : good.scales)
+        scale = 1.0;
+    good.scales[1] = 1.9;
+    good.start_cost = -0.5;
+    good.final_cost = -0.4995; // worse only within the slack
+    good.start_overlap = 0.8;
+    good.final_overlap = 0.41;
+    {
+        CapturePrint capture;
+        EXPECT_EQ(check_register_result(&good, 2.0), OK);
+        EXPECT_EQ(capture.err(), "");
+    }
+    const struct {
+        const char *name;
+        void (*change)(register_report *);
+        Real max_scale;
+        const char *says;
+    } cases[] = {
+        {"stretched", [](register_report *r) { r->scales[2] = 2.2; }, 2.0, "scales z by 2.2"},
+        {"shrunk", [](register_report *r) { r->scales[0] = 0.45; }, 2.0, "scales x by 0.45"},
+        {"tighter limit", [](register_report *) {}, 1.5, "scales y by 1.9, outside 0.667 to 1.5"},
+        {"shrunk past a tighter limit", [](register_report *r) { r->scales[0] = 0.6; }, 1.5,
+         "scales x by 0.6, outside 0.667 to 1.5"},
+        {"slid off", [](register_report *r) { r->final_overlap = 0.39; }, 2.0,
+         "fell from 80% at the start to 39%"},
+        {"worse cost", [](register_report *r) { r->final_cost = -0.49; }, 2.0,
+         "ended at -0.49, worse than the -0.5"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        register_report r = good;
+        c.change(&r);
+        CapturePrint capture;
+        EXPECT_EQ(check_register_result(&r, c.max_scale), ERROR);
+        EXPECT_NE(capture.err().find(c.says), std::string::npos) << capture.err();
+        EXPECT_EQ(capture.err().rfind("the registration failed: ", 0), 0u) << capture.err();
+    }
+}
+
 // Each refusal: ERROR, one message saying why, the transform untouched.
 struct refusal_case {
     const char *name;
@@ -304,6 +399,27 @@ TEST_F(RegisterRefuses, ConstantVolumeEmptyMaskAndFlatVolumes) {
     expect_refusal(nullptr, target, plain, "the source has no voxels");
 }
 
+// A result outside the scales allowed is refused, the transform untouched;
+// with max_scale 0 the same result is given.
+TEST_F(RegisterRefuses, ResultOutsideTheScalesAllowed) {
+    const Real degrees[3] = {0, 0, 5}, shift[3] = {2, 0, 0}, scales[3] = {1.0, 1.15, 1.0},
+               zero[3] = {0, 0, 0};
+    const Transform stretched = tarvex_test::make_test_transform(degrees, shift, scales, zero);
+    OwnedVolume moved(
+        tarvex_test::make_moved_phantom(target_sizes, target_step, stretched, same_contrast));
+    register_options options = options_of(REGISTER_AFFINE, REGISTER_NORMALISED_CORRELATION);
+    options.search_degrees = 0.0;
+    options.max_scale = 1.1;
+    expect_refusal(moved.get(), target, options, "the transform found scales y by");
+    options.max_scale = 0.0;
+    found_transform found;
+    found.run(moved.get(), target, options);
+    ASSERT_EQ(found.status, OK);
+    EXPECT_NEAR(found.report.scales[1], 1.15, 0.01);
+    EXPECT_GT(found.report.final_overlap, 0.9 * found.report.start_overlap);
+    EXPECT_LT(found.report.final_cost, found.report.start_cost);
+}
+
 TEST_F(RegisterRefuses, UnusableOptions) {
     const struct {
         void (*change)(register_options *);
@@ -324,6 +440,8 @@ TEST_F(RegisterRefuses, UnusableOptions) {
         {[](register_options *o) { o->search_degrees = 120; }, "a search of 120 degrees"},
         {[](register_options *o) { o->max_samples = -5; }, "max_samples is -5"},
         {[](register_options *o) { o->n_threads = -1; }, "-1 threads"},
+        {[](register_options *o) { o->max_scale = 0.9; }, "max_scale is 0.9"},
+        {[](register_options *o) { o->max_scale = NAN; }, "max_scale is nan"},
         {[](register_options *o) {
              o->init = REGISTER_INIT_TRANSFORM;
              make_scale_transform(1, 0, 1, &o->initial);

@@ -196,6 +196,10 @@ TEST_F(VornRegister, FailuresSayOneLineAndLeaveNoOutput) {
     const int flat_sizes[3] = {30, 36, 1};
     OwnedVolume flat(make_phantom_volume(flat_sizes, 4.0, head_phantom));
     write_volume(dir.file("flat.vrn"), flat.get());
+    const Real none[3] = {0, 0, 0}, scales[3] = {1.0, 1.15, 1.0};
+    OwnedVolume stretched(make_moved_phantom(sizes, 4.0, make_test_transform(none, none, scales, none),
+                                             [](Real v) { return v; }));
+    write_volume(dir.file("stretched.vrn"), stretched.get());
     write_file(dir.file("garbled.xfm"), "KEL Transform File\nTransform_Type = Linear;\n"
                                         "Linear_Transform = 1 0 0 0 0 1;\n");
     const std::string source_bytes = read_file(dir.file("source.vrn"));
@@ -226,6 +230,19 @@ TEST_F(VornRegister, FailuresSayOneLineAndLeaveNoOutput) {
         {"transform cannot be written",
          {src, tgt, dir.file("missing/out.xfm"), "-resampled", res, "-levels", "8"},
          "cannot write"},
+        // Checked before the registration runs (the constant source would
+        // be refused otherwise), naming the output as given.
+        {"resampled folder missing",
+         {dir.file("constant.vrn"), tgt, out, "-resampled", "nofolder/x.nii"},
+         "cannot write \"nofolder/x.nii\": No such file or directory"},
+        {"transform folder missing", {dir.file("constant.vrn"), tgt, "nofolder/out.xfm"},
+         "cannot write \"nofolder/out.xfm\""},
+        {"folder is a file", {dir.file("constant.vrn"), tgt, dir.file("source.vrn/out.xfm")},
+         "not a directory"},
+        {"implausible scale", {dir.file("stretched.vrn"), tgt, out, "-max_scale", "1.1",
+                               "-search", "0", "-cost", "nc", "-resampled", res},
+         "the registration failed: the transform found scales y by"},
+        {"bad max_scale", {src, tgt, out, "-max_scale", "0.5"}, "-max_scale"},
         {"bad model", {src, tgt, out, "-model", "bent"}, "-model"},
         {"bad cost", {src, tgt, out, "-cost", "mi"}, "-cost"},
         {"bad levels", {src, tgt, out, "-levels", "8,,4"}, "-levels"},
@@ -243,6 +260,10 @@ TEST_F(VornRegister, FailuresSayOneLineAndLeaveNoOutput) {
         EXPECT_EQ(lines(r.err), 1) << r.err;
         EXPECT_EQ(r.err.rfind("vornregister: ", 0), 0u) << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        // No function's name, no temporary file's, no second voice.
+        EXPECT_EQ(r.err.find("()"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find(".vornregister-"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("Error", 1), std::string::npos) << r.err;
         // Nothing new beside the inputs (no output, no temporary file); the
         // run's own stdout and stderr files excepted.
         std::vector<std::string> now = folder_names(dir.file(""));
@@ -262,7 +283,7 @@ TEST_F(VornRegister, HelpListsTheOptions) {
     RunResult r = run({"-help"});
     EXPECT_EQ(r.status, 0);
     for (const char *option : {"-model", "-cost", "-source_mask", "-target_mask", "-levels",
-                               "-init", "-resampled", "-overwrite", "-threads"})
+                               "-init", "-resampled", "-overwrite", "-threads", "-max_scale"})
         EXPECT_NE(r.err.find(option), std::string::npos) << option;
 }
 

@@ -24,6 +24,7 @@ int bins = 32;
 int samples = 50000;
 double search = 30.0;
 int threads = 0;
+double max_scale = 2.0;
 int overwrite = 0;
 // -model nonlinear
 char *initial_name = nullptr;
@@ -56,6 +57,9 @@ const ArgvInfo table[] = {
      "degrees of the coarsest level's search over rotations (0: none)"},
     {"-samples", OPT_INT, (void *)1, &samples,
      "target voxels sampled per level at most (0: every one)"},
+    {"-max_scale", OPT_FLOAT, (void *)1, &max_scale,
+     "refuse as failed a result that scales an axis beyond this or below its inverse, slides "
+     "the source off the target or ends at a worse cost than it started (0: accept any)"},
     {nullptr, OPT_HELP, nullptr, nullptr, "The deformation (-model nonlinear)."},
     {"-initial", OPT_STRING, (void *)1, &initial_name,
      "linear transform file to start from, skipping the affine step"},
@@ -191,10 +195,13 @@ int take_options(register_command *command) {
     if (!(std::isfinite(search) && search >= 0.0 && search <= 90.0))
         return refuse("-search takes 0 to 90 degrees");
     if (threads < 0) return refuse("-threads takes 0 or more");
+    if (!(std::isfinite(max_scale) && (max_scale == 0.0 || max_scale >= 1.0)))
+        return refuse("-max_scale takes 1 or more, or 0 to accept any result");
     o.n_bins = bins;
     o.max_samples = samples;
     o.search_degrees = search;
     o.n_threads = threads;
+    o.max_scale = max_scale;
     command->source_mask = source_mask != nullptr ? source_mask : "";
     command->target_mask = target_mask != nullptr ? target_mask : "";
     command->resampled = resampled != nullptr ? resampled : "";

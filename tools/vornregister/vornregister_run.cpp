@@ -1,6 +1,7 @@
 #include "vornregister_run.h"
 
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 #include <zavpl.h>
@@ -29,9 +30,28 @@ struct held {
     }
 };
 
+// The libraries' lines as the reason of one line of ours: a line's own
+// "Error: " (or "Error ") opening is left out, since the line says that.
+std::string reason_of(const std::string &said) {
+    std::string reason;
+    size_t at = 0;
+    while (at < said.size()) {
+        size_t end = said.find('\n', at);
+        if (end == std::string::npos) end = said.size();
+        std::string line = said.substr(at, end - at);
+        for (const char *opening : {"Error: ", "Error "})
+            if (line.rfind(opening, 0) == 0) {
+                line.erase(0, strlen(opening));
+                break;
+            }
+        reason += line + "\n";
+        at = end + 1;
+    }
+    return reason;
+}
+
 int fail(StderrCatcher &messages, const std::string &what) {
-    const std::string said = messages.finish();
-    report_failure(program, what, said);
+    report_failure(program, what, reason_of(messages.finish()));
     return 1;
 }
 
