@@ -15,13 +15,13 @@ def main():
     effect = ((world[0] + 12) ** 2 + world[1] ** 2 + (world[2] - 3) ** 2) < 9 ** 2
     maps = []
     for subject in range(14):
-        raw = np.where(head, 1.2 * effect + rng.normal(0, 1, shape), 0.0)
+        raw = np.where(head, 0.35 * effect + rng.normal(0, 1, shape), 0.0)
         maps.append(tarvex.smooth(tarvex.Volume.from_array(raw, affine), 6.0))
 
     # Voxelwise inference: t, then p corrected for the family-wise error by
     # the largest t over the head, by the largest cluster above t = 3, and
     # by threshold-free cluster enhancement.
-    result = tarvex.permutation_test(maps, n_permutations=1000, seed=1, mask=head,
+    result = tarvex.permutation_test(maps, n_permutations=500, seed=1, mask=head,
                                      cluster_threshold=3.0, tfce=True)
     print("%d draws, %d degrees of freedom" % (result["n_permutations"], result["dof"]))
     for key in ("p_fwe", "p_cluster_fwe", "p_tfce_fwe"):
