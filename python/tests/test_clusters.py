@@ -182,3 +182,14 @@ def test_fdr_with_nothing_surviving_gives_none():
 def test_fdr_refuses(p, arguments, message):
     with pytest.raises(ValueError, match=message):
         tarvex.fdr_threshold(p, **arguments)
+
+
+def test_fdr_keeps_p_values_on_the_line():
+    """p_(k) equal to k q / m survives (the values are exact in binary)."""
+    from statsmodels.stats.multitest import multipletests
+
+    p = np.array([0.375, 0.9, 0.125, 0.25])
+    threshold, survivors = tarvex.fdr_threshold(p, q=0.5)
+    assert threshold == 0.375
+    np.testing.assert_array_equal(survivors, multipletests(p, alpha=0.5, method="fdr_bh")[0])
+    np.testing.assert_array_equal(survivors, [True, False, True, True])

@@ -32,15 +32,15 @@ def every_flip(n):
     return np.array([[-1.0 if (k >> i) & 1 else 1.0 for i in range(n)] for k in range(2 ** n)])
 
 
-@pytest.mark.parametrize("two_sided", [False, True])
-def test_every_sign_flip_gives_the_exact_p_values(two_sided):
+@pytest.mark.parametrize("two_sided,n_permutations", [(False, 2 ** 10), (True, 5000)])
+def test_every_sign_flip_gives_the_exact_p_values(two_sided, n_permutations):
     n = 10
     maps = group_maps(n, seed=1, effect=0.8)
     mask = np.ones(GRID, dtype=bool)
     mask[2, 3, :] = False
     volumes = [tarvex.Volume.from_array(m, affine=oblique_affine()) for m in maps]
-    result = tarvex.permutation_test(volumes, n_permutations=5000, two_sided=two_sided,
-                                     mask=mask.astype(np.uint8))
+    result = tarvex.permutation_test(volumes, n_permutations=n_permutations,
+                                     two_sided=two_sided, mask=mask.astype(np.uint8))
     assert result["n_permutations"] == 2 ** n
     assert result["dof"] == n - 1
     t = one_sample_t(maps)
@@ -98,6 +98,11 @@ def test_row_permutations_fit_ordinary_least_squares():
                                     contrast={"b": 1, "a": -1}, n_permutations=200)
     np.testing.assert_allclose(cells["t"].data, result["t"].data, rtol=1e-9)
     assert cells["dof"] == n - 3
+    # A column named intercept is the intercept, whatever it holds.
+    named = tarvex.permutation_test(list(maps), design={"intercept": np.ones(n), "group": group,
+                                                        "age": age},
+                                    contrast=[0, 1, 0], n_permutations=200)
+    np.testing.assert_allclose(named["t"].data, result["t"].data, rtol=1e-9)
 
 
 def test_draws_depend_on_the_seed_alone():
