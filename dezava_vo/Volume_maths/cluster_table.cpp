@@ -27,6 +27,7 @@ struct cluster_sums {
     int64_t peak_index = -1;
     Real weight = 0;           // sum of the values
     Real weighted[3] = {0, 0, 0}; // sums of value times voxel index
+    Real plain[3] = {0, 0, 0};    // sums of voxel index
 };
 
 bool check_arguments(Volume map, Volume labels, const cluster_table_options *options) {
@@ -82,8 +83,10 @@ void add_pieces(const std::vector<Real> &values, const int64_t sizes[3], Real si
         s.weight += v;
         const int64_t index[3] = {(int64_t)i / (sizes[1] * sizes[2]),
                                   ((int64_t)i / sizes[2]) % sizes[1], (int64_t)i % sizes[2]};
-        for (int d = 0; d < 3; ++d)
+        for (int d = 0; d < 3; ++d) {
             s.weighted[d] += v * (Real)index[d];
+            s.plain[d] += (Real)index[d];
+        }
     }
 }
 
@@ -118,8 +121,10 @@ void fill_row(Volume map, Volume labels, const cluster_sums &s, const int64_t si
         voxel[d] = row->peak_voxel[d];
     convert_voxel_to_world(map, voxel, &row->peak_world[0], &row->peak_world[1],
                            &row->peak_world[2]);
+    // Weighted by the values; a cluster whose values sum to 0 (possible
+    // only below a negative threshold) by its voxels alone.
     for (int d = 0; d < 3; ++d)
-        voxel[d] = s.weighted[d] / s.weight;
+        voxel[d] = s.weight != 0 ? s.weighted[d] / s.weight : s.plain[d] / (Real)s.n_voxels;
     convert_voxel_to_world(map, voxel, &row->centre_world[0], &row->centre_world[1],
                            &row->centre_world[2]);
     row->peak_label = 0;

@@ -193,3 +193,12 @@ def test_fdr_keeps_p_values_on_the_line():
     assert threshold == 0.375
     np.testing.assert_array_equal(survivors, multipletests(p, alpha=0.5, method="fdr_bh")[0])
     np.testing.assert_array_equal(survivors, [True, False, True, True])
+
+
+def test_values_summing_to_zero_give_the_plain_centre():
+    values = np.full((3, 4, 5), -5.0)
+    values[1, 2, 1:3] = [1.0, -1.0]
+    table = tarvex.cluster_table(values, -2.0, connectivity=6)
+    assert list(table["voxels"]) == [2]
+    np.testing.assert_allclose(table.loc[0, ["centre_x", "centre_y", "centre_z"]].to_numpy(float),
+                               [1.5, 2.0, 1.0])
