@@ -202,3 +202,12 @@ def test_values_summing_to_zero_give_the_plain_centre():
     assert list(table["voxels"]) == [2]
     np.testing.assert_allclose(table.loc[0, ["centre_x", "centre_y", "centre_z"]].to_numpy(float),
                                [1.5, 2.0, 1.0])
+
+
+def test_of_tied_peaks_the_first_voxel_is_the_peak():
+    values = np.zeros((3, 4, 5))
+    values[1, 2, 1:4] = [2.0, 6.0, 6.0]
+    values[2, 2, 1] = 6.0
+    table = tarvex.cluster_table(values, 1.0)
+    # The first voxel in the array's order holding 6: (1, 2, 2), x = 2.
+    assert list(table.loc[0, ["peak_x", "peak_y", "peak_z"]]) == [2.0, 2.0, 1.0]

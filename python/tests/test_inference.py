@@ -224,3 +224,28 @@ def test_bad_input_gets_one_clear_message(change, message):
     arguments.update(change)
     with pytest.raises(ValueError, match=message):
         tarvex.permutation_test(**arguments)
+
+
+def test_row_permutations_draw_every_labelling_of_a_small_design():
+    """Two groups of 2 and 3 subjects have 10 labellings; 400 draws meet
+    each, and the distinct maxima are those of the 10 labellings' t maps
+    (the intercept's part taken out first changes no t)."""
+    import statsmodels.api as sm
+
+    n = 5
+    maps = group_maps(n, seed=10, effect=0.0, shape=(2, 2, 3))
+    maps[:2] += 1.5
+    group = np.array([1.0, 1.0, 0.0, 0.0, 0.0])
+    result = tarvex.permutation_test(list(maps), design={"group": group}, contrast="group",
+                                     n_permutations=400, seed=3)
+    flat = maps.reshape(n, -1)
+    expected = set()
+    for members in itertools.combinations(range(n), 2):
+        labels = np.zeros(n)
+        labels[list(members)] = 1.0
+        x = sm.add_constant(labels)
+        expected.add(round(max(sm.OLS(flat[:, v], x).fit().tvalues[1]
+                               for v in range(flat.shape[1])), 9))
+    assert {round(value, 9) for value in result["max_t"]} == expected
+    assert np.nanmin(result["p_fwe"].data) == pytest.approx(
+        np.mean(result["max_t"] >= np.nanmax(result["t"].data) - 1e-9))
