@@ -54,6 +54,11 @@
 #include "Volume_maths/voxel_arithmetic.h"
 #include "Volume_maths/voxel_components.h"
 #include "Volume_maths/threshold_mask.h"
+#include "Volume_maths/voxel_clusters.h"
+#include "Volume_maths/cluster_table.h"
+#include "Volume_maths/permutation_draws.h"
+#include "Volume_maths/permutation_extent.h"
+#include "Volume_maths/permutation_test.h"
 #include "Registration/register_volumes.h"
 #include "Registration/register_nonlinear.h"
 

@@ -36,6 +36,8 @@ from ._nonlinear import NonlinearRegistration, jacobian
 from ._surfaces import isosurface, label_surfaces, sample_volume
 from ._colour import colour_by
 from ._stats import calc, label_stats, label_time_series, smooth, threshold
+from ._clusters import cluster_table, fdr_threshold
+from ._inference import permutation_test
 
 __all__ = [
     "Volume", "load_volume", "save_volume", "volume_info",
@@ -51,4 +53,5 @@ __all__ = [
     "view_volume", "VolumeView",
     "isosurface", "label_surfaces", "sample_volume", "colour_by",
     "label_stats", "label_time_series", "smooth", "calc", "threshold",
+    "cluster_table", "fdr_threshold", "permutation_test",
 ]

@@ -51,17 +51,6 @@ struct held_volumes {
     }
 };
 
-bool format_of(const char *name, stats_format *format) {
-    const struct {
-        const char *name;
-        stats_format format;
-    } formats[] = {{"text", stats_format::text}, {"csv", stats_format::csv},
-                   {"json", stats_format::json}};
-    for (const auto &f : formats)
-        if (strcmp(name, f.name) == 0) return *format = f.format, true;
-    return false;
-}
-
 // The rows of one volume file into the table; false after fail().
 bool add_volume(const std::string &file, const held_volumes &held,
                 const label_statistics_options &options, stats_table *table) {
@@ -93,7 +82,7 @@ int main(int argc, char *argv[]) {
     if (parsed >= 0) return parsed;
     if (argc < 2) return fail(program, usage);
     stats_format format;
-    if (!format_of(format_name, &format))
+    if (!table_format_of(format_name, &format))
         return fail(program,
                     std::string("-format must be text, csv or json, not \"") + format_name + "\"");
     if (names_name != nullptr && labels_name == nullptr)

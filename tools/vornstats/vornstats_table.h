@@ -12,6 +12,8 @@
 
 #include <dezava_vo.h>
 
+#include "text_table.h"
+
 struct stats_table_row {
     std::string volume;
     label_statistics_row numbers;
@@ -26,7 +28,7 @@ struct stats_table {
     std::vector<stats_table_row> rows;
 };
 
-enum class stats_format { text, csv, json };
+using stats_format = table_format;
 
 // The table as text in the format, ending with a line break.
 std::string format_stats_table(const stats_table &table, stats_format format);
