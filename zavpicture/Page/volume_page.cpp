@@ -269,7 +269,7 @@ bool write_volume_page(const std::string &path, const VolumePictureInputs &input
         if (close_replacement_file(&out, status) != OK && reason.empty()) reason = strerror(errno);
         if (reason.empty()) return true;
     }
-    const std::string said = first_line(quiet.finish());
+    const std::string said = quiet.finish();
     *why = "cannot write " + path + ": " + (said.empty() ? reason : said);
     return false;
 }
