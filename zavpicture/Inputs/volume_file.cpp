@@ -175,6 +175,7 @@ bool PictureVolumeFile::open(const std::string &path, const char *what, std::str
     out->what = what;
     if (!out->source.open(path, why)) return false;
     const char *readable = out->source.readable_path().c_str();
+    out->nifti = is_nifti_volume_file(readable) != FALSE;
 
     CaughtMessages quiet;
     bool dims_read;

@@ -152,6 +152,7 @@ bool volume_page_contents(const VolumePictureInputs &inputs, const VolumePicture
     json_document volumes = json_document::object();
     if (!describe_volume(inputs.image, "tarvex-voxels-image", limit, &volumes["image"], &body, why))
         return false;
+    volumes["image"]["voxel_order"] = inputs.image_in_nifti_order ? "nifti" : "file";
     // The first crosshair: where a picture is cut.
     const VolumeBox box = volume_box(inputs.image);
     StatColours stat_colours;
