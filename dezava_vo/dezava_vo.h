@@ -5,6 +5,8 @@
 // files, value input and output, colour packing, transforms and volumes.
 
 #include "Prog_utils/basic.h"
+#include "Prog_utils/collected_messages.h"
+#include "Prog_utils/failure_reasons.h"
 #include "Prog_utils/messages.h"
 #include "Prog_utils/alloc.h"
 #include "Prog_utils/string_funcs.h"

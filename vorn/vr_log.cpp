@@ -42,7 +42,7 @@ int VR_return(void) {
 }
 
 int VR_return_error(void) {
-    if (_VR_log < VR_LOG_ERROR) return TRUE; // quietened: the caller says why
+    // Whatever the verbosity: it governs the numbered messages alone.
     std::string line = vorn_routine_name;
     line += ": VORN package entry point\n";
     vrlog_text(line.c_str());

@@ -49,6 +49,9 @@ struct VolumePictureInputs {
     PictureVoxelReader *image_reader = nullptr;
     // How messages name the volumes: "the volume head.vrn".
     std::string image_name = "the volume";
+    // The image came from a NIfTI file: a page tells its voxels as NIfTI's
+    // i, j, k (the fastest first); else in the volume's own order.
+    bool image_in_nifti_order = false;
     // On any grid of their own: sampled at each pixel's world point.
     Volume labels = nullptr;
     std::string labels_name = "the label volume";

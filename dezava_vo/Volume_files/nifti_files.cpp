@@ -24,6 +24,7 @@ extern "C" {
 #include <nifti2_io.h>
 }
 
+#include "Prog_utils/failure_reasons.h"
 #include "Prog_utils/messages.h"
 #include "Volume_files/nifti_file_internal.h"
 #include "Volume_files/nifti_geometry.h"
@@ -701,6 +702,7 @@ void print_nifti_failure(const char *path, const std::string &why) {
         print_error("Error: \"%s\" %s.\n", shown, why.c_str());
     else
         print_error("Error: \"%s\" cannot be read: %s.\n", shown, why.c_str());
+    tell_failure_reason(shown, why.c_str());
 }
 
 int open_nifti_file(const char *path) {

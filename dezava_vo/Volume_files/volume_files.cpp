@@ -11,6 +11,7 @@
 
 #include <vorn.h>
 
+#include "Prog_utils/failure_reasons.h"
 #include "Prog_utils/messages.h"
 #include "Volume_files/nifti_files.h"
 #include "Volume_files/nifti_header.h"
@@ -45,32 +46,41 @@ int open_volume_file(const char *expanded) {
     return vropen(expanded, NC_NOWRITE);
 }
 
+namespace {
+
+// Why a volume file of the other kind cannot be opened, found from the file
+// itself: the system's reason, not a volume file, or damaged or truncated.
+std::string why_not_opened(const char *expanded) {
+    const int fd = open(expanded, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return strerror(errno);
+    std::string why = "not a volume file";
+    struct stat info;
+    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode))
+        why = strerror(EISDIR);
+    else if (int version = VR_file_version_by_content(fd))
+        why = std::string("damaged or truncated: it starts as a version ") +
+              (version == 1 ? "1 (netCDF)" : "2 (HDF5)") +
+              " volume file but cannot be read as one";
+    close(fd);
+    return why;
+}
+
+} // namespace
+
 int open_volume_file_saying_why(const char *expanded, const char *message) {
     if (expanded == nullptr) {
-        print_error(message, "", "no file name");
+        print_error(message, "");
+        print_failure_reason("", "no file name");
         return -1;
     }
     if (is_nifti_volume_file(expanded)) return open_nifti_file(expanded); // it says why
-    // The file layer's own lines would say it in pieces: one line here.
-    const int saved = vrlog_set_verbosity(VR_LOG_FATAL);
+    // The file library logs its own lines as it always does; the documented
+    // message follows, then the reason on a line of its own.
     const int id = vropen(expanded, NC_NOWRITE);
-    vrlog_set_verbosity(saved);
     if (id >= 0) return id;
-    std::string why = "not a volume file";
-    const int fd = open(expanded, O_RDONLY | O_CLOEXEC);
-    struct stat info;
-    if (fd < 0) {
-        why = strerror(errno);
-    } else {
-        if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode))
-            why = strerror(EISDIR);
-        else if (int version = VR_file_version_by_content(fd))
-            why = std::string("damaged or truncated: it starts as a version ") +
-                  (version == 1 ? "1 (netCDF)" : "2 (HDF5)") +
-                  " volume file but cannot be read as one";
-        close(fd);
-    }
-    print_error(message, expanded, why.c_str());
+    const std::string why = why_not_opened(expanded);
+    print_error(message, expanded);
+    print_failure_reason(expanded, why.c_str());
     return -1;
 }
 

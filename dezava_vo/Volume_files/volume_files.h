@@ -18,14 +18,15 @@ int open_volume_file(const char *expanded);
 // when it fails).
 BOOLEAN is_nifti_volume_file(const char *expanded);
 
+// open_volume_file, and when a file of the other kind cannot be opened,
+// message (a format taking the name) printed, then the reason on a line of
+// its own (print_failure_reason): the system's reason, not a volume file,
+// or damaged or truncated.
+int open_volume_file_saying_why(const char *expanded, const char *message);
+
 // Readies the image of a file opened for volume input: a compressed NIfTI
 // file is unpacked whole now, so that a damaged one is found before any
 // voxel is read. FALSE after a message when it is damaged.
-// open_volume_file, and when a file of the other kind cannot be opened,
-// message (a format taking the name and the reason, both strings) printed
-// with why: cannot be opened, not a volume file, or damaged or truncated.
-int open_volume_file_saying_why(const char *expanded, const char *message);
-
 BOOLEAN prepare_volume_file_image(int id);
 
 // TRUE when a file of this name is written as NIfTI: ".nii" or ".nii.gz".

@@ -60,7 +60,7 @@ Status get_file_dimension_names(const char *filename, int *n_dims, STRING *dim_n
     *dim_names = nullptr;
     STRING expanded = expand_filename(filename);
     vorn_output_ncopts quiet(VORN_OUTPUT_QUIET);
-    int cdfid = open_volume_file_saying_why(expanded, "Error: opening VORN file \"%s\": %s.\n");
+    int cdfid = open_volume_file_saying_why(expanded, "Error: opening VORN file \"%s\".\n");
     if (cdfid < 0) {
         delete_string(expanded);
         return ERROR;

@@ -459,7 +459,7 @@ Vorn_file initialize_vorn_input(const char *filename, Volume volume,
                                 const vorn_input_options *options) {
     ncopts = 0;
     STRING expanded = expand_filename(filename);
-    int id = open_volume_file_saying_why(expanded, "Error: opening VORN file \"%s\": %s.\n");
+    int id = open_volume_file_saying_why(expanded, "Error: opening VORN file \"%s\".\n");
     if (id < 0) {
         delete_string(expanded);
         return nullptr;

@@ -342,7 +342,7 @@ int get_vorn_file_id(Vorn_file file) {
 int get_vorn_file_n_dimensions(const char *filename) {
     ncopts = NC_VERBOSE;
     STRING expanded = expand_filename(filename);
-    int id = open_volume_file_saying_why(expanded, "Error: opening VORN file \"%s\": %s.\n");
+    int id = open_volume_file_saying_why(expanded, "Error opening %s\n");
     if (id < 0) {
         delete_string(expanded);
         return -1;

@@ -4,11 +4,16 @@
 
 #include "Volume_files/vorn_output.h"
 
+#include <cerrno>
 #include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <vorn.h>
 
 #include "Prog_utils/alloc.h"
+#include "Prog_utils/failure_reasons.h"
 #include "Prog_utils/filenames.h"
 #include "Prog_utils/file_ops.h"
 #include "Prog_utils/messages.h"
@@ -21,6 +26,27 @@
 #include "Volume_files/vorn_output_internal.h"
 
 namespace {
+
+// Why a file cannot be made at expanded: what is wrong with its folder when
+// something is (missing, not a folder, not writable), else the system's
+// error (0: nothing to say, "").
+std::string why_not_made(const char *expanded, int error) {
+    std::string name = expanded;
+    size_t slash = name.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+    struct stat info;
+    if (stat(folder.c_str(), &info) != 0)
+        error = errno;
+    else if (!S_ISDIR(info.st_mode))
+        error = ENOTDIR;
+    else if (access(folder.c_str(), W_OK | X_OK) != 0)
+        error = errno;
+    if (error == 0) return "";
+    std::string why = strerror(error);
+    if (error == ENOENT) return why + " (no folder \"" + folder + "\")";
+    if (error == ENOTDIR) return why + " (\"" + folder + "\" is not a folder)";
+    return why;
+}
 
 const char *const default_3d_names[] = {"zspace", "yspace", "xspace"};
 
@@ -499,7 +525,9 @@ Vorn_file initialize_vorn_output(const char *filename, int n_dimensions,
     // Written beside its name until close_vorn_output: a failed output leaves
     // an older file of the name as it was.
     if (start_file_replacement(expanded, &file->replacement) != OK) {
+        const std::string why = why_not_made(expanded, errno);
         print_error("Error: opening VORN file \"%s\".\n", expanded);
+        if (!why.empty()) print_failure_reason(expanded, why.c_str());
         delete_string(expanded);
         free_vorn_output_record(file);
         return nullptr;
@@ -508,7 +536,9 @@ Vorn_file initialize_vorn_output(const char *filename, int n_dimensions,
     file->cdfid =
         create_volume_file(expanded, replacement_write_name(&file->replacement), options);
     if (file->cdfid < 0) {
+        const std::string why = why_not_made(expanded, errno);
         print_error("Error: opening VORN file \"%s\".\n", expanded);
+        if (!why.empty()) print_failure_reason(expanded, why.c_str());
         delete_string(expanded);
         free_vorn_output_record(file);
         return nullptr;

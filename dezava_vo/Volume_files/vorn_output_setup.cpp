@@ -193,10 +193,9 @@ Status copy_auxiliary_data_from_vorn_file(Vorn_file file, const char *filename,
     int src_cdfid;
     {
         vorn_output_ncopts verbose(VORN_OUTPUT_VERBOSE);
-        src_cdfid = open_volume_file(expanded);
+        src_cdfid = open_volume_file_saying_why(expanded, "Error opening %s\n");
     }
     if (src_cdfid < 0) {
-        print_error("Error opening %s\n", expanded);
         delete_string(expanded);
         return ERROR;
     }

@@ -157,6 +157,7 @@ struct GivenInputs {
         read->take(image, "volume", &read->image_file, !whole_image, &inputs.image,
                    &inputs.image_name);
         if (image.handle == nullptr && !whole_image) inputs.image_reader = &read->image_file;
+        inputs.image_in_nifti_order = image.handle == nullptr && read->image_file.nifti;
         read->take(labels, "label volume", &read->labels_file, false, &inputs.labels,
                    &inputs.labels_name);
         read->take(stat, "statistics map", &read->stat_file, false, &inputs.stat,

@@ -62,7 +62,7 @@ def _small_work(paths):
 
 def label_stats_many(paths, labels=None, names=None, mask=None, index=None, background=False,
                      resample_labels=False, subjects=None, errors="raise", client=None,
-                     progress=True):
+                     progress=None):
     """tarvex.label_stats of each subject's volume file, one task per
     subject on client's cluster (or, without one, in local processes; in
     this process when the files are small, under SMALL_WORK_BYTES in all), as
@@ -76,7 +76,8 @@ def label_stats_many(paths, labels=None, names=None, mask=None, index=None, back
     A subject whose file cannot be read or refused raises ValueError naming
     it after all have run (errors="raise"); with errors="skip" the others'
     table is given, the failures in its .attrs["failed"] (subject:
-    message) and logged."""
+    message) and logged. progress: a line on standard error counting the
+    files done; None (the default) only when standard error is a terminal."""
     import pandas as pd
 
     paths = [os.path.abspath(os.fspath(p)) for p in paths]

@@ -320,7 +320,7 @@ def resample_many(paths, transforms, like, out_dir, order=1, fill=0.0, invert=Fa
 
 # ---- Registering many subjects ---------------------------------------------
 
-def register_many(paths, target, out_dir, resampled=False, client=None, progress=True,
+def register_many(paths, target, out_dir, resampled=False, client=None, progress=None,
                   **options):
     """Registers every volume file onto the volume file target (see
     tarvex.register, whose keyword options it takes: model, cost, masks as
@@ -338,7 +338,7 @@ def register_many(paths, target, out_dir, resampled=False, client=None, progress
     (NotADirectoryError for a file); options register would refuse, two
     inputs of the same name, or an output that would replace an input,
     raise ValueError (TypeError for an unknown option) before anything
-    runs."""
+    runs. progress as for map_volumes (by default only on a terminal)."""
     paths = [_resolved(p) for p in paths]
     target = _resolved(target)
     out_dir = _resolved(out_dir)

@@ -14,9 +14,14 @@ def _numbers(values):
 def describe(path):
     """The lines printed for one file."""
     info = volume_info(path)
-    lines = ["file: %s" % path,
-             "version: %d" % info["version"],
-             "image type: %s" % storage_name(info["stored_nc_type"], info["stored_signed"]),
+    lines = ["file: %s" % path]
+    if info.get("format") == "nifti":
+        lines.append("format: NIfTI-%d" % info["version"])
+    else:
+        lines.append("format: VORN version %d (%s)"
+                     % (info["version"], "netCDF" if info["version"] == 1 else "HDF5"))
+        lines.append("version: %d" % info["version"])
+    lines += ["image type: %s" % storage_name(info["stored_nc_type"], info["stored_signed"]),
              "dimensions: %s" % " ".join(
                  "%s=%d" % pair for pair in zip(info["file_dim_names"], info["file_shape"])),
              "steps: %s" % _numbers(info["steps"]),

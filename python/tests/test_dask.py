@@ -147,6 +147,23 @@ def test_progress_goes_to_stderr_on_a_terminal_or_when_asked(tmp_path, client, c
     assert capfd.readouterr().out == ""
 
 
+@pytest.mark.parametrize("batch", ["label_stats_many", "register_many"])
+def test_every_batch_shows_progress_only_on_a_terminal_by_default(tmp_path, client, capfd,
+                                                                  monkeypatch, batch):
+    paths = [make_volume(tmp_path / "a.vrn", 1), make_volume(tmp_path / "b.vrn", 2)]
+    missing = str(tmp_path / "missing.vrn")  # fails at once: its row is counted all the same
+    run = {"label_stats_many": lambda: tdask.label_stats_many(
+               paths, paths[0], client=client, errors="skip"),
+           "register_many": lambda: tdask.register_many(
+               [missing], paths[0], str(tmp_path), client=client)}[batch]
+    run()
+    assert "files done" not in capfd.readouterr().err
+    terminal = _Terminal()
+    monkeypatch.setattr("sys.stderr", terminal)
+    run()
+    assert "files done" in terminal.text
+
+
 def test_stack_mean_and_std_are_numpy_s_one_task_a_block(tmp_path, client):
     paths = [make_volume(tmp_path / ("s%d.vrn" % i), i, 1 + i % 2) for i in range(4)]
     stack = tdask.stack_volumes(paths, client=client)

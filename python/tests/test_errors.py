@@ -75,9 +75,13 @@ def test_the_library_lines_are_in_the_text_and_the_log_not_on_stderr(tmp_path, c
         with pytest.raises(FileNotFoundError, match="opening VORN file") as caught:
             tarvex.load_volume(missing)
     assert "cannot read volume file" in str(caught.value)
+    logged = [record.getMessage() for record in caplog.records if record.name == "tarvex"]
+    # The library's documented line, then its reason on a line of its own.
+    documented = 'Error: opening VORN file "%s".' % missing
+    assert documented in logged
+    assert logged[logged.index(documented) + 1] == '"%s": No such file or directory.' % missing
+    assert "vropen: VORN package entry point" in logged
     logged = [record for record in caplog.records if record.name == "tarvex"]
-    assert any('opening VORN file "%s": No such file' % missing in record.getMessage()
-               for record in logged)
     assert all(record.levelno == logging.WARNING for record in logged)
     assert capfd.readouterr().err == ""
     # A call that succeeds logs nothing.

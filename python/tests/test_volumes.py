@@ -152,10 +152,18 @@ def test_info_program(tmp_path, small_array, capsys):
     status = info_program.main([str(tmp_path / "one.vrn"), str(tmp_path / "missing.vrn")])
     out, err = capsys.readouterr()
     assert status == 1
-    assert "version: 1" in out and "chunks: none" in out
+    assert "format: VORN version 1 (netCDF)\nversion: 1\n" in out and "chunks: none" in out
     assert "image type: unsigned byte" in out
     assert "dimensions: zspace=4 yspace=5 xspace=6" in out
     assert "missing.vrn" in err
+    # A NIfTI file says so, with its own version, never a VORN one.
+    for version in (1, 2):
+        path = tmp_path / ("v%d.nii.gz" % version)
+        tarvex.save_volume(path, small_array, dtype="short", version=version)
+        assert info_program.main([str(path)]) == 0
+        out = capsys.readouterr().out
+        assert "\nformat: NIfTI-%d\n" % version in out
+        assert "VORN" not in out and "version:" not in out
 
 
 @pytest.mark.parametrize("arguments, message", [

@@ -41,8 +41,8 @@ class VolumeInputBad : public VolumeInputTest {
 
 TEST_P(VolumeInputBad, FilesThatAreNotVolumes) {
     write_file(dir.file("text.vr"), "this is not a volume file\n");
-    expect_refused("text.vr",
-                   "Error: opening VORN file \"" + dir.file("text.vr") + "\": not a volume file.\n");
+    expect_refused("text.vr", "Error: opening VORN file \"" + dir.file("text.vr") + "\".\n\"" +
+                                  dir.file("text.vr") + "\": not a volume file.\n");
     expect_refused("absent.vr", "\"" + dir.file("absent.vr") + "\": No such file or directory.\n");
 
     image_file contents = short_zyx(4, 8, 8);

@@ -5,7 +5,8 @@
 //
 // - image.vrn: 24 by 36 by 30 voxels (x, y, z) of 2 mm, x running from
 //   right to left, stored as 16-bit integers scaled to real values of -8000
-//   to 18000: no two voxels alike, and none a round number;
+//   to 18000: no two voxels alike, and none a round number; image.nii the
+//   same volume as a NIfTI file;
 // - stat.vrn: a map on a 3 mm grid of its own: 6 in a box, -5 in another,
 //   0 elsewhere;
 // - labels.vrn: labels 1 and 2 in two boxes, on the image's grid;
@@ -99,7 +100,8 @@ int main(int argc, char *argv[]) {
     fill_Point(centre, -10, 0, 4);
     create_tetrahedral_sphere(&centre, 12, 12, 12, 320, get_polygons_ptr(sphere));
     compute_polygon_normals(get_polygons_ptr(sphere));
-    written = written && write(dir + "/image.vrn", image) && write(dir + "/stat.vrn", stat) &&
+    written = written && write(dir + "/image.vrn", image) && write(dir + "/image.nii", image) &&
+              write(dir + "/stat.vrn", stat) &&
               write(dir + "/labels.vrn", labels) &&
               output_graphics_file((dir + "/sphere.obj").c_str(), ASCII_FORMAT, 1, &sphere) == OK;
 

@@ -107,3 +107,12 @@ TEST_F(Vorncalc, RefusesWithOneLineAndWritesNothing) {
     }
     EXPECT_EQ(tarvex_test::read_file(kept), "old contents\n");
 }
+
+// -help says what -version means for each kind of output.
+TEST_F(Vorncalc, HelpSaysWhatTheVersionChoosesForEachKind) {
+    RunResult help = run_tarvex(dir, "vorncalc", {"-help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.err.find("VORN version 1 (netCDF) or 2 (HDF5); for a .nii or .nii.gz output NIfTI-1 or NIfTI-2"),
+              std::string::npos)
+        << help.err;
+}

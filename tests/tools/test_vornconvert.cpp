@@ -156,6 +156,7 @@ TEST_F(Vornconvert, StoresTheTypeAskedFor) {
 TEST_F(Vornconvert, RefusesWithOneLineAndWritesNothing) {
     tarvex_test::write_file(dir.file("cut.nii"), std::string(300, 'n'));
     tarvex_test::write_file(dir.file("taken.nii"), "taken");
+    tarvex_test::write_file(dir.file("text.vrn"), "this is not a volume file\n");
     const char *const odd[] = {"echo", "zspace", "yspace", "xspace"};
     Volume foreign = create_volume(4, odd, NC_BYTE, FALSE, 0.0, 0.0);
     const int sizes[] = {2, 1, 2, 2};
@@ -178,8 +179,14 @@ TEST_F(Vornconvert, RefusesWithOneLineAndWritesNothing) {
         {{first, dir.file("v.vrn"), "-version", "1", "-compress", "3"}, "-compress goes with"},
         {{first, out, "-version", "3"}, "-version must be 1 or 2"},
         {{first, out, "-type", "half"}, "-type must be byte, short"},
-        {{dir.file("cut.nii"), out}, "is not a NIfTI file"},
+        {{dir.file("cut.nii"), out}, "\": not a NIfTI file: it does not start with"},
+        {{dir.file("text.vrn"), out}, "text.vrn\": not a volume file\n"},
         {{dir.file("absent.nii"), out}, "No such file or directory"},
+        {{dir.file("absent.vrn"), out}, "absent.vrn\": No such file or directory\n"},
+        {{first, dir.file("nofolder/x.nii.gz")},
+         "cannot write \"" + dir.file("nofolder/x.nii.gz") +
+             "\": No such file or directory (no folder \"" + dir.file("nofolder") + "\")\n"},
+        {{first, dir.file("taken.nii/x.vrn")}, "(\"" + dir.file("taken.nii") + "\" is not a folder)"},
         {{dir.file("echo.vrn"), out}, "are not those of a NIfTI image"},
         {{first}, "usage: vornconvert"},
     };
@@ -189,6 +196,9 @@ TEST_F(Vornconvert, RefusesWithOneLineAndWritesNothing) {
         EXPECT_NE(result.err.find(r.message), std::string::npos) << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
         EXPECT_EQ(result.err.rfind("vornconvert: ", 0), 0u) << result.err;
+        // The libraries' lines are told without their labels.
+        for (const char *label : {"Error", "():", "entry point", "(from "})
+            EXPECT_EQ(result.err.find(label), std::string::npos) << result.err;
         EXPECT_FALSE(tarvex_test::file_exists(out));
         EXPECT_FALSE(tarvex_test::file_exists(dir.file("plain.nii")));
     }

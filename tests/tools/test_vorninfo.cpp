@@ -170,7 +170,7 @@ TEST_F(VornInfo, DamagedFileIsOneLineAndTheOthersAreStillTold) {
     EXPECT_NE(r.err.find("\"" + dir.file("cut.vrn") + "\": damaged or truncated: it starts as a "),
               std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("\"" + dir.file("text.vrn") + "\": not a volume file."), std::string::npos)
+    EXPECT_NE(r.err.find("\"" + dir.file("text.vrn") + "\": not a volume file\n"), std::string::npos)
         << r.err;
     EXPECT_EQ(r.err.find("entry point"), std::string::npos) << r.err;
     EXPECT_NE(r.out.find("a.vrn"), std::string::npos);

@@ -369,6 +369,11 @@ TEST_F(VornResample, HelpListsTheOptions) {
     for (const char *option : {"-grid", "-sizes", "-transform", "-inverse", "-interp", "-fill",
                                "-type", "-version", "-overwrite", "-size_limit"})
         EXPECT_NE(r.err.find(option), std::string::npos) << option;
+    // What -version means for each kind of output.
+    EXPECT_NE(r.err.find("VORN version 1 (netCDF) or 2 (HDF5); for a .nii or .nii.gz output "
+                         "NIfTI-1 or NIfTI-2"),
+              std::string::npos)
+        << r.err;
 }
 
 } // namespace

@@ -87,3 +87,12 @@ TEST_F(Vornsmooth, RefusesWithOneLineAndWritesNothing) {
     EXPECT_EQ(run_tarvex(dir, "vornsmooth", {input, kept, "-fwhm", "4", "-overwrite"}).status, 0);
     EXPECT_NE(tarvex_test::read_file(kept), "old contents\n");
 }
+
+// -help says what -version means for each kind of output.
+TEST_F(Vornsmooth, HelpSaysWhatTheVersionChoosesForEachKind) {
+    RunResult help = run_tarvex(dir, "vornsmooth", {"-help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.err.find("VORN version 1 (netCDF) or 2 (HDF5); for a .nii or .nii.gz output NIfTI-1 or NIfTI-2"),
+              std::string::npos)
+        << help.err;
+}

@@ -346,6 +346,32 @@ TEST_F(VornLogTest, NextOutermostRoutineReplacesTheName) {
                             "inner_routine: VORN package entry point\n");
 }
 
+// The verbosity filters the numbered messages only: a failed outermost call
+// names itself on every level, the quietest too.
+TEST_F(VornLogTest, EntryPointLineWhateverTheVerbosity) {
+    const std::string missing = home.file("absent.vrn");
+    // The line saying why goes with the numbered message's level.
+    const std::string why = "vropen: cannot open the file: No such file or directory\n";
+    const struct {
+        int verbosity;
+        std::string expected;
+    } cases[] = {
+        {-1, "vropen: VORN package entry point\n"},
+        {0, "vropen: VORN package entry point\n"},
+        {1, "(from vropen): Unable to open file '" + missing + "'\n" + why +
+                "vropen: VORN package entry point\n"},
+        {2, "(from vropen): Unable to open file '" + missing + "'\n" + why +
+                "vropen: VORN package entry point\n"},
+    };
+    for (const auto &c : cases) {
+        vrlog_set_verbosity(c.verbosity);
+        StreamCapture err(STDERR_FILENO);
+        EXPECT_EQ(vropen(missing.c_str(), NC_NOWRITE), VR_ERROR) << c.verbosity;
+        EXPECT_EQ(err.finish(), c.expected) << c.verbosity;
+        EXPECT_EQ(vorn_call_depth, 0);
+    }
+}
+
 TEST_F(VornLogTest, ReturnMarksDecideTheHook) {
     const struct {
         const char *what;

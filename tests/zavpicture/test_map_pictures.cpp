@@ -111,6 +111,33 @@ TEST_F(MapPictures, WithoutACutTheMapsLargestClusterIsCutAtItsPeak) {
     EXPECT_TRUE(draw(inputs, options).pixels == centred.pixels);
 }
 
+// The largest piece reaches the last corner of the voxels drawn, where its
+// peak lies; a stronger piece of fewer voxels lies before it in the map's
+// order: the cut is at the far corner.
+TEST_F(MapPictures, ThePeakMayLieOnTheFarCornerOfWhatIsDrawn) {
+    Volume image = keep(cube(NC_SHORT, 12, [](double, double, double) { return 100; }));
+    // A row along x at y = z = 9 (the grid's last), rising to its end; a
+    // pair of voxels of 50 near the start.
+    Volume stat = keep(cube(NC_FLOAT, 12, [](double x, double y, double z) {
+        if (y == 11 && z == 11 && x >= -5) return 10 + x;
+        if (y == -11 && z == -11 && x <= -9) return 50.0;
+        return 0.0;
+    }));
+    VolumePictureInputs inputs;
+    inputs.image = image;
+    inputs.stat = stat;
+    VolumePictureOptions options;
+    options.annotations = false;
+    const RgbImage chosen = draw(inputs, options);
+    options.cut_given = true;
+    options.cut[0] = 11;
+    options.cut[1] = 11;
+    options.cut[2] = 11;
+    EXPECT_TRUE(draw(inputs, options).pixels == chosen.pixels);
+    options.cut[0] = 9;
+    EXPECT_FALSE(draw(inputs, options).pixels == chosen.pixels);
+}
+
 // The glass view: each panel the projection along its axis. A ball of 5 at
 // (-10, 8, -6), off the centre's planes, shows in every panel where it
 // projects; a ray through a ball of 3 and one of -7 shows the -7's colour

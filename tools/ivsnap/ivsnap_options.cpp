@@ -167,7 +167,7 @@ int fail(const char *format, const char *a, const char *b = "") {
 bool parse_with_whole_lines(int *argc, char *argv[], bool *help) {
     StderrCatcher capture(true);
     bool parsed = ParseArgv(argc, argv, argTable, 0) == 0;
-    std::string said = capture.finish();
+    std::string said = capture.finish_as_written();
     *help = !parsed && said.rfind("Command-specific options:", 0) == 0;
     if (!said.empty() && said.back() != '\n') said += '\n';
     fputs(said.c_str(), stderr);

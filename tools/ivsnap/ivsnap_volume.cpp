@@ -28,6 +28,7 @@ bool read_volume_files(const SnapOptions &options, bool whole_image, VolumeFiles
     inputs.image = files->image.volume;
     if (!whole_image) inputs.image_reader = &files->image;
     inputs.image_name = "the volume " + options.input_filename;
+    inputs.image_in_nifti_order = files->image.nifti;
     if (!options.labels.empty()) {
         if (!files->labels.read(options.labels, "label volume", why)) return false;
         inputs.labels = files->labels.volume;

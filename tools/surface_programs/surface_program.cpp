@@ -9,35 +9,11 @@
 
 namespace {
 
-std::string kept_text;
 KeptLibraryMessages *active = nullptr;
-
-void keep(const char *message) {
-    kept_text += message;
-}
-
-// The first line of text that says something, without a leading label.
-std::string first_line_of(const std::string &text) {
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        for (const char *label : {"Error:", "error:", "Warning:"})
-            if (line.compare(0, strlen(label), label) == 0) line.erase(0, strlen(label));
-        size_t first = line.find_first_not_of(" \t"), last = line.find_last_not_of(" \t.");
-        if (first != std::string::npos) return line.substr(first, last - first + 1);
-    }
-    return "";
-}
 
 } // namespace
 
 KeptLibraryMessages::KeptLibraryMessages() : written_to_stderr_(false) {
-    kept_text.clear();
-    push_print_error_function();
-    set_print_error_function(keep);
     active = this;
 }
 
@@ -49,14 +25,12 @@ void KeptLibraryMessages::finish() {
     if (finished_) return;
     finished_ = true;
     if (active == this) active = nullptr;
-    pop_print_error_function();
     written_ = written_to_stderr_.finish();
 }
 
 std::string KeptLibraryMessages::first_line() {
     finish();
-    std::string line = first_line_of(kept_text);
-    return line.empty() ? first_line_of(written_) : line;
+    return written_;
 }
 
 int fail(const char *program, const std::string &what, KeptLibraryMessages *kept) {

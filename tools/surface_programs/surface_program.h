@@ -14,9 +14,7 @@
 #include "tool_messages.h"
 
 // The libraries' messages kept, from construction to the end of the scope
-// (or to fail()), instead of shown: those of print_error, and whatever is
-// written to standard error meanwhile (the volume file library logs
-// there). One at a time.
+// (or to fail()), instead of shown (a StderrCatcher). One at a time.
 class KeptLibraryMessages {
   public:
     KeptLibraryMessages();
@@ -27,8 +25,8 @@ class KeptLibraryMessages {
     // Standard error back, and print_error's destination.
     void finish();
 
-    // The first line that says something, without a label such as
-    // "Error:": of print_error's messages, else of standard error's.
+    // Why, on one line: the failure's reason, else the first line that
+    // says something, without a label such as "Error:".
     std::string first_line();
 
   private:

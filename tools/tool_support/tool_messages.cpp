@@ -5,13 +5,7 @@
 
 #include <dezava_vo.h>
 
-namespace {
-
-void drop(const char *) {}
-
-} // namespace
-
-StderrCatcher::StderrCatcher(bool quiet_print) : quiet_print_(quiet_print) {
+StderrCatcher::StderrCatcher(bool quiet_print) {
     fflush(stderr);
     FILE *file = tmpfile();
     if (file != nullptr) {
@@ -25,48 +19,66 @@ StderrCatcher::StderrCatcher(bool quiet_print) : quiet_print_(quiet_print) {
         }
     }
     file_ = file;
-    if (quiet_print_) {
-        push_print_function();
-        set_print_function(drop);
-    }
+    collected_ = std::make_unique<CollectedMessages>(quiet_print);
 }
 
 StderrCatcher::~StderrCatcher() {
-    finish();
+    restore();
 }
 
-std::string StderrCatcher::take() {
+std::string StderrCatcher::stream_text() {
     std::string text;
     FILE *file = static_cast<FILE *>(file_);
-    if (file == nullptr || finished_) return text;
+    if (file == nullptr) return text;
     fflush(stderr);
-    if (fseek(file, taken_, SEEK_SET) != 0) return text;
+    if (fseek(file, 0, SEEK_SET) != 0) return text;
     char buffer[4096];
     size_t count;
     while ((count = fread(buffer, 1, sizeof(buffer), file)) > 0)
         text.append(buffer, count);
-    taken_ += (long)text.size();
     return text;
 }
 
-std::string StderrCatcher::finish() {
-    if (finished_) return "";
-    std::string text = take();
+void StderrCatcher::restore() {
+    if (finished_) return;
     finished_ = true;
-    if (quiet_print_) pop_print_function();
+    const std::string stream = stream_text();
+    collected_->finish();
+    written_ = collected_->text() + stream;
+    reason_ = collected_->reason();
+    if (reason_.empty()) {
+        // Another library's own lines: the first that says something.
+        size_t start = 0;
+        while (reason_.empty() && start < stream.size()) {
+            size_t end = stream.find('\n', start);
+            if (end == std::string::npos) end = stream.size();
+            reason_ = without_labels(stream.substr(start, end - start));
+            start = end + 1;
+        }
+    }
     if (file_ != nullptr) {
         fflush(stderr);
         dup2(saved_fd_, STDERR_FILENO);
         close(saved_fd_);
         fclose(static_cast<FILE *>(file_));
+        file_ = nullptr;
     }
-    return text;
+}
+
+std::string StderrCatcher::finish() {
+    restore();
+    return one_line(reason_);
+}
+
+std::string StderrCatcher::finish_as_written() {
+    restore();
+    return written_;
 }
 
 int parse_arguments_quietly(int *argc, char *argv[], const ArgvInfo *table, std::string *said) {
     StderrCatcher catcher(false);
     const int result = ParseArgv(argc, argv, table, 0);
-    *said = catcher.finish();
+    *said = catcher.finish_as_written();
     return result;
 }
 

@@ -2,13 +2,16 @@
 #define TOOL_MESSAGES_H
 
 // The programs say what went wrong on one line. The libraries write
-// their complaints to standard error themselves (the volume file library
-// straight to the stream, the others through print_error), several lines
-// for one failure; while a StderrCatcher lives they go to a scratch file
-// instead, and the program tells them on the line that ends its own
-// message.
+// their complaints to standard error themselves, several lines for one
+// failure (the volume file library's log, the documented message, the
+// reason); while a StderrCatcher lives they are collected instead
+// (CollectedMessages), as is whatever other libraries write to the stream,
+// and the program tells the reason on the line that ends its own message.
 
+#include <memory>
 #include <string>
+
+#include <dezava_vo.h>
 
 #include "ParseArgv.h"
 
@@ -21,17 +24,22 @@ class StderrCatcher {
     StderrCatcher(const StderrCatcher &) = delete;
     StderrCatcher &operator=(const StderrCatcher &) = delete;
 
-    // What was written to standard error since the last take, as written.
-    std::string take();
-    // The same, after which standard error is the stream it was again.
+    // Why, on one line (CollectedMessages::reason, else the first line
+    // written straight to standard error); after it standard error is the
+    // stream it was again.
     std::string finish();
+    // Everything written meanwhile, as written: for a parser's own lines.
+    std::string finish_as_written();
 
   private:
+    std::string stream_text();
+    void restore();
+
     void *file_ = nullptr;
-    long taken_ = 0;
     int saved_fd_ = -1;
-    bool quiet_print_;
     bool finished_ = false;
+    std::string reason_, written_;
+    std::unique_ptr<CollectedMessages> collected_;
 };
 
 // ParseArgv on the arguments with what it prints caught in *said. Answers

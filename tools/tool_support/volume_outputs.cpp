@@ -1,7 +1,9 @@
 #include "volume_outputs.h"
 
+#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,6 +20,24 @@ std::vector<std::string> candidates(const std::string &name, const char *suffix)
 
 bool same_file(const struct stat &a, const struct stat &b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Empty when a new file can be made at output (expanded from name), else
+// why not: its folder is missing, not a folder, or not writable.
+std::string folder_refusal(const std::string &name, const std::string &output) {
+    const size_t slash = output.find_last_of('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : slash == 0 ? "/" : output.substr(0, slash);
+    struct stat info;
+    std::string why;
+    if (stat(folder.c_str(), &info) != 0)
+        why = errno == ENOENT ? std::string(strerror(ENOENT)) + " (no folder \"" + folder + "\")"
+                              : strerror(errno);
+    else if (!S_ISDIR(info.st_mode))
+        why = std::string(strerror(ENOTDIR)) + " (\"" + folder + "\" is not a folder)";
+    else if (access(folder.c_str(), W_OK | X_OK) != 0)
+        why = strerror(errno);
+    return why.empty() ? "" : "cannot write \"" + name + "\": " + why;
 }
 
 } // namespace
@@ -82,7 +102,7 @@ std::string output_refusal(const std::string &output_name,
                            const std::vector<program_input> &inputs, bool overwrite) {
     const std::string output = expanded_name(output_name);
     struct stat out;
-    if (stat(output.c_str(), &out) != 0) return "";
+    if (stat(output.c_str(), &out) != 0) return folder_refusal(output_name, output);
     if (S_ISDIR(out.st_mode)) return "the output \"" + output_name + "\" is a directory";
     for (const program_input &in : inputs) {
         if (in.name.empty()) continue;

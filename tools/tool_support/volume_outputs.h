@@ -39,7 +39,8 @@ struct program_input {
 
 // Empty when output may be written; otherwise why not: it is one of the
 // inputs (also through a link or a compressed name: name.gz, .bz2, .z,
-// .Z), a directory, or it exists and overwrite is false.
+// .Z), a directory, it exists and overwrite is false, or it is new and its
+// folder is missing, not a folder or not writable.
 std::string output_refusal(const std::string &output, const std::vector<program_input> &inputs,
                            bool overwrite);
 

@@ -26,7 +26,8 @@ const ArgvInfo table[] = {
     {"-largest", OPT_CONSTANT, (void *)1, &largest,
      "keep only the largest connected piece of the result's non-zero voxels"},
     {"-threads", OPT_INT, (void *)1, &threads, "threads to use (default: every core)"},
-    {"-version", OPT_INT, (void *)1, &version, "volume file version 1 (netCDF) or 2 (HDF5)"},
+    {"-version", OPT_INT, (void *)1, &version,
+     "1 or 2: VORN version 1 (netCDF) or 2 (HDF5); for a .nii or .nii.gz output NIfTI-1 or NIfTI-2 (default NIfTI-1 unless the sizes need NIfTI-2)"},
     {"-overwrite", OPT_CONSTANT, (void *)1, &overwrite, "replace an existing output file"},
     {nullptr, OPT_END, nullptr, nullptr, nullptr},
 };

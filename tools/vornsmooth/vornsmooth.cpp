@@ -25,7 +25,8 @@ const ArgvInfo table[] = {
      "full width at half maximum in mm: one value, or three for x, y and z (4,4,6)"},
     {"-truncate", OPT_FLOAT, (void *)1, &truncate, "kernel radius in sigmas (default 4)"},
     {"-threads", OPT_INT, (void *)1, &threads, "threads to use (default: every core)"},
-    {"-version", OPT_INT, (void *)1, &version, "volume file version 1 (netCDF) or 2 (HDF5)"},
+    {"-version", OPT_INT, (void *)1, &version,
+     "1 or 2: VORN version 1 (netCDF) or 2 (HDF5); for a .nii or .nii.gz output NIfTI-1 or NIfTI-2 (default NIfTI-1 unless the sizes need NIfTI-2)"},
     {"-overwrite", OPT_CONSTANT, (void *)1, &overwrite, "replace an existing output file"},
     {nullptr, OPT_END, nullptr, nullptr, nullptr},
 };

@@ -50,6 +50,9 @@ html, body { margin: 0; height: 100%; overflow: hidden; }
 #tarvex-info dd { margin: 0; overflow-wrap: anywhere; font-variant-numeric: tabular-nums; }
 #tarvex-threshold-row { margin: 8px 0; }
 #tarvex-threshold { width: 100%; }
+#tarvex-grey-row { margin: 8px 0; }
+#tarvex-grey-row input { width: 45%; margin-right: 4px; }
+#tarvex-grey-row input.tarvex-refused { outline: 2px solid #e33; }
 #tarvex-note { margin-top: 10px; opacity: 0.8; }
 .tarvex-failure { color: #e33; }
 `;
@@ -59,6 +62,29 @@ html, body { margin: 0; height: 100%; overflow: hidden; }
 export function numberText(value) {
   if (Number.isNaN(value)) return 'none';
   return String(value).replace('-', MINUS);
+}
+
+// Decimals that show a world coordinate to what a grid of this step (mm)
+// resolves: one digit below the step's own.
+export function decimalsFor(step) {
+  if (!(step > 0) || !Number.isFinite(step)) return 2;
+  return Math.min(6, Math.max(0, Math.ceil(-Math.log10(step) - 1e-9)) + 1);
+}
+
+// A world coordinate to the given decimals, with a true minus and no
+// negative zero.
+export function coordinateText(value, decimals) {
+  if (Number.isNaN(value)) return 'none';
+  const text = value.toFixed(decimals);
+  return (Number(text) === 0 ? text.replace('-', '') : text).replace('-', MINUS);
+}
+
+// A voxel's value as people read it: a whole number as it is, any other
+// to four significant digits.
+export function valueText(value) {
+  if (Number.isNaN(value)) return 'none';
+  if (Number.isInteger(value) && Math.abs(value) < 1e7) return numberText(value);
+  return numberText(Number(value.toPrecision(4)));
 }
 
 function coloursOf(base64) {
@@ -141,6 +167,9 @@ class VolumePage {
     this.cut = this.snap(settings.cut, true);
     const box = boxOf(this.image);
     this.grids = [0, 1, 2].map((axis) => gridOf(axis, box));
+    // World points are told to what the file's finest voxel step resolves.
+    const rows = this.image.rows;
+    this.decimals = decimalsFor(Math.min(...[0, 1, 2].map((c) => Math.hypot(rows[0][c], rows[1][c], rows[2][c]))));
     this.build();
   }
 
@@ -182,7 +211,14 @@ class VolumePage {
       return value;
     };
     this.worldText = row('World (mm)', 'tarvex-world');
-    this.voxelText = row('Voxel', 'tarvex-voxel');
+    // A NIfTI file's voxel as its i, j, k; any other in the file's order.
+    const nifti = this.image.voxel_order === 'nifti';
+    const short = (name) => name.replace(/space$/, '');
+    this.voxelOrder = nifti ? [2, 1, 0] : [0, 1, 2];
+    this.voxelText = row(
+      nifti ? 'Voxel (i, j, k)' : `Voxel (${this.image.dims.map(short).join(', ')})`,
+      'tarvex-voxel',
+    );
     this.valueText = row('Value', 'tarvex-value');
     if (this.stat) this.mapText = row('Map', 'tarvex-map-value');
     if (this.labels) this.labelText = row('Label', 'tarvex-label');
@@ -211,6 +247,7 @@ class VolumePage {
       });
       this.slider = slider;
     }
+    side.appendChild(this.greyRange());
     this.bar = element('canvas', { id: 'tarvex-colour-bar', width: '220', height: '60' });
     side.appendChild(this.bar);
     const stepped = [this.image, this.stat, this.labels].filter((v) => v && v.step > 1);
@@ -223,6 +260,34 @@ class VolumePage {
       side.appendChild(element('div', { id: 'tarvex-note' }, said.join(' ')));
     }
     root.appendChild(side);
+  }
+
+  // Two boxes for the image's grey range: values at or below the first
+  // are black, at or above the second white. A pair that is not an
+  // increasing one of numbers is marked and left unused.
+  greyRange() {
+    const line = element('div', { id: 'tarvex-grey-row' });
+    line.appendChild(element('div', {}, 'Grey range'));
+    const [low, high] = this.settings.image.range;
+    const box = (id, value) =>
+      element('input', { id, type: 'number', step: 'any', value: String(Number(value.toPrecision(6))) });
+    const lowBox = box('tarvex-grey-low', low);
+    const highBox = box('tarvex-grey-high', high);
+    const changed = () => {
+      const a = Number(lowBox.value);
+      const b = Number(highBox.value);
+      const good = lowBox.value !== '' && highBox.value !== '' && Number.isFinite(a) && Number.isFinite(b) && a < b;
+      for (const input of [lowBox, highBox]) input.classList.toggle('tarvex-refused', !good);
+      if (!good) return;
+      this.settings.image.range = [a, b];
+      this.drawAll();
+      this.drawBar();
+    };
+    for (const input of [lowBox, highBox]) {
+      input.addEventListener('change', changed);
+      line.appendChild(input);
+    }
+    return line;
   }
 
   listen(panel) {
@@ -361,7 +426,7 @@ class VolumePage {
     context.fillText(MINUS_LETTERS[grid.v], middleX, panel.top + height + MARGIN / 2);
     context.textAlign = 'left';
     context.fillText(
-      `${AXIS_NAMES[grid.axis]} = ${numberText(this.cut[grid.axis])}`,
+      `${AXIS_NAMES[grid.axis]} = ${coordinateText(this.cut[grid.axis], this.decimals)}`,
       4,
       panel.top + height + MARGIN / 2,
     );
@@ -374,17 +439,18 @@ class VolumePage {
 
   // What lies under the crosshair.
   tell() {
-    const [x, y, z] = this.cut.map(numberText);
+    const [x, y, z] = this.cut.map((c) => coordinateText(c, this.decimals));
     this.worldText.textContent = `x ${x}, y ${y}, z ${z}`;
     this.worldText.dataset.world = this.cut.join(' ');
     const index = this.voxel.map((i) => i * this.image.step);
-    this.voxelText.textContent = this.image.dims.map((name, d) => `${name} ${index[d]}`).join(', ');
+    this.voxelText.textContent = this.voxelOrder.map((d) => String(index[d])).join(', ');
+    this.voxelText.dataset.voxel = index.join(' ');
     const value = this.image.valueAt(...this.voxel);
-    this.valueText.textContent = numberText(value);
+    this.valueText.textContent = valueText(value);
     this.valueText.dataset.value = String(value);
     if (this.stat) {
       const mapValue = this.stat.sample(this.cut);
-      this.mapText.textContent = numberText(mapValue);
+      this.mapText.textContent = valueText(mapValue);
       this.mapText.dataset.value = String(mapValue);
     }
     if (this.labels) {

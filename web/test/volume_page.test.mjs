@@ -33,11 +33,14 @@ let dir;
 let browser;
 let probes;
 let pagePath;
+let niftiPath;
 
 before(async () => {
   dir = mkdtempSync(join(tmpdir(), 'tarvex-volume-page-'));
   probes = JSON.parse(execFileSync(process.env.TARVEX_PAGE_VOLUMES, [dir], { encoding: 'utf8' }));
   pagePath = join(dir, 'page.html');
+  niftiPath = join(dir, 'nifti.html');
+  execFileSync(process.env.TARVEX_IVSNAP, [join(dir, 'image.nii'), '-out_file', niftiPath]);
   const file = (name) => join(dir, name);
   execFileSync(process.env.TARVEX_IVSNAP, [
     file('image.vrn'), '-stat', file('stat.vrn'), '-two_sided', '-threshold', '2',
@@ -107,8 +110,10 @@ async function said(page) {
     worldText: document.getElementById('tarvex-world').textContent,
     value: Number(document.getElementById('tarvex-value').dataset.value),
     valueText: document.getElementById('tarvex-value').textContent,
-    map: Number(document.getElementById('tarvex-map-value').dataset.value),
-    label: document.getElementById('tarvex-label').textContent,
+    voxelText: document.getElementById('tarvex-voxel').textContent,
+    voxelLabel: document.getElementById('tarvex-voxel').previousElementSibling.textContent,
+    map: Number(document.getElementById('tarvex-map-value')?.dataset.value),
+    label: document.getElementById('tarvex-label')?.textContent,
   }));
 }
 
@@ -122,9 +127,16 @@ test('a click shows the voxel, its world point and values as the library evaluat
     const shown = await said(page);
     assert.deepEqual(shown.world, probe.world);
     const text = (v) => String(v).replace('-', MINUS);
-    assert.equal(shown.worldText, `x ${text(probe.world[0])}, y ${text(probe.world[1])}, z ${text(probe.world[2])}`);
+    // A grid of 2 mm: one decimal says where a voxel lies.
+    const mm = (v) => text(Number(v.toFixed(1)) === 0 ? '0.0' : v.toFixed(1));
+    assert.equal(shown.worldText, `x ${mm(probe.world[0])}, y ${mm(probe.world[1])}, z ${mm(probe.world[2])}`);
     assert.equal(shown.value, probe.value);
-    assert.equal(shown.valueText, text(probe.value));
+    // The scaled values are no round numbers: four significant digits.
+    assert.ok(!Number.isInteger(probe.value));
+    assert.equal(shown.valueText, text(Number(probe.value.toPrecision(4))));
+    // A VORN file's voxel in the file's order (z, y, x).
+    assert.equal(shown.voxelText, probe.voxel.join(', '));
+    assert.equal(shown.voxelLabel, 'Voxel (z, y, x)');
     assert.equal(shown.map, probe.map);
     assert.equal(shown.label, probe.label ? `${probe.label} ${names[probe.label]}` : 'none');
   }
@@ -222,5 +234,54 @@ test('a page whose voxels are damaged says so instead of drawing', async () => {
   assert.equal(state, 'failed');
   const failure = await page.$eval('#tarvex-failure', (element) => element.textContent);
   assert.match(failure, /The page holds no readable volume/);
+  await page.close();
+});
+
+test('a NIfTI file\'s voxel is told as its i, j, k', async () => {
+  const { page, state } = await openPage(browser, niftiPath);
+  assert.equal(state, 'ready', await page.evaluate(() => document.body.textContent));
+  for (const probe of probes.slice(0, 2)) {
+    await clickVoxel(page, probe.world);
+    const shown = await said(page);
+    assert.deepEqual(shown.world, probe.world);
+    // i runs along x, the fastest: the volume's order turned round.
+    assert.equal(shown.voxelText, [...probe.voxel].reverse().join(', '));
+    assert.equal(shown.voxelLabel, 'Voxel (i, j, k)');
+    // The NIfTI file holds the values with a scaling of its own: within one step of it.
+    assert.ok(Math.abs(shown.value - probe.value) < 26000 / 65535, `${shown.value} for ${probe.value}`);
+  }
+  await page.close();
+});
+
+test('the grey range boxes set the image\'s black and white', async () => {
+  const { page, state } = await openPage(browser, niftiPath);
+  assert.equal(state, 'ready');
+  await clickVoxel(page, probes[0].world);
+  // Two voxels from the crosshair, in the axial slice.
+  const point = [probes[0].world[0] - 4, probes[0].world[1] + 4, probes[0].world[2]];
+  const [x, y] = positionOf(await geometryOf(page, 2), 2, point).map(Math.floor);
+  const pixelWith = async (low, high) => {
+    await page.evaluate(
+      (a, b) => {
+        for (const [id, value] of [['tarvex-grey-low', a], ['tarvex-grey-high', b]]) {
+          const box = document.getElementById(id);
+          box.value = value;
+          box.dispatchEvent(new Event('change'));
+        }
+      },
+      low,
+      high,
+    );
+    return Array.from(decodePng(await page.screenshot()).pixel(x, y));
+  };
+  const before = Array.from(decodePng(await page.screenshot()).pixel(x, y));
+  assert.ok(before[0] > 0 && before[0] < 255, `a grey inside the default range: ${before}`);
+  assert.deepEqual(await pixelWith('100000', '200000'), [0, 0, 0]);
+  assert.deepEqual(await pixelWith('-200000', '-100000'), [255, 255, 255]);
+  // A pair that is not increasing is marked and changes nothing.
+  assert.deepEqual(await pixelWith('5', '5'), [255, 255, 255]);
+  assert.equal(await page.$eval('#tarvex-grey-low', (box) => box.classList.contains('tarvex-refused')), true);
+  assert.deepEqual(await pixelWith('100000', '200000'), [0, 0, 0]);
+  assert.equal(await page.$eval('#tarvex-grey-low', (box) => box.classList.contains('tarvex-refused')), false);
   await page.close();
 });

@@ -3,32 +3,30 @@
 
 // The libraries' own lines about a file the picture reads, kept to be told
 // on the one line of a failure instead of reaching standard error: while a
-// CaughtMessages lives, what they write through print_error and the volume
-// file library's lines are kept, and what they print (progress) is
-// dropped. Scopes nest; the outer one gets its destinations back at the
-// end of the inner one.
+// CaughtMessages lives, what they write through print_error, the volume
+// file library's lines and the failure reasons are kept (CollectedMessages),
+// and what they print (progress) is dropped. Scopes nest.
 
 #include <string>
 
+#include <dezava_vo.h>
+
 class CaughtMessages {
   public:
-    CaughtMessages();
-    ~CaughtMessages();
+    CaughtMessages() : collected_(true) {}
     CaughtMessages(const CaughtMessages &) = delete;
     CaughtMessages &operator=(const CaughtMessages &) = delete;
 
-    // What was kept; after it the destinations are the earlier ones again.
-    std::string finish();
+    // Why, on one line (the reason given, else the first line that says
+    // something, without its labels); after it the destinations are the
+    // earlier ones again.
+    std::string finish() {
+        collected_.finish();
+        return collected_.reason();
+    }
 
   private:
-    std::string text_;
-    std::string *outer_ = nullptr;
-    void (*outer_sink_)(const char *) = nullptr;
-    bool finished_ = false;
+    CollectedMessages collected_;
 };
-
-// The first line of text that is not blank, without its line break, and
-// with a leading "Error:" or similar label as the libraries write it.
-std::string first_line(const std::string &text);
 
 #endif

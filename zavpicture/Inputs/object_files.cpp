@@ -15,7 +15,7 @@ bool PictureObjectFiles::add_file(const std::string &path, std::string *why) {
     object_struct **list = nullptr;
     // An object file, or the surface of a GIFTI, PLY or STL file.
     Status status = input_surface_file(path.c_str(), &n_objects, &list);
-    std::string said = first_line(quiet.finish());
+    std::string said = quiet.finish();
     if (status != OK) {
         *why = "cannot read overlay " + path + (said.empty() ? "" : ": " + said);
         return false;

@@ -105,7 +105,7 @@ bool read_boxes(PictureVolumeFile *image, const std::vector<VoxelBox> &boxes) {
 bool finish_input(PictureVolumeFile *image, bool read, CaughtMessages *quiet, std::string *why) {
     delete_volume_input(&image->input);
     image->input_open = false;
-    std::string said = first_line(quiet->finish());
+    std::string said = quiet->finish();
     if (!read) *why = cannot_read(image->what, image->path, said);
     return read;
 }
@@ -175,12 +175,13 @@ bool PictureVolumeFile::open(const std::string &path, const char *what, std::str
     out->what = what;
     if (!out->source.open(path, why)) return false;
     const char *readable = out->source.readable_path().c_str();
+    out->nifti = is_nifti_volume_file(readable) != FALSE;
 
     CaughtMessages quiet;
     bool dims_read;
     int spatial = count_spatial_dimensions(readable, &dims_read);
     if (!dims_read) {
-        *why = cannot_read(what, path, first_line(quiet.finish()));
+        *why = cannot_read(what, path, quiet.finish());
         return false;
     }
     if (spatial < 3) {
@@ -194,7 +195,7 @@ bool PictureVolumeFile::open(const std::string &path, const char *what, std::str
                             "any_spatial_dimension"};
     Status status = start_volume_input(readable, 3, names, NC_NAT, FALSE, 0.0, 0.0, TRUE,
                                        &out->volume, nullptr, &out->input);
-    std::string said = first_line(quiet.finish());
+    std::string said = quiet.finish();
     if (status != OK || out->volume == nullptr) {
         *why = cannot_read(what, path, said);
         return false;

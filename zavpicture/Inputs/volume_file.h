@@ -52,6 +52,7 @@ class PictureVolumeFile : public PictureVoxelReader {
 
     Volume volume = nullptr;
     std::string path; // as given, for messages
+    bool nifti = false; // a NIfTI file: its voxels are told as i, j, k
     const char *what = "volume";
     VolumeSource source;
     // Between open and reading: the input whose voxels are still to be

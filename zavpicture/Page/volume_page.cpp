@@ -152,6 +152,7 @@ bool volume_page_contents(const VolumePictureInputs &inputs, const VolumePicture
     json_document volumes = json_document::object();
     if (!describe_volume(inputs.image, "tarvex-voxels-image", limit, &volumes["image"], &body, why))
         return false;
+    volumes["image"]["voxel_order"] = inputs.image_in_nifti_order ? "nifti" : "file";
     // The first crosshair: where a picture is cut.
     const VolumeBox box = volume_box(inputs.image);
     StatColours stat_colours;
@@ -269,7 +270,7 @@ bool write_volume_page(const std::string &path, const VolumePictureInputs &input
         if (close_replacement_file(&out, status) != OK && reason.empty()) reason = strerror(errno);
         if (reason.empty()) return true;
     }
-    const std::string said = first_line(quiet.finish());
+    const std::string said = quiet.finish();
     *why = "cannot write " + path + ": " + (said.empty() ? reason : said);
     return false;
 }

@@ -35,7 +35,7 @@ bool load_colour_scale(const std::string &name, colour_coding_struct *coding, st
     initialize_colour_coding(coding, USER_DEFINED_COLOUR_MAP, black, white, 0.0, 1.0);
     CaughtMessages quiet;
     Status status = input_user_defined_colour_coding(coding, name.c_str());
-    std::string said = first_line(quiet.finish());
+    std::string said = quiet.finish();
     if (status != OK || coding->user_defined_n_colour_points < 1) {
         *why = "\"" + name + "\" is neither a colour-coding scale nor a colour-coding file" +
                (said.empty() ? "" : ": " + said);
