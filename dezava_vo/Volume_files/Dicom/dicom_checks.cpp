@@ -49,8 +49,9 @@ struct byte_walk {
         return false;
     }
 
-    // Items of an undefined-length element until its delimiter.
-    bool items(size_t *at, int depth) {
+    // Items of an undefined-length element until its delimiter; raw items
+    // (pixel data fragments) hold bytes, not elements.
+    bool items(size_t *at, int depth, bool raw) {
         while (*at + 8 <= size) {
             uint16_t group = u16(*at), element = u16(*at + 2);
             uint32_t length = u32(*at + 4);
@@ -59,10 +60,15 @@ struct byte_walk {
             if (group != 0xfffe || element != 0xe000)
                 return fail("damaged DICOM file (not an item)", group, element);
             if (length == undefined_length) {
+                if (raw) return fail("damaged DICOM file (a fragment without a length)", group,
+                                     element);
                 if (!elements(at, size, depth + 1, true)) return false;
             } else {
                 if (length > size - *at) return fail("truncated DICOM file", group, element);
-                if (!elements(at, *at + length, depth + 1, false)) return false;
+                if (raw)
+                    *at += length;
+                else if (!elements(at, *at + length, depth + 1, false))
+                    return false;
             }
         }
         return fail("truncated DICOM file (a sequence without its end)", 0xfffe, 0xe0dd);
@@ -117,7 +123,7 @@ struct byte_walk {
                 (element == 0x0010 || element == 0x0008 || element == 0x0009))
                 pixels_seen = true;
             if (length == undefined_length) {
-                if (!items(at, depth)) return false;
+                if (!items(at, depth, group == 0x7fe0)) return false;
                 continue;
             }
             if (length > end - *at) return fail("truncated DICOM file", group, element);

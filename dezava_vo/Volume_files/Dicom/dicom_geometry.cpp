@@ -42,19 +42,24 @@ bool earlier(const dicom_image &a, const dicom_image &b) {
 // A missing slice or an uneven step: the reason, else "".
 std::string step_problem(const std::vector<double> &d) {
     if (d.size() < 3) return "";
-    double smallest = d[1] - d[0];
-    for (size_t i = 1; i + 1 < d.size(); ++i)
-        smallest = std::min(smallest, d[i + 1] - d[i]);
-    double tolerance = std::max(0.01, 0.01 * smallest);
+    // The usual step is the (lower) median, so one odd step is the one told.
+    std::vector<double> steps;
+    for (size_t i = 0; i + 1 < d.size(); ++i)
+        steps.push_back(d[i + 1] - d[i]);
+    std::vector<double> ordered(steps);
+    std::nth_element(ordered.begin(), ordered.begin() + (long)(ordered.size() - 1) / 2,
+                     ordered.end());
+    const double usual = ordered[(ordered.size() - 1) / 2];
+    const double tolerance = std::max(0.01, 0.01 * usual);
     for (size_t i = 0; i + 1 < d.size(); ++i) {
-        double step = d[i + 1] - d[i];
-        if (step - smallest <= tolerance) continue;
-        double ratio = step / smallest;
+        double step = steps[i];
+        if (std::fabs(step - usual) <= tolerance) continue;
+        double ratio = step / usual;
         if (std::fabs(ratio - std::round(ratio)) < 0.05)
             return "slice missing between " + millimetres(d[i]) + " and " + millimetres(d[i + 1]) +
                    " mm";
         return "uneven slice steps: " + millimetres(step) + " mm between " + millimetres(d[i]) +
-               " and " + millimetres(d[i + 1]) + " mm, " + millimetres(smallest) + " mm elsewhere";
+               " and " + millimetres(d[i + 1]) + " mm, " + millimetres(usual) + " mm elsewhere";
     }
     return "";
 }
@@ -107,6 +112,8 @@ void assemble_dicom_series(dicom_series *series) {
     }
     size_t n_slices = at_position.size();
     size_t n_times = at_position[0].size();
+    series->n_slices = (int)n_slices;
+    series->n_times = (int)n_times;
     for (size_t s = 0; s < n_slices; ++s)
         if (at_position[s].size() != n_times) {
             size_t fewer = s, more = 0;
@@ -130,8 +137,6 @@ void assemble_dicom_series(dicom_series *series) {
         for (size_t s = 0; s < n_slices; ++s)
             sorted.push_back(images[at_position[s][t]]);
     images.swap(sorted);
-    series->n_slices = (int)n_slices;
-    series->n_times = (int)n_times;
 
     // The slice step vector from the first and last positions; across the
     // normal only when the gantry was tilted (then the affine is sheared).
