@@ -26,4 +26,5 @@ PYBIND11_MODULE(_tarvex, module) {
     tarvex_python::register_pictures(module);
     tarvex_python::register_label_statistics(module);
     tarvex_python::register_voxel_maths(module);
+    tarvex_python::register_dicom(module);
 }

@@ -35,6 +35,7 @@ from ._register import RegistrationReport, register
 from ._surfaces import isosurface, label_surfaces, sample_volume
 from ._colour import colour_by
 from ._stats import calc, label_stats, smooth, threshold
+from ._dicom import convert_dicom, read_dicom
 
 __all__ = [
     "Volume", "load_volume", "save_volume", "volume_info",
@@ -50,4 +51,5 @@ __all__ = [
     "view_volume", "VolumeView",
     "isosurface", "label_surfaces", "sample_volume", "colour_by",
     "label_stats", "smooth", "calc", "threshold",
+    "read_dicom", "convert_dicom",
 ]
