@@ -239,3 +239,28 @@ def test_same_as_reference_converter(tmp_path, kind):
     theirs = nib.as_closest_canonical(nib.load(str(tmp_path / "theirs" / "ref.nii")))
     np.testing.assert_allclose(ours.affine, theirs.affine, atol=1e-3)
     np.testing.assert_array_equal(ours.get_fdata(), theirs.get_fdata())
+
+
+@pytest.mark.parametrize("signed", [True, False])
+def test_bits_above_bits_stored(tmp_path, signed):
+    """12 bits stored in 16: signed values sign-extended, unsigned ones with
+    the bits above cleared, as the standard reads them (pydicom's pixel
+    array of this version hands the bits above on as they are)."""
+    import pydicom
+    maker.make_series(tmp_path / "in", 3, "twelve", slices=2, columns=4, rows=3)
+    expected = []
+    for name in sorted(os.listdir(tmp_path / "in")):
+        ds = pydicom.dcmread(tmp_path / "in" / name)
+        raw = np.arange(12, dtype=np.int64).reshape(3, 4) * 347 - 2000 + ds.InstanceNumber
+        stored = (raw & 0x0FFF) | (0 if signed else 0xA000)  # garbage above bit 11
+        ds.BitsStored, ds.HighBit = 12, 11
+        ds.PixelRepresentation = 1 if signed else 0
+        ds.RescaleSlope, ds.RescaleIntercept = 1, 0
+        ds.PixelData = stored.astype(np.uint16).tobytes()
+        ds.save_as(tmp_path / "in" / name)
+        want = ((raw + 2048) % 4096 - 2048) if signed else (raw & 0x0FFF)
+        expected.append((float(ds.ImagePositionPatient[2]), want.T))
+    assert run(tmp_path / "in", tmp_path / "out")[0] == 0
+    data = nib.load(str(tmp_path / "out" / "3_twelve.nii.gz")).get_fdata()
+    expected.sort(key=lambda e: e[0])
+    np.testing.assert_array_equal(data, np.stack([e[1] for e in expected], axis=-1))

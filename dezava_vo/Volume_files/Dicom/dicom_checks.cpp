@@ -19,6 +19,18 @@ namespace {
 const uint32_t undefined_length = 0xffffffffu;
 const int deepest_nesting = 64;
 
+// The value representations of the standard: an element with any other is
+// damaged, and GDCM would guess at its length.
+bool known_vr(const char *vr) {
+    static const char *const all[] = {"AE", "AS", "AT", "CS", "DA", "DS", "DT", "FD", "FL", "IS",
+                                      "LO", "LT", "OB", "OD", "OF", "OL", "OV", "OW", "PN", "SH",
+                                      "SL", "SQ", "SS", "ST", "SV", "TM", "UC", "UI", "UL", "UN",
+                                      "UR", "US", "UT", "UV"};
+    for (const char *known : all)
+        if (vr[0] == known[0] && vr[1] == known[1]) return true;
+    return false;
+}
+
 bool letters(const unsigned char *p) {
     return p[0] >= 'A' && p[0] <= 'Z' && p[1] >= 'A' && p[1] <= 'Z';
 }
@@ -97,6 +109,11 @@ struct byte_walk {
                 *at += 8;
             } else if (explicit_here) {
                 char vr[3] = {(char)bytes[*at + 4], (char)bytes[*at + 5], 0};
+                if (!known_vr(vr)) {
+                    big_endian = saved;
+                    return fail("damaged DICOM file (an unknown value representation)", group,
+                                element);
+                }
                 bool long_form = !strcmp(vr, "OB") || !strcmp(vr, "OW") || !strcmp(vr, "OF") ||
                                  !strcmp(vr, "SQ") || !strcmp(vr, "UT") || !strcmp(vr, "UN") ||
                                  !strcmp(vr, "OD") || !strcmp(vr, "OL") || !strcmp(vr, "OV") ||
