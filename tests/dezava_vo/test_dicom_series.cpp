@@ -91,7 +91,9 @@ TEST(DicomBytes, WhatIsHandedToTheParser) {
         std::string why;
         EXPECT_EQ(dicom_bytes_plausible(path, &damaged, &why, &pixels), c.plausible) << c.name;
         EXPECT_EQ(damaged, c.damaged) << c.name;
-        if (c.plausible) EXPECT_EQ(pixels, c.pixels) << c.name;
+        if (c.plausible) {
+            EXPECT_EQ(pixels, c.pixels) << c.name;
+        }
         EXPECT_EQ(why, c.why) << c.name;
     }
 }
@@ -174,8 +176,9 @@ TEST(DicomSeries, GapsAndUnevenStepsRefused) {
         const char *refusal;
     };
     const Case cases[] = {
-        {{0, 3, 6, 12, 15}, "slice missing between 6.0 and 12.0 mm"},
-        {{0, 3, 6, 9, 10.5}, "uneven slice steps: 1.5 mm between 9.0 and 10.5 mm, 3.0 mm elsewhere"},
+        // Distances along the normal, which passes 10 mm from the world's origin.
+        {{0, 3, 6, 12, 15}, "slice missing between 16.0 and 22.0 mm"},
+        {{0, 3, 6, 9, 10.5}, "uneven slice steps: 1.5 mm between 19.0 and 20.5 mm, 3.0 mm elsewhere"},
         {{0, 3, 6, 9.02, 12}, ""},
         {{0, 6}, ""},
     };

@@ -242,7 +242,9 @@ bool dicom_bytes_plausible(const std::string &path, bool *damaged, std::string *
     }
     if (syntax == "1.2.840.10008.1.2.1.99") return true; // deflated: GDCM inflates, then reads
     if (syntax.empty()) {
-        walk.big_endian = at + 2 <= bytes.size() && data[at] == 0 && data[at + 1] != 0;
+        // Without a meta group: big endian only when the data set plainly
+        // starts with group 0008 written that way.
+        walk.big_endian = at + 2 <= bytes.size() && data[at] == 0 && data[at + 1] == 0x08;
         walk.explicit_vr = at + 6 <= bytes.size() && letters(data + at + 4);
     } else {
         walk.big_endian = syntax == "1.2.840.10008.1.2.2";
