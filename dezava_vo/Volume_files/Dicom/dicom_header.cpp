@@ -193,6 +193,9 @@ void read_common_fields(const element_reader &top, dicom_image *image) {
     image->bits_stored = top.count(0x0028, 0x0101);
     if (image->bits_stored <= 0) image->bits_stored = image->bits_allocated;
     image->pixel_representation = top.count(0x0028, 0x0103) == 1 ? 1 : 0;
+    image->high_bit = top.count(0x0028, 0x0102);
+    image->planar_configuration = top.count(0x0028, 0x0006) == 1 ? 1 : 0;
+    image->photometric = top.text(0x0028, 0x0004);
     image->n_frames = top.count(0x0028, 0x0008);
     if (image->n_frames < 1) image->n_frames = 1;
     std::vector<double> p = top.numbers(0x0020, 0x0032);
@@ -324,6 +327,9 @@ dicom_file_kind read_dicom_header(const std::string &path, std::vector<dicom_ima
         *why = "damaged DICOM file (" + std::to_string(image.bits_allocated) + " bits a value)";
         return DICOM_DAMAGED;
     }
+    if (image.bits_stored > image.bits_allocated) image.bits_stored = image.bits_allocated;
+    if (image.high_bit < image.bits_stored - 1 || image.high_bit >= image.bits_allocated)
+        image.high_bit = image.bits_stored - 1;
     if (image.samples != 1 && image.samples != 3) {
         *why = "damaged DICOM file (" + std::to_string(image.samples) + " samples a pixel)";
         return DICOM_DAMAGED;

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include <gdcmImage.h>
-#include <gdcmImageReader.h>
+#include <gdcmReader.h>
 
 #include "Volume_files/Dicom/dicom_internal.h"
 
@@ -31,20 +31,62 @@ template <typename T> void clean_bits(T *values, size_t n, int bits_stored, bool
 bool decode_dicom_file(const dicom_image &header, std::vector<char> *pixels,
                        size_t bytes_per_value, std::string *why) {
     silence_gdcm();
-    gdcm::ImageReader reader;
+    // GDCM's image reader would read the header again and asserts on values
+    // a damaged file can hold; so GDCM reads the file's elements, and its
+    // image (codecs included) is described here from the header already
+    // read and checked, with only the pixel element handed over.
+    gdcm::Reader reader;
     reader.SetFileName(header.path.c_str());
     try {
         if (!reader.Read()) {
             *why = "cannot decode " + header.path;
             return false;
         }
-        const gdcm::Image &image = reader.GetImage();
+        const gdcm::File &file = reader.GetFile();
+        const gdcm::DataSet &set = file.GetDataSet();
+        gdcm::Tag pixel_tag = header.float_pixels ? gdcm::Tag(0x7fe0, 0x0008) : gdcm::Tag(0x7fe0, 0x0010);
+        if (!set.FindDataElement(pixel_tag) || set.GetDataElement(pixel_tag).IsEmpty()) {
+            *why = "cannot decode " + header.path + " (no pixel data)";
+            return false;
+        }
+        gdcm::Image image;
+        image.SetNumberOfDimensions(header.n_frames > 1 ? 3 : 2);
+        image.SetDimension(0, (unsigned)header.columns);
+        image.SetDimension(1, (unsigned)header.rows);
+        if (header.n_frames > 1) image.SetDimension(2, (unsigned)header.n_frames);
+        gdcm::PixelFormat format((unsigned short)header.samples,
+                                 (unsigned short)header.bits_allocated,
+                                 (unsigned short)header.bits_stored,
+                                 (unsigned short)header.high_bit,
+                                 (unsigned short)header.pixel_representation);
+        if (header.float_pixels) {
+            format = gdcm::PixelFormat(gdcm::PixelFormat::FLOAT32);
+            format.SetSamplesPerPixel((unsigned short)header.samples);
+        }
+        image.SetPixelFormat(format);
+        gdcm::PhotometricInterpretation::PIType kind = gdcm::PhotometricInterpretation::GetPIType(
+            header.photometric.c_str());
+        if (kind == gdcm::PhotometricInterpretation::UNKNOWN ||
+            kind == gdcm::PhotometricInterpretation::PI_END)
+            kind = header.samples == 3 ? gdcm::PhotometricInterpretation::RGB
+                                       : gdcm::PhotometricInterpretation::MONOCHROME2;
+        image.SetPhotometricInterpretation(kind);
+        if (header.samples == 3) image.SetPlanarConfiguration((unsigned)header.planar_configuration);
+        image.SetTransferSyntax(file.GetHeader().GetDataSetTransferSyntax());
+        image.SetDataElement(set.GetDataElement(pixel_tag));
+
         const size_t frame_values =
             (size_t)header.rows * (size_t)header.columns * (size_t)header.samples;
         const size_t expected = frame_values * (size_t)header.n_frames * bytes_per_value;
         if (image.GetBufferLength() != expected) {
             *why = "cannot decode " + header.path + ": " + std::to_string(image.GetBufferLength()) +
                    " bytes of pixels where the header promises " + std::to_string(expected);
+            return false;
+        }
+        // Uncompressed pixels must be all there: GDCM would copy what is.
+        const gdcm::ByteValue *raw = set.GetDataElement(pixel_tag).GetByteValue();
+        if (raw != nullptr && raw->GetLength() < expected) {
+            *why = "cannot decode " + header.path + " (truncated pixel data)";
             return false;
         }
         pixels->resize(expected);

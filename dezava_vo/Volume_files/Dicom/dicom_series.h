@@ -35,7 +35,8 @@ struct dicom_image {
     int echo_number = -1, temporal_position = -1, acquisition_number = -1, instance_number = -1;
     std::string phase_encoding; // "ROW" or "COL"
     int rows = 0, columns = 0, samples = 1, bits_allocated = 0, bits_stored = 0;
-    int pixel_representation = 0, n_frames = 1;
+    int pixel_representation = 0, n_frames = 1, high_bit = -1, planar_configuration = 0;
+    std::string photometric; // PhotometricInterpretation
     bool float_pixels = false;
     bool has_position = false, has_orientation = false;
     double position[3] = {0, 0, 0};                   // LPS, mm
