@@ -240,6 +240,18 @@ bool dicom_bytes_plausible(const std::string &path, bool *damaged, std::string *
         *damaged = true;
         return false;
     }
+    // GDCM asserts on a meta group with nothing after it, and a transfer
+    // syntax must be a UID (digits and dots).
+    if (bytes.size() - std::min(bytes.size(), at) < 8) {
+        *why = "truncated DICOM file (no data set after the file meta information)";
+        *damaged = true;
+        return false;
+    }
+    if (syntax.find_first_not_of("0123456789.") != std::string::npos) {
+        *why = "damaged DICOM file (a transfer syntax that is not a UID)";
+        *damaged = true;
+        return false;
+    }
     if (syntax == "1.2.840.10008.1.2.1.99") return true; // deflated: GDCM inflates, then reads
     if (syntax.empty()) {
         // Without a meta group: big endian only when the data set plainly
