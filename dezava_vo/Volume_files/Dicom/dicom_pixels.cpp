@@ -64,12 +64,18 @@ bool decode_dicom_file(const dicom_image &header, std::vector<char> *pixels,
             format.SetSamplesPerPixel((unsigned short)header.samples);
         }
         image.SetPixelFormat(format);
-        gdcm::PhotometricInterpretation::PIType kind = gdcm::PhotometricInterpretation::GetPIType(
-            header.photometric.c_str());
-        if (kind == gdcm::PhotometricInterpretation::UNKNOWN ||
-            kind == gdcm::PhotometricInterpretation::PI_END)
-            kind = header.samples == 3 ? gdcm::PhotometricInterpretation::RGB
-                                       : gdcm::PhotometricInterpretation::MONOCHROME2;
+        // Only the interpretations the codecs handle for this kind of data
+        // pass (GDCM asserts on others, which a damaged header may name);
+        // uncompressed colour is taken as stored.
+        typedef gdcm::PhotometricInterpretation PI;
+        PI::PIType stated = PI::GetPIType(header.photometric.c_str());
+        const bool encapsulated = file.GetHeader().GetDataSetTransferSyntax().IsEncapsulated();
+        PI::PIType kind = header.samples == 3 ? PI::RGB : PI::MONOCHROME2;
+        if (header.samples == 1 && stated == PI::MONOCHROME1) kind = PI::MONOCHROME1;
+        if (header.samples == 3 && encapsulated &&
+            (stated == PI::YBR_FULL || stated == PI::YBR_FULL_422 || stated == PI::YBR_RCT ||
+             stated == PI::YBR_ICT))
+            kind = stated;
         image.SetPhotometricInterpretation(kind);
         if (header.samples == 3) image.SetPlanarConfiguration((unsigned)header.planar_configuration);
         image.SetTransferSyntax(file.GetHeader().GetDataSetTransferSyntax());
