@@ -129,3 +129,26 @@ if(NOT TARGET TarvexGifti::giftiio)
     INTERFACE_INCLUDE_DIRECTORIES "${TARVEX_GIFTI_INCLUDE_DIR};${TARVEX_NIFTI1_INCLUDE_DIR}"
     INTERFACE_LINK_LIBRARIES "${TARVEX_GIFTI_LIBRARY};EXPAT::EXPAT;ZLIB::ZLIB")
 endif()
+# DICOM files, through GDCM (Debian's libgdcm-dev). Its GDCMConfig.cmake also
+# imports the programs of the separate tools package and prints a paragraph
+# for each one missing, and its targets carry no namespace; so, as for
+# nifticlib, one target is made here from the headers and libraries
+# themselves (the ones our code calls into directly).
+if(NOT TARGET TarvexGdcm::gdcm)
+  find_path(TARVEX_GDCM_INCLUDE_DIR gdcmReader.h PATH_SUFFIXES gdcm-3.0)
+  set(TARVEX_GDCM_LIBRARIES "")
+  foreach(part MSFF IOD DSED DICT Common)
+    find_library(TARVEX_GDCM_${part}_LIBRARY gdcm${part})
+    if(NOT TARVEX_GDCM_${part}_LIBRARY)
+      set(TARVEX_GDCM_INCLUDE_DIR TARVEX_GDCM_INCLUDE_DIR-NOTFOUND)
+    endif()
+    list(APPEND TARVEX_GDCM_LIBRARIES "${TARVEX_GDCM_${part}_LIBRARY}")
+  endforeach()
+  if(NOT TARVEX_GDCM_INCLUDE_DIR)
+    tarvex_missing_dependency("GDCM (gdcm-3.0/gdcmReader.h, libgdcmMSFF and its parts) was not found")
+  endif()
+  add_library(TarvexGdcm::gdcm INTERFACE IMPORTED)
+  set_target_properties(TarvexGdcm::gdcm PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES "${TARVEX_GDCM_INCLUDE_DIR}"
+    INTERFACE_LINK_LIBRARIES "${TARVEX_GDCM_LIBRARIES}")
+endif()

@@ -50,6 +50,7 @@
 #include "Volumes/resample_volume.h"
 #include "Volume_files/volume_file_order.h"
 #include "Volume_files/volume_files.h"
+#include "Volume_files/Dicom/dicom_series.h"
 #include "Volume_maths/volume_grids.h"
 #include "Volume_maths/label_statistics.h"
 #include "Volume_maths/gaussian_smoothing.h"

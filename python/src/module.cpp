@@ -28,4 +28,5 @@ PYBIND11_MODULE(_tarvex, module) {
     tarvex_python::register_voxel_maths(module);
     tarvex_python::register_clusters(module);
     tarvex_python::register_inference(module);
+    tarvex_python::register_dicom(module);
 }

@@ -30,6 +30,7 @@ void register_label_statistics(pybind11::module_ &module);
 void register_voxel_maths(pybind11::module_ &module);
 void register_clusters(pybind11::module_ &module);
 void register_inference(pybind11::module_ &module);
+void register_dicom(pybind11::module_ &module);
 
 } // namespace tarvex_python
 

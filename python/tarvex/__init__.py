@@ -38,6 +38,7 @@ from ._colour import colour_by
 from ._stats import calc, label_stats, label_time_series, smooth, threshold
 from ._clusters import cluster_table, fdr_threshold
 from ._inference import permutation_test
+from ._dicom import convert_dicom, read_dicom
 
 __all__ = [
     "Volume", "load_volume", "save_volume", "volume_info",
@@ -54,4 +55,5 @@ __all__ = [
     "isosurface", "label_surfaces", "sample_volume", "colour_by",
     "label_stats", "label_time_series", "smooth", "calc", "threshold",
     "cluster_table", "fdr_threshold", "permutation_test",
+    "read_dicom", "convert_dicom",
 ]

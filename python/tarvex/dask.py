@@ -369,3 +369,34 @@ def register_many(paths, target, out_dir, resampled=False, client=None, progress
                     client=client, progress=progress,
                     outputs=lambda item: _registered_outputs(item[0], item[2], item[3]),
                     blank={"transform": None, "resampled": None, "cost": None})
+
+
+# ---- DICOM studies ----------------------------------------------------------
+
+def convert_dicom_many(folders, out_dir, format="nii.gz", overwrite=False, client=None,
+                       progress=None):
+    """Converts a study's DICOM folders, one task per subject folder (on the
+    client's cluster or, without one, in local processes), each into
+    out_dir/<the folder's name>/ as tarvex.convert_dicom does. The result is
+    a ResultsTable of path, status, message, seconds, output and written
+    (the series' names). A subject with a refused series is "failed", its
+    message naming the series; its other series are still written. A
+    missing out_dir raises FileNotFoundError; two folders of the same name
+    raise ValueError before anything runs."""
+    from ._dicom import FORMATS, _convert_subject
+    folders = [_resolved(f) for f in folders]
+    out_dir = _resolved(out_dir)
+    if format not in FORMATS:
+        raise ValueError("format must be one of %s, not %r" % (", ".join(FORMATS), format))
+    _checked_out_dir(out_dir)
+    outputs = [os.path.join(out_dir, os.path.basename(f.rstrip("/"))) for f in folders]
+    if len(set(outputs)) != len(outputs):
+        twice = sorted(o for o in set(outputs) if outputs.count(o) > 1)
+        raise ValueError("folders of the same name would write the same output: %s"
+                         % ", ".join(twice))
+    for folder, output in zip(folders, outputs):
+        if output == folder:
+            raise ValueError("the output folder %s is the input folder" % output)
+    return run_each(_convert_subject, [(f, o, format, bool(overwrite))
+                                       for f, o in zip(folders, outputs)],
+                    client=client, progress=progress, blank={"output": None, "written": None})
