@@ -26,4 +26,6 @@ PYBIND11_MODULE(_tarvex, module) {
     tarvex_python::register_pictures(module);
     tarvex_python::register_label_statistics(module);
     tarvex_python::register_voxel_maths(module);
+    tarvex_python::register_linear_models(module);
+    tarvex_python::register_motion(module);
 }

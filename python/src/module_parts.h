@@ -25,6 +25,8 @@ void register_surfaces(pybind11::module_ &module);
 void register_pictures(pybind11::module_ &module);
 void register_label_statistics(pybind11::module_ &module);
 void register_voxel_maths(pybind11::module_ &module);
+void register_linear_models(pybind11::module_ &module);
+void register_motion(pybind11::module_ &module);
 
 } // namespace tarvex_python
 

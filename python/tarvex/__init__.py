@@ -35,6 +35,8 @@ from ._register import RegistrationReport, register
 from ._surfaces import isosurface, label_surfaces, sample_volume
 from ._colour import colour_by
 from ._stats import calc, label_stats, smooth, threshold
+from ._glm import LinearModel, first_level, second_level, write_design
+from ._functional import realign, write_parameters
 
 __all__ = [
     "Volume", "load_volume", "save_volume", "volume_info",
@@ -50,4 +52,6 @@ __all__ = [
     "view_volume", "VolumeView",
     "isosurface", "label_surfaces", "sample_volume", "colour_by",
     "label_stats", "smooth", "calc", "threshold",
+    "first_level", "second_level", "LinearModel", "write_design", "realign",
+    "write_parameters",
 ]

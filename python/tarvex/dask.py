@@ -41,6 +41,8 @@ from ._register import check_register_options
 from ._dask_moments import _Moments, mean_std
 # Statistics over a study's subjects: label tables and group maps.
 from ._group_maps import group_map, label_stats_many
+# Functional runs: motion correction and first-level models, one task per run.
+from ._functional import first_level_many, realign_many
 
 # How far two grids' steps, starts and direction cosines may differ and still
 # count as the same grid.
