@@ -191,7 +191,8 @@ def bench_many(folder):
             stem = os.path.join(loop_dir, os.path.basename(bold)[:-7])
             for m, volume in maps.items():
                 tarvex.save_volume("%s_d_%s.nii.gz" % (stem, m), volume.data.astype(np.float32),
-                                   affine=volume.affine, dim_names=volume.dim_names)
+                                   dtype="float", affine=volume.affine,
+                                   dim_names=volume.dim_names)
     looped = best_of(2, loop)
     from distributed import Client, LocalCluster
     with LocalCluster(n_workers=2, threads_per_worker=1, processes=True) as cluster, \

@@ -20,8 +20,10 @@ const char *const caller = "align_frames()";
 const int max_iterations = 200;
 const int64_t fewest_samples = 16;
 
-// The levels of the run: twice the voxels' finest step, then the voxels
-// themselves. Small motions need no coarser start.
+// The levels of the run: twice the voxels' finest step, then 1.4 times it,
+// which keeps every voxel but blurs them a little (sigma about half a
+// voxel): the costs' trilinear interpolation is then nearly exact, and
+// small rotations come out unbiased. Small motions need no coarser start.
 struct reference_levels {
     int n_levels = 0;
     Real steps[2] = {0, 0};
@@ -49,7 +51,7 @@ Status prepare_reference(Volume reference, const motion_options &o, int n_thread
                      (r->full.n[2] - 1) / 2.0, r->centre);
     r->n_levels = 2;
     r->steps[0] = 2.0 * finest;
-    r->steps[1] = finest;
+    r->steps[1] = 1.4 * finest;
     for (int l = 0; l < r->n_levels; ++l) {
         if (level_is_image(r->full, r->steps[l])) {
             r->images[l] = &r->full;

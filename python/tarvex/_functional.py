@@ -81,7 +81,8 @@ def _realign_one(path, out_dir, options):
 
     def work():
         run, params = realign(path, **options)
-        save_volume(outputs[0], run, history="tarvex.dask.realign_many: %s" % path)
+        save_volume(outputs[0], run, dtype="float",
+                    history="tarvex.dask.realign_many: %s" % path)
         write_parameters(params, outputs[1])
         return {"realigned": outputs[0], "params": outputs[1],
                 "max_fd": float(params["framewise_displacement"].max())}
@@ -108,7 +109,7 @@ def _first_level_one(path, events, out_dir, contrasts, options):
         for name, expr in contrasts.items():
             maps = model.contrast(expr)
             for m in MAPS:
-                save_volume(outputs[at], maps[m].data.astype(np.float32),
+                save_volume(outputs[at], maps[m].data.astype(np.float32), dtype="float",
                             affine=maps[m].affine, dim_names=maps[m].dim_names,
                             history="tarvex.dask.first_level_many: %s %s" % (path, name))
                 written["%s_%s" % (name, m)] = outputs[at]
