@@ -30,8 +30,6 @@ import time
 import numpy as np
 import pandas as pd
 
-import tarvex
-import tarvex.dask as tdask
 from bench_timing import best_of
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "python",
@@ -59,14 +57,15 @@ def make_run(folder, shape, n, seed, moving=False):
         shift = 0.5 * np.sin(t / 30.0) if moving else 0.0
         d2 = sum(((index[a] - centre[a] - shift) / (0.4 * shape[a])) ** 2 for a in range(3))
         noise = 0.3 * noise + 0.95 * rng.standard_normal(shape).astype(np.float32)
-        frames[t] = 1000 * np.exp(-d2) + 5 * noise
-    affine = np.zeros((4, 5))
-    affine[0, 3] = affine[1, 2] = affine[2, 1] = 3.0
-    affine[:3, 4] = -1.5 * np.array(shape[::-1])
-    affine[3, 4] = 1
+        frames[t] = 1000 * np.exp(-d2) + 5 * noise + 10 * (t % 40 < 20) * (d2 < 0.3)
+    # Written with nibabel: NIfTI's axes are x, y, z, time.
+    import nibabel
+    image = nibabel.Nifti1Image(np.ascontiguousarray(frames.transpose(3, 2, 1, 0)),
+                                np.diag([3.0, 3.0, 3.0, 1.0]))
+    image.header.set_zooms((3.0, 3.0, 3.0, tr))
+    image.header.set_xyzt_units("mm", "sec")
     path = os.path.join(folder, "run-%d.nii.gz" % seed)
-    tarvex.save_volume(path, frames, affine=affine,
-                       dim_names=("time", "zspace", "yspace", "xspace"), time=(0, tr))
+    nibabel.save(image, path)
     return path, events_path
 
 
@@ -177,6 +176,8 @@ def bench_motion(build, folder, elastix_volumes=6):
 
 
 def bench_many(folder):
+    import tarvex
+    import tarvex.dask as tdask
     runs = [make_run(folder, (20, 32, 32), 120, 100 + s) for s in range(16)]
     contrasts = {"d": "faces - houses"}
     loop_dir = os.path.join(folder, "loop")

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -169,7 +170,10 @@ TEST(LinearModelFit, OlsEqualsTheNormalEquationsAndIgnoresThreadsAndMask) {
     voxel_fits one, two;
     fit_voxels(design, {y.data(), false, v, v, mask.data()}, NOISE_OLS, 1, &one);
     fit_voxels(design, {y.data(), false, v, v, mask.data()}, NOISE_OLS, 2, &two);
-    EXPECT_EQ(one.betas, std::vector<double>(two.betas));
+    // The same bits whatever the threads (NaN outside the mask included).
+    ASSERT_EQ(one.betas.size(), two.betas.size());
+    EXPECT_EQ(std::memcmp(one.betas.data(), two.betas.data(), one.betas.size() * sizeof(double)),
+              0);
     EXPECT_EQ(one.dof, n - 3);
     for (int i : {0, 64, 100, 148}) {
         std::vector<double> series(n);
@@ -227,9 +231,10 @@ TEST(LinearModelFit, Ar1TableRisesAndStartsBiasedLow) {
 }
 
 TEST(LinearModelZ, ZOfTKnownValues) {
-    // With many degrees of freedom t is nearly normal; 1 dof is Cauchy.
-    EXPECT_NEAR(z_of_t(1.959963984540054, 1e9), 1.959963984540054, 1e-6);
-    EXPECT_NEAR(z_of_t(-1.0, 1e9), -1.0, 1e-6);
+    // With many degrees of freedom t is nearly normal (values from an
+    // independent implementation); 1 dof is Cauchy.
+    EXPECT_NEAR(z_of_t(1.959963984540054, 1e5), 1.9599402622882707, 1e-9);
+    EXPECT_NEAR(z_of_t(-1.0, 1e5), -0.9999950000249994, 1e-9);
     // Cauchy: P(T > 1) = 1/4, z = 0.6744897501960817.
     EXPECT_NEAR(z_of_t(1.0, 1.0), 0.6744897501960817, 1e-12);
     EXPECT_EQ(z_of_t(0.0, 10.0), 0.0);
