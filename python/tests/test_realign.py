@@ -161,4 +161,5 @@ def test_vornmotion_writes_the_run_and_its_table(run_volume, tmp_path):
         done = subprocess.run([PROGRAM] + [str(a) for a in args], capture_output=True, text=True)
         assert done.returncode == 1 and done.stderr.count("\n") == 1, done.stderr
         assert why in done.stderr
-    assert sorted(os.listdir(tmp_path)) == ["bold.nii.gz", "moco.nii.gz", "motion.tsv"]
+    assert sorted(set(os.listdir(tmp_path)) - {"home"}) == ["bold.nii.gz", "moco.nii.gz",
+                                                          "motion.tsv"]
