@@ -209,6 +209,12 @@ TEST(LinearModelFit, RankDeficientDesignsAreRefusedByColumn) {
     factored_design design;
     std::string why = factor_design(dependent.data(), n, 4, {"t", "s", "i", "combo"}, &design);
     EXPECT_NE(why.find("rank-deficient: the column \"combo\""), std::string::npos) << why;
+    // Independence is judged relative to each column's length: a design in
+    // tiny units is still of full rank.
+    std::vector<double> tiny = x;
+    for (double &value : tiny)
+        value *= 1e-12;
+    EXPECT_EQ(factor_design(tiny.data(), n, 3, {"t", "s", "i"}, &design), "");
     why = factor_design(x.data(), 3, 3, {"t", "s", "i"}, &design);
     EXPECT_NE(why.find("no degrees of freedom"), std::string::npos) << why;
 }
