@@ -57,6 +57,7 @@
 #include "Volume_maths/run_frames.h"
 #include "Registration/register_volumes.h"
 #include "Registration/motion_series.h"
+#include "Registration/motion_run.h"
 #include "Linear_models/hrf_models.h"
 #include "Linear_models/design_tables.h"
 #include "Linear_models/design_matrix.h"
