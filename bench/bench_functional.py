@@ -150,15 +150,17 @@ def bench_motion(build, folder, elastix_volumes=6):
     program = os.path.join(build, "bin", "vornmotion")
     out = os.path.join(folder, "moco.nii.gz")
     mine = best_of(2, lambda: subprocess.run([program, bold, out, "-overwrite"], check=True))
+    print("vornmotion 64x64x36x200: %.1f s; %s" % (mine, load()))
 
     def nipy_realign():
         realign = Realign4d(load_image(bold), tr=2.0)
-        realign.estimate(refscale=1, between_loops=[1], within_loops=[1], borders=(1, 1, 1))
+        realign.estimate()
         corrected = realign.resample(0)
         nibabel.save(nibabel.Nifti1Image(np.asarray(corrected.get_fdata(), np.float32),
                                          nibabel.load(bold).affine),
                      os.path.join(folder, "nipy_moco.nii.gz"))
     nipy_seconds = best_of(1, nipy_realign)
+    print("nipy Realign4d: %.1f s; %s" % (nipy_seconds, load()))
     image = nibabel.load(bold)
     data = np.asarray(image.dataobj, np.float32)
     fixed = os.path.join(folder, "fixed.nii")
