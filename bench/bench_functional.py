@@ -156,7 +156,7 @@ def bench_motion(build, folder, elastix_volumes=6):
         realign = Realign4d(load_image(bold), tr=2.0)
         realign.estimate()
         corrected = realign.resample(0)
-        nibabel.save(nibabel.Nifti1Image(np.asarray(corrected.get_fdata(), np.float32),
+        nibabel.save(nibabel.Nifti1Image(np.asarray(corrected.get_data(), np.float32),
                                          nibabel.load(bold).affine),
                      os.path.join(folder, "nipy_moco.nii.gz"))
     nipy_seconds = best_of(1, nipy_realign)
