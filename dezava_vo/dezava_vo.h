@@ -64,5 +64,15 @@
 #include "Volume_maths/permutation_test.h"
 #include "Registration/register_volumes.h"
 #include "Registration/register_nonlinear.h"
+#include "Volume_maths/run_frames.h"
+#include "Registration/motion_series.h"
+#include "Registration/motion_run.h"
+#include "Linear_models/hrf_models.h"
+#include "Linear_models/design_tables.h"
+#include "Linear_models/design_matrix.h"
+#include "Linear_models/model_factor.h"
+#include "Linear_models/voxel_fit.h"
+#include "Linear_models/contrasts.h"
+#include "Linear_models/t_to_z.h"
 
 #endif

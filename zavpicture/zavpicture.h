@@ -15,6 +15,7 @@
 #include "Picture/colour_scales.h"
 #include "Picture/png_encode.h"
 #include "Picture/png_file.h"
+#include "Picture/design_picture.h"
 #include "Picture/rgb_image.h"
 #include "Text/text_draw.h"
 #include "volume_picture.h"

@@ -29,4 +29,6 @@ PYBIND11_MODULE(_tarvex, module) {
     tarvex_python::register_clusters(module);
     tarvex_python::register_inference(module);
     tarvex_python::register_dicom(module);
+    tarvex_python::register_linear_models(module);
+    tarvex_python::register_motion(module);
 }

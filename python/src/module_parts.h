@@ -31,6 +31,8 @@ void register_voxel_maths(pybind11::module_ &module);
 void register_clusters(pybind11::module_ &module);
 void register_inference(pybind11::module_ &module);
 void register_dicom(pybind11::module_ &module);
+void register_linear_models(pybind11::module_ &module);
+void register_motion(pybind11::module_ &module);
 
 } // namespace tarvex_python
 

@@ -39,6 +39,8 @@ from ._stats import calc, label_stats, label_time_series, smooth, threshold
 from ._clusters import cluster_table, fdr_threshold
 from ._inference import permutation_test
 from ._dicom import convert_dicom, read_dicom
+from ._glm import LinearModel, first_level, second_level, write_design
+from ._functional import realign, write_parameters
 
 __all__ = [
     "Volume", "load_volume", "save_volume", "volume_info",
@@ -56,4 +58,6 @@ __all__ = [
     "label_stats", "label_time_series", "smooth", "calc", "threshold",
     "cluster_table", "fdr_threshold", "permutation_test",
     "read_dicom", "convert_dicom",
+    "first_level", "second_level", "LinearModel", "write_design", "realign",
+    "write_parameters",
 ]

@@ -43,6 +43,8 @@ from ._dask_moments import _Moments, mean_std
 from ._group_maps import group_map, label_stats_many
 # Permutation inference: its draws split in blocks over a client's workers.
 from ._inference import permutation_test
+# Functional runs: motion correction and first-level models, one task per run.
+from ._functional import first_level_many, realign_many
 
 # How far two grids' steps, starts and direction cosines may differ and still
 # count as the same grid.
