@@ -90,7 +90,8 @@ def bend(points):
 
 
 def world_of(volume):
-    idx = np.indices(volume.shape).reshape(volume.ndim, -1)[::-1]  # x, y, z voxel
+    # The affine takes indices in the array's own axis order (z, y, x).
+    idx = np.indices(volume.shape).reshape(volume.ndim, -1)
     homogeneous = np.vstack([idx, np.ones(idx.shape[1])])
     return (volume.affine @ homogeneous)[:3].reshape((3,) + volume.shape)
 
@@ -99,7 +100,7 @@ def voxels_of(volume, world):
     back = np.linalg.inv(volume.affine)
     flat = world.reshape(3, -1)
     v = back[:3, :3] @ flat + back[:3, 3:4]
-    return v[::-1].reshape((3,) + world.shape[1:])  # z, y, x
+    return v.reshape((3,) + world.shape[1:])  # the array's own order
 
 
 def make_pair(folder, head, labels):
