@@ -82,6 +82,12 @@ TEST(DicomBytes, WhatIsHandedToTheParser) {
                           0xffffffff);
     cases.push_back({"sequence without end", open_sequence, false, true, false,
                      "truncated DICOM file (a sequence without its end) at (fffe,e0dd)"});
+    // GDCM reads an item among the data set's elements by guessing, and the
+    // fuzzer found it then asking for gigabytes.
+    dicom_bytes stray_item = good_file();
+    stray_item.bytes += std::string("\xfe\xff\x00\xe0\x04\x00\x00\x00", 8) + "abcd";
+    cases.push_back({"item outside a sequence", stray_item, false, true, false,
+                     "damaged DICOM file (an item outside a sequence) at (fffe,e000)"});
     dicom_bytes text;
     text.bytes = "a text file, not DICOM at all, long enough to have a preamble's worth of bytes";
     cases.push_back({"text", text, false, false, false, "not a DICOM file"});

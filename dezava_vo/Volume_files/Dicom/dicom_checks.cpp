@@ -105,8 +105,11 @@ struct byte_walk {
             bool saved = big_endian;
             big_endian = big_here;
             if (group == 0xfffe) {
-                length = u32(*at + 4);
-                *at += 8;
+                // Items belong in sequences only: GDCM cannot read one among
+                // a data set's elements, and falls back to guessing where
+                // elements start, reading lengths from the middle of values.
+                big_endian = saved;
+                return fail("damaged DICOM file (an item outside a sequence)", group, element);
             } else if (explicit_here) {
                 char vr[3] = {(char)bytes[*at + 4], (char)bytes[*at + 5], 0};
                 if (!known_vr(vr)) {
