@@ -204,6 +204,28 @@ def test_shipped_truncated_file_refused_in_one_line(tmp_path):
     assert os.listdir(tmp_path / "out") == []
 
 
+@pytest.mark.parametrize("name", ["SC_ybr_full_422_uncompressed", "SC_rgb_rle"])
+def test_shipped_colour_equal_to_pydicom(tmp_path, name):
+    """Colour as stored, three values a pixel: uncompressed YBR_FULL_422
+    (two pixels in four values) expanded as pydicom expands it."""
+    import pydicom
+    expected = pydicom.dcmread(os.path.join(SHIPPED, name + ".dcm")).pixel_array
+    code, out, err = run(os.path.join(SHIPPED, name + ".dcm"), tmp_path / "out")
+    assert (code, err) == (0, "")
+    image = nib.load(str(tmp_path / "out" / "1.nii.gz"))
+    assert image.shape == (expected.shape[1], expected.shape[0], 1, 1, 3)
+    written = np.asanyarray(image.dataobj)[:, :, 0, 0, :].transpose(1, 0, 2)
+    np.testing.assert_array_equal(written, expected)
+
+
+@pytest.mark.parametrize("name", ["liver_1frame", "liver_expb_1frame"])
+def test_shipped_one_bit_pixels_refused_saying_so(tmp_path, name):
+    code, out, err = run(os.path.join(SHIPPED, name + ".dcm"), tmp_path / "out")
+    assert code == 1 and err.count("\n") == 1
+    assert err == os.path.join(SHIPPED, name + ".dcm") + ": 1-bit pixels are not supported\n"
+    assert os.listdir(tmp_path / "out") == []
+
+
 def test_shipped_non_images_skipped_with_a_note(tmp_path):
     names = ["rtplan.dcm", "test-SR.dcm", "waveform_ecg.dcm", "MR_small.dcm"]
     code, out, err = run(*[os.path.join(SHIPPED, n) for n in names], tmp_path / "out")

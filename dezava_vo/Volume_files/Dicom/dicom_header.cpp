@@ -323,6 +323,11 @@ dicom_file_kind read_dicom_header(const std::string &path, std::vector<dicom_ima
     // Float pixel data has no BitsStored or PixelRepresentation to speak of.
     image.float_pixels = top.text(0x0028, 0x0103).empty() && image.bits_allocated == 32 &&
                          top.text(0x0028, 0x0101).empty();
+    if (image.bits_allocated == 1) {
+        // Eight pixels a byte (segmentations, overlays): not read here.
+        *why = "1-bit pixels are not supported";
+        return DICOM_DAMAGED;
+    }
     if (image.bits_allocated != 8 && image.bits_allocated != 16 && image.bits_allocated != 32) {
         *why = "damaged DICOM file (" + std::to_string(image.bits_allocated) + " bits a value)";
         return DICOM_DAMAGED;
