@@ -88,6 +88,13 @@ TEST(DicomBytes, WhatIsHandedToTheParser) {
     stray_item.bytes += std::string("\xfe\xff\x00\xe0\x04\x00\x00\x00", 8) + "abcd";
     cases.push_back({"item outside a sequence", stray_item, false, true, false,
                      "damaged DICOM file (an item outside a sequence) at (fffe,e000)"});
+    // GDCM asserts on pixel data stated to be a sequence.
+    dicom_bytes pixel_sequence;
+    pixel_sequence.element(0x0008, 0x0060, "CS", "MR");
+    pixel_sequence.element(0x7fe0, 0x0010, "SQ",
+                           std::string("\xfe\xff\x00\xe0\x00\x00\x00\x00", 8));
+    cases.push_back({"pixel data as a sequence", pixel_sequence, false, true, false,
+                     "damaged DICOM file (pixel data as a sequence) at (7fe0,0010)"});
     dicom_bytes text;
     text.bytes = "a text file, not DICOM at all, long enough to have a preamble's worth of bytes";
     cases.push_back({"text", text, false, false, false, "not a DICOM file"});

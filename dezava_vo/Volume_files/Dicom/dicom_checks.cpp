@@ -134,6 +134,11 @@ struct byte_walk {
                     *at += 8;
                 }
                 sequence = !strcmp(vr, "SQ");
+                // GDCM asserts that pixel data is never a sequence.
+                if (sequence && group == 0x7fe0 && element == 0x0010) {
+                    big_endian = saved;
+                    return fail("damaged DICOM file (pixel data as a sequence)", group, element);
+                }
             } else {
                 length = u32(*at + 4);
                 *at += 8;
