@@ -226,6 +226,14 @@ def test_shipped_one_bit_pixels_refused_saying_so(tmp_path, name):
     assert os.listdir(tmp_path / "out") == []
 
 
+@pytest.mark.xfail(strict=True, reason="GDCM's JPEG codec prints to standard error itself, "
+                   "with no hook to catch it (GDCM's own trace is silenced)")
+def test_shipped_twelve_bit_jpeg_converts_without_a_second_voice(tmp_path):
+    code, out, err = run(os.path.join(SHIPPED, "JPGExtended.dcm"), tmp_path / "out")
+    assert code == 0
+    assert err == ""
+
+
 def test_shipped_non_images_skipped_with_a_note(tmp_path):
     names = ["rtplan.dcm", "test-SR.dcm", "waveform_ecg.dcm", "MR_small.dcm"]
     code, out, err = run(*[os.path.join(SHIPPED, n) for n in names], tmp_path / "out")
