@@ -271,11 +271,14 @@ def test_same_as_reference_converter(tmp_path, kind):
     np.testing.assert_array_equal(ours.get_fdata(), theirs.get_fdata())
 
 
+@pytest.mark.parametrize("high_bit", [11, 15])
 @pytest.mark.parametrize("signed", [True, False])
-def test_bits_above_bits_stored(tmp_path, signed):
+def test_bits_above_bits_stored(tmp_path, signed, high_bit):
     """12 bits stored in 16: signed values sign-extended, unsigned ones with
     the bits above cleared, as the standard reads them (pydicom's pixel
-    array of this version hands the bits above on as they are)."""
+    array of this version hands the bits above on as they are). A HighBit
+    other than BitsStored - 1 is read as that, as pydicom reads it (GDCM
+    asserts on one at or above BitsStored: the fuzzer found it)."""
     import pydicom
     maker.make_series(tmp_path / "in", 3, "twelve", slices=2, columns=4, rows=3)
     expected = []
@@ -283,7 +286,7 @@ def test_bits_above_bits_stored(tmp_path, signed):
         ds = pydicom.dcmread(tmp_path / "in" / name)
         raw = np.arange(12, dtype=np.int64).reshape(3, 4) * 347 - 2000 + ds.InstanceNumber
         stored = (raw & 0x0FFF) | (0 if signed else 0xA000)  # garbage above bit 11
-        ds.BitsStored, ds.HighBit = 12, 11
+        ds.BitsStored, ds.HighBit = 12, high_bit
         ds.PixelRepresentation = 1 if signed else 0
         ds.RescaleSlope, ds.RescaleIntercept = 1, 0
         ds.PixelData = stored.astype(np.uint16).tobytes()

@@ -333,8 +333,10 @@ dicom_file_kind read_dicom_header(const std::string &path, std::vector<dicom_ima
         return DICOM_DAMAGED;
     }
     if (image.bits_stored > image.bits_allocated) image.bits_stored = image.bits_allocated;
-    if (image.high_bit < image.bits_stored - 1 || image.high_bit >= image.bits_allocated)
-        image.high_bit = image.bits_stored - 1;
+    // The stored bits are read as the lowest ones, as pydicom reads them:
+    // any other HighBit is taken as BitsStored - 1 (GDCM asserts on one
+    // at or above BitsStored).
+    if (image.high_bit != image.bits_stored - 1) image.high_bit = image.bits_stored - 1;
     if (image.samples != 1 && image.samples != 3) {
         *why = "damaged DICOM file (" + std::to_string(image.samples) + " samples a pixel)";
         return DICOM_DAMAGED;
