@@ -174,6 +174,24 @@ def test_existing_outputs_need_overwrite(tmp_path):
     assert run(tmp_path / "in", tmp_path / "out", "-overwrite")[0] == 0
 
 
+def test_binary_value_where_text_is_expected_is_not_known(tmp_path):
+    """An element that should be text stated with a binary kind GDCM's
+    string filter asserts on (the fuzzer found it) is read as not known."""
+    import pydicom
+    from pydicom.dataelem import DataElement
+    truth = maker.make_series(tmp_path / "in", 4, "odd kinds", slices=3)
+    for name in os.listdir(tmp_path / "in"):
+        ds = pydicom.dcmread(tmp_path / "in" / name)
+        ds[0x0008103E] = DataElement(0x0008103E, "OL", b"abcdefgh")
+        ds.save_as(tmp_path / "in" / name)
+    code, out, err = run(tmp_path / "in", tmp_path / "out")
+    assert (code, err) == (0, "")
+    # Named from the protocol, the description being unknown.
+    assert sorted(os.listdir(tmp_path / "out")) == ["4_odd_kinds_protocol.json",
+                                                    "4_odd_kinds_protocol.nii.gz"]
+    check_written(tmp_path / "out" / "4_odd_kinds_protocol.nii.gz", truth)
+
+
 # pydicom's shipped files.
 
 TWINS = ["MR_small", "MR_small_RLE", "MR_small_bigendian", "MR_small_expb",

@@ -55,6 +55,19 @@ std::vector<double> numbers_of(const std::string &text) {
     return numbers;
 }
 
+// What GDCM's string filter turns into text: text and numbers, or what
+// the dictionary says when the file does not (implicit syntaxes, UN). It
+// asserts on the other binary kinds, which a damaged file can give any
+// element that should be text.
+bool readable_as_text(const gdcm::VR &vr) {
+    typedef gdcm::VR V;
+    const V::VRType type = (V::VRType)vr;
+    if (type == V::INVALID || type == V::UN) return true;
+    if (type & V::VRASCII) return true;
+    return type == V::AT || type == V::FL || type == V::FD || type == V::SL || type == V::SS ||
+           type == V::UL || type == V::US;
+}
+
 // Reads elements of one data set (the file's, or an item of a functional
 // group) as text and numbers.
 class element_reader {
@@ -66,7 +79,7 @@ class element_reader {
         gdcm::Tag tag(group, element);
         if (!set_.FindDataElement(tag)) return "";
         const gdcm::DataElement &de = set_.GetDataElement(tag);
-        if (de.IsEmpty() || de.GetVR() == gdcm::VR::SQ) return "";
+        if (de.IsEmpty() || !readable_as_text(de.GetVR())) return "";
         return trimmed(filter_.ToString(de));
     }
     std::vector<double> numbers(uint16_t group, uint16_t element) const {
