@@ -315,3 +315,75 @@ def test_bits_above_bits_stored(tmp_path, signed, high_bit):
     data = nib.load(str(tmp_path / "out" / "3_twelve.nii.gz")).get_fdata()
     expected.sort(key=lambda e: e[0])
     np.testing.assert_array_equal(data, np.stack([e[1] for e in expected], axis=-1))
+
+
+def make_enhanced(path, positions_as_bytes):
+    """An enhanced multi-frame object of 3 frames 2 mm apart; with
+    positions_as_bytes, each frame's plane position sequence is stored as
+    UN (its items as bytes), as some writers store sequences they do not
+    know."""
+    import pydicom
+    from pydicom.dataset import Dataset, FileMetaDataset
+    from pydicom.dataelem import DataElement
+    from pydicom.sequence import Sequence
+    meta = FileMetaDataset()
+    meta.MediaStorageSOPClassUID = "1.2.840.10008.5.1.4.1.1.4.1"
+    meta.MediaStorageSOPInstanceUID = "1.2.3.4.9.1"
+    meta.TransferSyntaxUID = "1.2.840.10008.1.2.1"
+    ds = Dataset()
+    ds.file_meta = meta
+    ds.SOPClassUID, ds.SOPInstanceUID = meta.MediaStorageSOPClassUID, "1.2.3.4.9.1"
+    ds.Modality, ds.SeriesInstanceUID, ds.SeriesNumber = "MR", "1.2.3.4.9", 9
+    ds.SeriesDescription = "enhanced"
+    ds.Rows, ds.Columns, ds.NumberOfFrames = 3, 4, 3
+    ds.SamplesPerPixel, ds.PhotometricInterpretation = 1, "MONOCHROME2"
+    ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 16, 16, 15, 0
+    shared = Dataset()
+    measures, orientation = Dataset(), Dataset()
+    measures.PixelSpacing, measures.SliceThickness = [0.5, 0.75], 2.0
+    orientation.ImageOrientationPatient = [1, 0, 0, 0, 1, 0]
+    shared.PixelMeasuresSequence = Sequence([measures])
+    shared.PlaneOrientationSequence = Sequence([orientation])
+    ds.SharedFunctionalGroupsSequence = Sequence([shared])
+    frames = []
+    for f in range(3):
+        group = Dataset()
+        z = ("%g" % (2.0 * f)).encode()
+        value = b"0\\0\\" + z
+        if len(value) % 2:
+            value += b" "
+        if positions_as_bytes:
+            item = (b"\x20\x00\x32\x00" + len(value).to_bytes(4, "little") + value)
+            raw = b"\xfe\xff\x00\xe0" + len(item).to_bytes(4, "little") + item
+            keep = pydicom.config.replace_un_with_known_vr
+            pydicom.config.replace_un_with_known_vr = False
+            try:
+                group[0x00209113] = DataElement(0x00209113, "UN", raw)
+            finally:
+                pydicom.config.replace_un_with_known_vr = keep
+        else:
+            position = Dataset()
+            position.ImagePositionPatient = [0, 0, 2.0 * f]
+            group.PlanePositionSequence = Sequence([position])
+        frames.append(group)
+    ds.PerFrameFunctionalGroupsSequence = Sequence(frames)
+    values = np.arange(36, dtype=np.uint16).reshape(3, 3, 4) * 7
+    ds.PixelData = values.tobytes()
+    ds.save_as(path, write_like_original=False)
+    return values
+
+
+@pytest.mark.parametrize("positions_as_bytes", [False, True])
+def test_enhanced_positions_read_even_from_sequences_stored_as_bytes(tmp_path, positions_as_bytes):
+    """GDCM parses a sequence stored as bytes into a new object: its items
+    must be kept while they are read (the fuzzer found them used after
+    being freed)."""
+    (tmp_path / "in").mkdir()
+    values = make_enhanced(tmp_path / "in" / "e.dcm", positions_as_bytes)
+    code, out, err = run(tmp_path / "in", tmp_path / "out")
+    assert (code, err) == (0, "")
+    image = nib.load(str(tmp_path / "out" / "9_enhanced.nii.gz"))
+    np.testing.assert_array_equal(np.asanyarray(image.dataobj), values.transpose(2, 1, 0))
+    # The slices 2 mm apart along +z (LPS z is RAS z), the pixels 0.75 mm
+    # along the rows' direction and 0.5 mm down the columns.
+    np.testing.assert_allclose(np.abs(np.diag(image.affine)[:3]), [0.75, 0.5, 2.0], atol=1e-6)

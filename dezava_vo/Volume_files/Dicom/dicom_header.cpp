@@ -95,12 +95,15 @@ class element_reader {
         if (!std::isfinite(value) || value < -2147483647.0 || value > 2147483647.0) return -1;
         return (int)value;
     }
-    // The first item's data set of a sequence, or null.
+    // The first item's data set of a sequence, or null; valid while this
+    // reader lives. A sequence stored as bytes (UN, or a binary kind) is
+    // parsed by GDCM into a new object, kept here: its items die with it.
     const gdcm::DataSet *item(uint16_t group, uint16_t element) const {
         gdcm::Tag tag(group, element);
         if (!set_.FindDataElement(tag)) return nullptr;
         gdcm::SmartPointer<gdcm::SequenceOfItems> items = set_.GetDataElement(tag).GetValueAsSQ();
         if (!items || items->GetNumberOfItems() < 1) return nullptr;
+        kept_.push_back(items);
         return &items->GetItem(1).GetNestedDataSet();
     }
     const gdcm::StringFilter &filter() const { return filter_; }
@@ -108,6 +111,7 @@ class element_reader {
   private:
     const gdcm::StringFilter &filter_;
     const gdcm::DataSet &set_;
+    mutable std::vector<gdcm::SmartPointer<gdcm::SequenceOfItems>> kept_;
 };
 
 // The functional groups of one frame: its own item first, then the shared
