@@ -111,6 +111,23 @@ TEST(DicomBytes, WhatIsHandedToTheParser) {
     }
 }
 
+TEST(DicomBytes, SequencesStoredAsBytes) {
+    // One item holding (0020,0032) "0\\0\\4 ", implicit little endian.
+    std::string element = std::string("\x20\x00\x32\x00\x06\x00\x00\x00", 8) + "0\\0\\4 ";
+    std::string item = std::string("\xfe\xff\x00\xe0\x0e\x00\x00\x00", 8) + element;
+    EXPECT_TRUE(dicom_sequence_bytes_plausible(item.data(), item.size()));
+    // An element inside claiming more than its item holds (GDCM would
+    // allocate what it claims).
+    std::string lying = item;
+    lying[12] = '\xff', lying[13] = '\xff', lying[14] = '\xff', lying[15] = '\x7f';
+    EXPECT_FALSE(dicom_sequence_bytes_plausible(lying.data(), lying.size()));
+    // An item claiming more than the bytes hold, and bytes that are no item.
+    std::string long_item = item;
+    long_item[4] = '\x40';
+    EXPECT_FALSE(dicom_sequence_bytes_plausible(long_item.data(), long_item.size()));
+    EXPECT_FALSE(dicom_sequence_bytes_plausible(element.data(), element.size()));
+}
+
 TEST(DicomText, TimesAndSafeNames) {
     EXPECT_DOUBLE_EQ(dicom_time_seconds("101500.250000"), 36900.25);
     EXPECT_DOUBLE_EQ(dicom_time_seconds("07"), 25200.0);

@@ -278,3 +278,10 @@ bool dicom_bytes_plausible(const std::string &path, bool *damaged, std::string *
     *has_pixels = walk.pixels_seen;
     return true;
 }
+
+bool dicom_sequence_bytes_plausible(const char *bytes, size_t size) {
+    // Items of implicit little-endian elements, as GDCM reads them first.
+    byte_walk walk{reinterpret_cast<const unsigned char *>(bytes), size, false, false, ""};
+    size_t at = 0;
+    return walk.items_defined(&at, size, 0) && at == size;
+}

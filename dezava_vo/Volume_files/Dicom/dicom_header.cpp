@@ -55,6 +55,19 @@ std::vector<double> numbers_of(const std::string &text) {
     return numbers;
 }
 
+// A sequence's items, or null. One stored as bytes (UN, or a binary kind;
+// implicit syntaxes keep many so) GDCM parses believing every length inside
+// (the fuzzer found it asking for 2.6 GB): its bytes are walked first.
+gdcm::SmartPointer<gdcm::SequenceOfItems> sequence_of(const gdcm::DataElement &de) {
+    if (dynamic_cast<const gdcm::SequenceOfItems *>(&de.GetValue()) == nullptr) {
+        const gdcm::ByteValue *bytes = de.GetByteValue();
+        if (bytes == nullptr || bytes->GetPointer() == nullptr ||
+            !dicom_sequence_bytes_plausible(bytes->GetPointer(), bytes->GetLength()))
+            return nullptr;
+    }
+    return de.GetValueAsSQ();
+}
+
 // What GDCM's string filter turns into text: text and numbers, or what
 // the dictionary says when the file does not (implicit syntaxes, UN). It
 // asserts on the other binary kinds, which a damaged file can give any
@@ -96,12 +109,12 @@ class element_reader {
         return (int)value;
     }
     // The first item's data set of a sequence, or null; valid while this
-    // reader lives. A sequence stored as bytes (UN, or a binary kind) is
-    // parsed by GDCM into a new object, kept here: its items die with it.
+    // reader lives (the sequence is kept here: one stored as bytes is parsed
+    // by GDCM into a new object, its items dying with it).
     const gdcm::DataSet *item(uint16_t group, uint16_t element) const {
         gdcm::Tag tag(group, element);
         if (!set_.FindDataElement(tag)) return nullptr;
-        gdcm::SmartPointer<gdcm::SequenceOfItems> items = set_.GetDataElement(tag).GetValueAsSQ();
+        gdcm::SmartPointer<gdcm::SequenceOfItems> items = sequence_of(set_.GetDataElement(tag));
         if (!items || items->GetNumberOfItems() < 1) return nullptr;
         kept_.push_back(items);
         return &items->GetItem(1).GetNestedDataSet();
@@ -241,7 +254,8 @@ std::vector<std::string> directory_files(const element_reader &top, const gdcm::
     std::string folder = path.substr(0, path.find_last_of('/') + 1);
     gdcm::Tag records(0x0004, 0x1220);
     if (!set.FindDataElement(records)) return files;
-    gdcm::SmartPointer<gdcm::SequenceOfItems> items = set.GetDataElement(records).GetValueAsSQ();
+    gdcm::SmartPointer<gdcm::SequenceOfItems> items =
+        sequence_of(set.GetDataElement(records));
     if (!items) return files;
     for (size_t i = 1; i <= items->GetNumberOfItems(); ++i) {
         element_reader record(top.filter(), items->GetItem(i).GetNestedDataSet());
@@ -366,7 +380,7 @@ dicom_file_kind read_dicom_header(const std::string &path, std::vector<dicom_ima
         apply_functional_groups(element_reader(filter, *shared), &image);
     gdcm::SmartPointer<gdcm::SequenceOfItems> per_frame;
     if (set.FindDataElement(per_frame_tag))
-        per_frame = set.GetDataElement(per_frame_tag).GetValueAsSQ();
+        per_frame = sequence_of(set.GetDataElement(per_frame_tag));
     images->clear();
     images->reserve((size_t)image.n_frames);
     for (int f = 0; f < image.n_frames; ++f) {
