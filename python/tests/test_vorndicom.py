@@ -174,6 +174,24 @@ def test_existing_outputs_need_overwrite(tmp_path):
     assert run(tmp_path / "in", tmp_path / "out", "-overwrite")[0] == 0
 
 
+def test_binary_value_where_text_is_expected_is_not_known(tmp_path):
+    """An element that should be text stated with a binary kind GDCM's
+    string filter asserts on (the fuzzer found it) is read as not known."""
+    import pydicom
+    from pydicom.dataelem import DataElement
+    truth = maker.make_series(tmp_path / "in", 4, "odd kinds", slices=3)
+    for name in os.listdir(tmp_path / "in"):
+        ds = pydicom.dcmread(tmp_path / "in" / name)
+        ds[0x0008103E] = DataElement(0x0008103E, "OL", b"abcdefgh")
+        ds.save_as(tmp_path / "in" / name)
+    code, out, err = run(tmp_path / "in", tmp_path / "out")
+    assert (code, err) == (0, "")
+    # Named from the protocol, the description being unknown.
+    assert sorted(os.listdir(tmp_path / "out")) == ["4_odd_kinds_protocol.json",
+                                                    "4_odd_kinds_protocol.nii.gz"]
+    check_written(tmp_path / "out" / "4_odd_kinds_protocol.nii.gz", truth)
+
+
 # pydicom's shipped files.
 
 TWINS = ["MR_small", "MR_small_RLE", "MR_small_bigendian", "MR_small_expb",
@@ -202,6 +220,36 @@ def test_shipped_truncated_file_refused_in_one_line(tmp_path):
     code, out, err = run(os.path.join(SHIPPED, "MR_truncated.dcm"), tmp_path / "out")
     assert code == 1 and err.count("\n") == 1 and "MR_truncated.dcm" in err
     assert os.listdir(tmp_path / "out") == []
+
+
+@pytest.mark.parametrize("name", ["SC_ybr_full_422_uncompressed", "SC_rgb_rle"])
+def test_shipped_colour_equal_to_pydicom(tmp_path, name):
+    """Colour as stored, three values a pixel: uncompressed YBR_FULL_422
+    (two pixels in four values) expanded as pydicom expands it."""
+    import pydicom
+    expected = pydicom.dcmread(os.path.join(SHIPPED, name + ".dcm")).pixel_array
+    code, out, err = run(os.path.join(SHIPPED, name + ".dcm"), tmp_path / "out")
+    assert (code, err) == (0, "")
+    image = nib.load(str(tmp_path / "out" / "1.nii.gz"))
+    assert image.shape == (expected.shape[1], expected.shape[0], 1, 1, 3)
+    written = np.asanyarray(image.dataobj)[:, :, 0, 0, :].transpose(1, 0, 2)
+    np.testing.assert_array_equal(written, expected)
+
+
+@pytest.mark.parametrize("name", ["liver_1frame", "liver_expb_1frame"])
+def test_shipped_one_bit_pixels_refused_saying_so(tmp_path, name):
+    code, out, err = run(os.path.join(SHIPPED, name + ".dcm"), tmp_path / "out")
+    assert code == 1 and err.count("\n") == 1
+    assert err == os.path.join(SHIPPED, name + ".dcm") + ": 1-bit pixels are not supported\n"
+    assert os.listdir(tmp_path / "out") == []
+
+
+@pytest.mark.xfail(strict=True, reason="GDCM's JPEG codec prints to standard error itself, "
+                   "with no hook to catch it (GDCM's own trace is silenced)")
+def test_shipped_twelve_bit_jpeg_converts_without_a_second_voice(tmp_path):
+    code, out, err = run(os.path.join(SHIPPED, "JPGExtended.dcm"), tmp_path / "out")
+    assert code == 0
+    assert err == ""
 
 
 def test_shipped_non_images_skipped_with_a_note(tmp_path):
@@ -241,11 +289,14 @@ def test_same_as_reference_converter(tmp_path, kind):
     np.testing.assert_array_equal(ours.get_fdata(), theirs.get_fdata())
 
 
+@pytest.mark.parametrize("high_bit", [11, 15])
 @pytest.mark.parametrize("signed", [True, False])
-def test_bits_above_bits_stored(tmp_path, signed):
+def test_bits_above_bits_stored(tmp_path, signed, high_bit):
     """12 bits stored in 16: signed values sign-extended, unsigned ones with
     the bits above cleared, as the standard reads them (pydicom's pixel
-    array of this version hands the bits above on as they are)."""
+    array of this version hands the bits above on as they are). A HighBit
+    other than BitsStored - 1 is read as that, as pydicom reads it (GDCM
+    asserts on one at or above BitsStored: the fuzzer found it)."""
     import pydicom
     maker.make_series(tmp_path / "in", 3, "twelve", slices=2, columns=4, rows=3)
     expected = []
@@ -253,7 +304,7 @@ def test_bits_above_bits_stored(tmp_path, signed):
         ds = pydicom.dcmread(tmp_path / "in" / name)
         raw = np.arange(12, dtype=np.int64).reshape(3, 4) * 347 - 2000 + ds.InstanceNumber
         stored = (raw & 0x0FFF) | (0 if signed else 0xA000)  # garbage above bit 11
-        ds.BitsStored, ds.HighBit = 12, 11
+        ds.BitsStored, ds.HighBit = 12, high_bit
         ds.PixelRepresentation = 1 if signed else 0
         ds.RescaleSlope, ds.RescaleIntercept = 1, 0
         ds.PixelData = stored.astype(np.uint16).tobytes()
@@ -264,3 +315,75 @@ def test_bits_above_bits_stored(tmp_path, signed):
     data = nib.load(str(tmp_path / "out" / "3_twelve.nii.gz")).get_fdata()
     expected.sort(key=lambda e: e[0])
     np.testing.assert_array_equal(data, np.stack([e[1] for e in expected], axis=-1))
+
+
+def make_enhanced(path, positions_as_bytes):
+    """An enhanced multi-frame object of 3 frames 2 mm apart; with
+    positions_as_bytes, each frame's plane position sequence is stored as
+    UN (its items as bytes), as some writers store sequences they do not
+    know."""
+    import pydicom
+    from pydicom.dataset import Dataset, FileMetaDataset
+    from pydicom.dataelem import DataElement
+    from pydicom.sequence import Sequence
+    meta = FileMetaDataset()
+    meta.MediaStorageSOPClassUID = "1.2.840.10008.5.1.4.1.1.4.1"
+    meta.MediaStorageSOPInstanceUID = "1.2.3.4.9.1"
+    meta.TransferSyntaxUID = "1.2.840.10008.1.2.1"
+    ds = Dataset()
+    ds.file_meta = meta
+    ds.SOPClassUID, ds.SOPInstanceUID = meta.MediaStorageSOPClassUID, "1.2.3.4.9.1"
+    ds.Modality, ds.SeriesInstanceUID, ds.SeriesNumber = "MR", "1.2.3.4.9", 9
+    ds.SeriesDescription = "enhanced"
+    ds.Rows, ds.Columns, ds.NumberOfFrames = 3, 4, 3
+    ds.SamplesPerPixel, ds.PhotometricInterpretation = 1, "MONOCHROME2"
+    ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 16, 16, 15, 0
+    shared = Dataset()
+    measures, orientation = Dataset(), Dataset()
+    measures.PixelSpacing, measures.SliceThickness = [0.5, 0.75], 2.0
+    orientation.ImageOrientationPatient = [1, 0, 0, 0, 1, 0]
+    shared.PixelMeasuresSequence = Sequence([measures])
+    shared.PlaneOrientationSequence = Sequence([orientation])
+    ds.SharedFunctionalGroupsSequence = Sequence([shared])
+    frames = []
+    for f in range(3):
+        group = Dataset()
+        z = ("%g" % (2.0 * f)).encode()
+        value = b"0\\0\\" + z
+        if len(value) % 2:
+            value += b" "
+        if positions_as_bytes:
+            item = (b"\x20\x00\x32\x00" + len(value).to_bytes(4, "little") + value)
+            raw = b"\xfe\xff\x00\xe0" + len(item).to_bytes(4, "little") + item
+            keep = pydicom.config.replace_un_with_known_vr
+            pydicom.config.replace_un_with_known_vr = False
+            try:
+                group[0x00209113] = DataElement(0x00209113, "UN", raw)
+            finally:
+                pydicom.config.replace_un_with_known_vr = keep
+        else:
+            position = Dataset()
+            position.ImagePositionPatient = [0, 0, 2.0 * f]
+            group.PlanePositionSequence = Sequence([position])
+        frames.append(group)
+    ds.PerFrameFunctionalGroupsSequence = Sequence(frames)
+    values = np.arange(36, dtype=np.uint16).reshape(3, 3, 4) * 7
+    ds.PixelData = values.tobytes()
+    ds.save_as(path, write_like_original=False)
+    return values
+
+
+@pytest.mark.parametrize("positions_as_bytes", [False, True])
+def test_enhanced_positions_read_even_from_sequences_stored_as_bytes(tmp_path, positions_as_bytes):
+    """GDCM parses a sequence stored as bytes into a new object: its items
+    must be kept while they are read (the fuzzer found them used after
+    being freed)."""
+    (tmp_path / "in").mkdir()
+    values = make_enhanced(tmp_path / "in" / "e.dcm", positions_as_bytes)
+    code, out, err = run(tmp_path / "in", tmp_path / "out")
+    assert (code, err) == (0, "")
+    image = nib.load(str(tmp_path / "out" / "9_enhanced.nii.gz"))
+    np.testing.assert_array_equal(np.asanyarray(image.dataobj), values.transpose(2, 1, 0))
+    # The slices 2 mm apart along +z (LPS z is RAS z), the pixels 0.75 mm
+    # along the rows' direction and 0.5 mm down the columns.
+    np.testing.assert_allclose(np.abs(np.diag(image.affine)[:3]), [0.75, 0.5, 2.0], atol=1e-6)

@@ -82,6 +82,19 @@ TEST(DicomBytes, WhatIsHandedToTheParser) {
                           0xffffffff);
     cases.push_back({"sequence without end", open_sequence, false, true, false,
                      "truncated DICOM file (a sequence without its end) at (fffe,e0dd)"});
+    // GDCM reads an item among the data set's elements by guessing, and the
+    // fuzzer found it then asking for gigabytes.
+    dicom_bytes stray_item = good_file();
+    stray_item.bytes += std::string("\xfe\xff\x00\xe0\x04\x00\x00\x00", 8) + "abcd";
+    cases.push_back({"item outside a sequence", stray_item, false, true, false,
+                     "damaged DICOM file (an item outside a sequence) at (fffe,e000)"});
+    // GDCM asserts on pixel data stated to be a sequence.
+    dicom_bytes pixel_sequence;
+    pixel_sequence.element(0x0008, 0x0060, "CS", "MR");
+    pixel_sequence.element(0x7fe0, 0x0010, "SQ",
+                           std::string("\xfe\xff\x00\xe0\x00\x00\x00\x00", 8));
+    cases.push_back({"pixel data as a sequence", pixel_sequence, false, true, false,
+                     "damaged DICOM file (pixel data as a sequence) at (7fe0,0010)"});
     dicom_bytes text;
     text.bytes = "a text file, not DICOM at all, long enough to have a preamble's worth of bytes";
     cases.push_back({"text", text, false, false, false, "not a DICOM file"});
@@ -96,6 +109,23 @@ TEST(DicomBytes, WhatIsHandedToTheParser) {
         }
         EXPECT_EQ(why, c.why) << c.name;
     }
+}
+
+TEST(DicomBytes, SequencesStoredAsBytes) {
+    // One item holding (0020,0032) "0\\0\\4 ", implicit little endian.
+    std::string element = std::string("\x20\x00\x32\x00\x06\x00\x00\x00", 8) + "0\\0\\4 ";
+    std::string item = std::string("\xfe\xff\x00\xe0\x0e\x00\x00\x00", 8) + element;
+    EXPECT_TRUE(dicom_sequence_bytes_plausible(item.data(), item.size()));
+    // An element inside claiming more than its item holds (GDCM would
+    // allocate what it claims).
+    std::string lying = item;
+    lying[12] = '\xff', lying[13] = '\xff', lying[14] = '\xff', lying[15] = '\x7f';
+    EXPECT_FALSE(dicom_sequence_bytes_plausible(lying.data(), lying.size()));
+    // An item claiming more than the bytes hold, and bytes that are no item.
+    std::string long_item = item;
+    long_item[4] = '\x40';
+    EXPECT_FALSE(dicom_sequence_bytes_plausible(long_item.data(), long_item.size()));
+    EXPECT_FALSE(dicom_sequence_bytes_plausible(element.data(), element.size()));
 }
 
 TEST(DicomText, TimesAndSafeNames) {

@@ -105,8 +105,11 @@ struct byte_walk {
             bool saved = big_endian;
             big_endian = big_here;
             if (group == 0xfffe) {
-                length = u32(*at + 4);
-                *at += 8;
+                // Items belong in sequences only: GDCM cannot read one among
+                // a data set's elements, and falls back to guessing where
+                // elements start, reading lengths from the middle of values.
+                big_endian = saved;
+                return fail("damaged DICOM file (an item outside a sequence)", group, element);
             } else if (explicit_here) {
                 char vr[3] = {(char)bytes[*at + 4], (char)bytes[*at + 5], 0};
                 if (!known_vr(vr)) {
@@ -131,6 +134,11 @@ struct byte_walk {
                     *at += 8;
                 }
                 sequence = !strcmp(vr, "SQ");
+                // GDCM asserts that pixel data is never a sequence.
+                if (sequence && group == 0x7fe0 && element == 0x0010) {
+                    big_endian = saved;
+                    return fail("damaged DICOM file (pixel data as a sequence)", group, element);
+                }
             } else {
                 length = u32(*at + 4);
                 *at += 8;
@@ -269,4 +277,11 @@ bool dicom_bytes_plausible(const std::string &path, bool *damaged, std::string *
     }
     *has_pixels = walk.pixels_seen;
     return true;
+}
+
+bool dicom_sequence_bytes_plausible(const char *bytes, size_t size) {
+    // Items of implicit little-endian elements, as GDCM reads them first.
+    byte_walk walk{reinterpret_cast<const unsigned char *>(bytes), size, false, false, ""};
+    size_t at = 0;
+    return walk.items_defined(&at, size, 0) && at == size;
 }

@@ -55,6 +55,32 @@ std::vector<double> numbers_of(const std::string &text) {
     return numbers;
 }
 
+// A sequence's items, or null. One stored as bytes (UN, or a binary kind;
+// implicit syntaxes keep many so) GDCM parses believing every length inside
+// (the fuzzer found it asking for 2.6 GB): its bytes are walked first.
+gdcm::SmartPointer<gdcm::SequenceOfItems> sequence_of(const gdcm::DataElement &de) {
+    if (dynamic_cast<const gdcm::SequenceOfItems *>(&de.GetValue()) == nullptr) {
+        const gdcm::ByteValue *bytes = de.GetByteValue();
+        if (bytes == nullptr || bytes->GetPointer() == nullptr ||
+            !dicom_sequence_bytes_plausible(bytes->GetPointer(), bytes->GetLength()))
+            return nullptr;
+    }
+    return de.GetValueAsSQ();
+}
+
+// What GDCM's string filter turns into text: text and numbers, or what
+// the dictionary says when the file does not (implicit syntaxes, UN). It
+// asserts on the other binary kinds, which a damaged file can give any
+// element that should be text.
+bool readable_as_text(const gdcm::VR &vr) {
+    typedef gdcm::VR V;
+    const V::VRType type = (V::VRType)vr;
+    if (type == V::INVALID || type == V::UN) return true;
+    if (type & V::VRASCII) return true;
+    return type == V::AT || type == V::FL || type == V::FD || type == V::SL || type == V::SS ||
+           type == V::UL || type == V::US;
+}
+
 // Reads elements of one data set (the file's, or an item of a functional
 // group) as text and numbers.
 class element_reader {
@@ -66,7 +92,7 @@ class element_reader {
         gdcm::Tag tag(group, element);
         if (!set_.FindDataElement(tag)) return "";
         const gdcm::DataElement &de = set_.GetDataElement(tag);
-        if (de.IsEmpty() || de.GetVR() == gdcm::VR::SQ) return "";
+        if (de.IsEmpty() || !readable_as_text(de.GetVR())) return "";
         return trimmed(filter_.ToString(de));
     }
     std::vector<double> numbers(uint16_t group, uint16_t element) const {
@@ -82,12 +108,15 @@ class element_reader {
         if (!std::isfinite(value) || value < -2147483647.0 || value > 2147483647.0) return -1;
         return (int)value;
     }
-    // The first item's data set of a sequence, or null.
+    // The first item's data set of a sequence, or null; valid while this
+    // reader lives (the sequence is kept here: one stored as bytes is parsed
+    // by GDCM into a new object, its items dying with it).
     const gdcm::DataSet *item(uint16_t group, uint16_t element) const {
         gdcm::Tag tag(group, element);
         if (!set_.FindDataElement(tag)) return nullptr;
-        gdcm::SmartPointer<gdcm::SequenceOfItems> items = set_.GetDataElement(tag).GetValueAsSQ();
+        gdcm::SmartPointer<gdcm::SequenceOfItems> items = sequence_of(set_.GetDataElement(tag));
         if (!items || items->GetNumberOfItems() < 1) return nullptr;
+        kept_.push_back(items);
         return &items->GetItem(1).GetNestedDataSet();
     }
     const gdcm::StringFilter &filter() const { return filter_; }
@@ -95,6 +124,7 @@ class element_reader {
   private:
     const gdcm::StringFilter &filter_;
     const gdcm::DataSet &set_;
+    mutable std::vector<gdcm::SmartPointer<gdcm::SequenceOfItems>> kept_;
 };
 
 // The functional groups of one frame: its own item first, then the shared
@@ -224,7 +254,8 @@ std::vector<std::string> directory_files(const element_reader &top, const gdcm::
     std::string folder = path.substr(0, path.find_last_of('/') + 1);
     gdcm::Tag records(0x0004, 0x1220);
     if (!set.FindDataElement(records)) return files;
-    gdcm::SmartPointer<gdcm::SequenceOfItems> items = set.GetDataElement(records).GetValueAsSQ();
+    gdcm::SmartPointer<gdcm::SequenceOfItems> items =
+        sequence_of(set.GetDataElement(records));
     if (!items) return files;
     for (size_t i = 1; i <= items->GetNumberOfItems(); ++i) {
         element_reader record(top.filter(), items->GetItem(i).GetNestedDataSet());
@@ -323,13 +354,20 @@ dicom_file_kind read_dicom_header(const std::string &path, std::vector<dicom_ima
     // Float pixel data has no BitsStored or PixelRepresentation to speak of.
     image.float_pixels = top.text(0x0028, 0x0103).empty() && image.bits_allocated == 32 &&
                          top.text(0x0028, 0x0101).empty();
+    if (image.bits_allocated == 1) {
+        // Eight pixels a byte (segmentations, overlays): not read here.
+        *why = "1-bit pixels are not supported";
+        return DICOM_DAMAGED;
+    }
     if (image.bits_allocated != 8 && image.bits_allocated != 16 && image.bits_allocated != 32) {
         *why = "damaged DICOM file (" + std::to_string(image.bits_allocated) + " bits a value)";
         return DICOM_DAMAGED;
     }
     if (image.bits_stored > image.bits_allocated) image.bits_stored = image.bits_allocated;
-    if (image.high_bit < image.bits_stored - 1 || image.high_bit >= image.bits_allocated)
-        image.high_bit = image.bits_stored - 1;
+    // The stored bits are read as the lowest ones, as pydicom reads them:
+    // any other HighBit is taken as BitsStored - 1 (GDCM asserts on one
+    // at or above BitsStored).
+    if (image.high_bit != image.bits_stored - 1) image.high_bit = image.bits_stored - 1;
     if (image.samples != 1 && image.samples != 3) {
         *why = "damaged DICOM file (" + std::to_string(image.samples) + " samples a pixel)";
         return DICOM_DAMAGED;
@@ -342,7 +380,7 @@ dicom_file_kind read_dicom_header(const std::string &path, std::vector<dicom_ima
         apply_functional_groups(element_reader(filter, *shared), &image);
     gdcm::SmartPointer<gdcm::SequenceOfItems> per_frame;
     if (set.FindDataElement(per_frame_tag))
-        per_frame = set.GetDataElement(per_frame_tag).GetValueAsSQ();
+        per_frame = sequence_of(set.GetDataElement(per_frame_tag));
     images->clear();
     images->reserve((size_t)image.n_frames);
     for (int f = 0; f < image.n_frames; ++f) {

@@ -21,6 +21,10 @@ enum dicom_file_kind {
 // as our messages); safe to call from several threads.
 void silence_gdcm(void);
 
+// Whether the bytes of a sequence stored as bytes (UN) hold items whose
+// lengths all fit, read as implicit little endian.
+bool dicom_sequence_bytes_plausible(const char *bytes, size_t size);
+
 // Cheap checks of a file's bytes before GDCM sees them: TRUE when it is
 // worth handing to GDCM, else *why says why it is not DICOM or is damaged
 // (*damaged tells which). *has_pixels: whether the data set holds pixel

@@ -84,6 +84,35 @@ bool decode_dicom_file(const dicom_image &header, std::vector<char> *pixels,
         const size_t frame_values =
             (size_t)header.rows * (size_t)header.columns * (size_t)header.samples;
         const size_t expected = frame_values * (size_t)header.n_frames * bytes_per_value;
+        // Uncompressed YBR_FULL_422 stores two pixels in four values (two
+        // lumas, then the blue and red differences they share): expanded
+        // here to three values a pixel, as stored (no colour conversion).
+        if (!encapsulated && header.samples == 3 && stated == PI::YBR_FULL_422) {
+            if (bytes_per_value != 1 || header.columns % 2 != 0 ||
+                header.planar_configuration != 0) {
+                *why = "cannot decode " + header.path +
+                       " (uncompressed YBR_FULL_422 is supported only with 8 bits, an even"
+                       " number of columns and interleaved samples)";
+                return false;
+            }
+            const gdcm::ByteValue *raw = set.GetDataElement(pixel_tag).GetByteValue();
+            const size_t pixel_count = expected / 3;
+            if (raw == nullptr || raw->GetPointer() == nullptr ||
+                raw->GetLength() < pixel_count * 2) {
+                *why = "cannot decode " + header.path + " (truncated pixel data)";
+                return false;
+            }
+            const unsigned char *in = reinterpret_cast<const unsigned char *>(raw->GetPointer());
+            pixels->resize(expected);
+            unsigned char *out = reinterpret_cast<unsigned char *>(pixels->data());
+            for (size_t pair = 0; pair < pixel_count / 2; ++pair, in += 4, out += 6) {
+                out[0] = in[0], out[1] = in[2], out[2] = in[3];
+                out[3] = in[1], out[4] = in[2], out[5] = in[3];
+            }
+            clean_bits(reinterpret_cast<uint8_t *>(pixels->data()), expected, header.bits_stored,
+                       header.pixel_representation == 1);
+            return true;
+        }
         if (image.GetBufferLength() != expected) {
             *why = "cannot decode " + header.path + ": " + std::to_string(image.GetBufferLength()) +
                    " bytes of pixels where the header promises " + std::to_string(expected);
