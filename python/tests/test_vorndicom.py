@@ -317,6 +317,29 @@ def test_bits_above_bits_stored(tmp_path, signed, high_bit):
     np.testing.assert_array_equal(data, np.stack([e[1] for e in expected], axis=-1))
 
 
+
+@pytest.mark.parametrize("photometric", ["MONOCHROME2", "MONOCHROME1"])
+def test_fewer_than_eight_bits_stored_in_a_byte(tmp_path, photometric):
+    """7 bits stored in 8 converts (GDCM's raw path asserts on it, aborting
+    the program: the fuzzer found it), the bit above cleared, the stored
+    values kept whichever way grey runs."""
+    import pydicom
+    maker.make_series(tmp_path / "in", 3, "seven", slices=2, columns=4, rows=3)
+    expected = []
+    for name in sorted(os.listdir(tmp_path / "in")):
+        ds = pydicom.dcmread(tmp_path / "in" / name)
+        raw = np.arange(12, dtype=np.int64).reshape(3, 4) * 11 + ds.InstanceNumber
+        ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 8, 7, 6, 0
+        ds.PhotometricInterpretation = photometric
+        ds.RescaleSlope, ds.RescaleIntercept = 1, 0
+        ds.PixelData = (raw | 0x80).astype(np.uint8).tobytes()  # garbage in bit 7
+        ds.save_as(tmp_path / "in" / name)
+        expected.append((float(ds.ImagePositionPatient[2]), (raw & 0x7F).T))
+    assert run(tmp_path / "in", tmp_path / "out")[0] == 0
+    data = nib.load(str(tmp_path / "out" / "3_seven.nii.gz")).get_fdata()
+    expected.sort(key=lambda e: e[0])
+    np.testing.assert_array_equal(data, np.stack([e[1] for e in expected], axis=-1))
+
 def make_enhanced(path, positions_as_bytes):
     """An enhanced multi-frame object of 3 frames 2 mm apart; with
     positions_as_bytes, each frame's plane position sequence is stored as

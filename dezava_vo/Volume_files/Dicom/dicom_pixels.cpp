@@ -54,10 +54,15 @@ bool decode_dicom_file(const dicom_image &header, std::vector<char> *pixels,
         image.SetDimension(0, (unsigned)header.columns);
         image.SetDimension(1, (unsigned)header.rows);
         if (header.n_frames > 1) image.SetDimension(2, (unsigned)header.n_frames);
+        // GDCM's raw path asserts when an 8-bit value stores fewer than 8
+        // bits: it is handed whole bytes, and the bits above BitsStored are
+        // cleared below as for every other width.
+        const bool raw_bytes = header.bits_allocated == 8 &&
+                               !file.GetHeader().GetDataSetTransferSyntax().IsEncapsulated();
         gdcm::PixelFormat format((unsigned short)header.samples,
                                  (unsigned short)header.bits_allocated,
-                                 (unsigned short)header.bits_stored,
-                                 (unsigned short)header.high_bit,
+                                 (unsigned short)(raw_bytes ? 8 : header.bits_stored),
+                                 (unsigned short)(raw_bytes ? 7 : header.high_bit),
                                  (unsigned short)header.pixel_representation);
         if (header.float_pixels) {
             format = gdcm::PixelFormat(gdcm::PixelFormat::FLOAT32);
